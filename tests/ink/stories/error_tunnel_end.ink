@@ -1,0 +1,6 @@
+Before.
+-> t ->
+After.
+-> END
+=== t ===
+In the tunnel.

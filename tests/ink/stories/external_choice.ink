@@ -1,0 +1,2 @@
+EXTERNAL ext()
+* [Ask {ext()}] -> END

@@ -1,0 +1,16 @@
+-> loop
+=== loop ===
+{A|B|C} {&X|Y} {!one|two} [{loop}]
+{stopping:
+- First
+- Second
+}
+{cycle:
+- Red
+- Green
+}
+{once:
+- Only once
+}
++ [again] -> loop
++ {loop > 3} [stop] -> END
