@@ -95,19 +95,22 @@ class Parser {
   // After the opening quote: characters up to the next unescaped quote.
   JsonObject ReadStringBody() {
     int32_t start = written_;
-    while (!AtEnd()) {
-      char16_t c = Peek();
+    int32_t i = r_.readIndex;
+    char16_t* out = out_ + written_;
+    while (i < length_) {
+      char16_t c = text_[i];
       if (c == u'"') break;
-      ++r_.readIndex;
+      ++i;
       if (c == u'\\') {
-        if (AtEnd()) break;
-        c = Peek();
-        ++r_.readIndex;
+        if (i >= length_) break;
+        c = text_[i++];
         if (c == u'r') continue;
         if (c == u'n') c = u'\n';
       }
-      out_[written_++] = c;
+      *out++ = c;
     }
+    r_.readIndex = i;
+    written_ = static_cast<int32_t>(out - out_);
     Require(u'"', "\"");
     return JsonObject(JsonObjectType::STRING, start, written_ - start);
   }
