@@ -1,0 +1,143 @@
+#include "game/core/updater/updater.h"
+
+#include <exception>
+#include <memory>
+
+#include "engine/log/log.h"
+
+namespace game {
+
+namespace {
+
+// Runs one callback on its own guard: whatever it throws is logged and the pass goes on.
+void RunGuarded(const Updater::Callback& callback) {
+  try {
+    if (callback) callback();
+  } catch (const std::exception& e) {
+    engine::Debug::LogException(e);
+  } catch (...) {
+    engine::Debug::LogException("unknown exception in a dispatcher callback");
+  }
+}
+
+}  // namespace
+
+Updater::UpdateHandle Updater::Register(std::vector<Entry>& list, Callback&& callback) {
+  UpdateHandle handle(handleIndex++);
+  list.push_back(Entry{handle.value, std::move(callback)});
+  return handle;
+}
+
+void Updater::RemoveNow(std::vector<Entry>& list, int32_t handle) {
+  if (handle == 0) return;
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (list[i].handle == handle) {
+      if (i + 1 != list.size()) list[i] = std::move(list.back());
+      list.pop_back();
+      return;
+    }
+  }
+}
+
+void Updater::ApplyRemovals(std::vector<Entry>& list, std::vector<int32_t>& removals) {
+  for (int32_t handle : removals) RemoveNow(list, handle);
+  removals.clear();
+}
+
+Updater::UpdateHandle Updater::AddUpdate(Callback callback) { return Register(UpdateList, std::move(callback)); }
+
+void Updater::RemoveUpdate(UpdateHandle handle) {
+  if (handle.value == 0) return;
+  if (updating) {
+    RemoveUpdateList.push_back(handle.value);
+  } else {
+    RemoveNow(UpdateList, handle.value);
+  }
+}
+
+void Updater::RemoveCurrentUpdate() {
+  if (updating || lateUpdating) removeCurrentUpdate = true;
+}
+
+void Updater::AddSingleUpdate(Callback callback) { OnSingleUpdate.push_back(std::move(callback)); }
+
+Updater::UpdateHandle Updater::AddPreLateUpdate(Callback callback) {
+  return Register(PreLateUpdateList, std::move(callback));
+}
+
+void Updater::RemovePreLateUpdate(UpdateHandle handle) {
+  if (handle.value == 0) return;
+  if (preLateUpdating) {
+    RemovePreLateUpdateList.push_back(handle.value);
+  } else {
+    RemoveNow(PreLateUpdateList, handle.value);
+  }
+}
+
+Updater::UpdateHandle Updater::AddLateUpdate(Callback callback) { return Register(LateUpdateList, std::move(callback)); }
+
+void Updater::RemoveLateUpdate(UpdateHandle handle) {
+  if (handle.value == 0) return;
+  if (lateUpdating) {
+    RemoveLateUpdateList.push_back(handle.value);
+  } else {
+    RemoveNow(LateUpdateList, handle.value);
+  }
+}
+
+// Walks the list from the last position present at the start down to 0. The callback is moved
+// out of its entry while it runs: a registration made by the callback may grow the list and
+// move every entry, and the running callback must not be moved under its own feet. Removals
+// from the walked list are deferred meanwhile, so position i stays this entry's.
+void Updater::Walk(std::vector<Entry>& list, bool honourRemoveCurrent) {
+  for (size_t i = list.size(); i-- > 0;) {
+    Callback running = std::move(list[i].callback);
+    RunGuarded(running);
+    list[i].callback = std::move(running);
+    if (honourRemoveCurrent && removeCurrentUpdate) {
+      removeCurrentUpdate = false;
+      if (i + 1 != list.size()) list[i] = std::move(list.back());
+      list.pop_back();
+    }
+  }
+}
+
+void Updater::RunUpdatePass() {
+  updating = true;
+  std::swap(OnSingleUpdate, OnSingleUpdateWorking);
+  for (const Callback& callback : OnSingleUpdateWorking) {
+    RunGuarded(callback);
+    // Removing "the current entry" means nothing for a one-shot; it must not remove the
+    // first update-list entry that runs after it.
+    removeCurrentUpdate = false;
+  }
+  OnSingleUpdateWorking.clear();
+  Walk(UpdateList, true);
+  ApplyRemovals(UpdateList, RemoveUpdateList);
+  updating = false;
+}
+
+void Updater::RunPreLateUpdatePass() {
+  preLateUpdating = true;
+  Walk(PreLateUpdateList, false);
+  ApplyRemovals(PreLateUpdateList, RemovePreLateUpdateList);
+  preLateUpdating = false;
+}
+
+void Updater::RunLateUpdatePass() {
+  lateUpdating = true;
+  Walk(LateUpdateList, true);
+  ApplyRemovals(LateUpdateList, RemoveLateUpdateList);
+  lateUpdating = false;
+}
+
+}  // namespace game
+
+namespace game {
+Updater::Updater() = default;
+Updater::~Updater() = default;
+namespace { std::unique_ptr<Updater> g; }
+Updater* Updater::instance() { if (!g) g = std::make_unique<Updater>(); return g.get(); }
+void Updater::PreLateUpdate() { instance()->RunPreLateUpdatePass(); }
+void Updater::ResetForTests() { g.reset(); }
+}
