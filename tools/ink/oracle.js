@@ -69,7 +69,7 @@ function parseSetValue(text) {
 function parsePlayArgs(argv) {
   const opts = {
     seed: 0, fallbacks: false, binds: [], observe: [], sets: [], vars: [],
-    start: null, loadState: null, saves: [], story: null,
+    start: null, loadState: null, saves: [], story: null, globalTags: false, pathTags: [],
   };
   const need = (i, n) => {
     if (i + n >= argv.length) throw new UsageError(`${argv[i]} needs ${n} argument(s)`);
@@ -111,6 +111,13 @@ function parsePlayArgs(argv) {
       case '--var':
         need(i, 1);
         opts.vars.push(argv[++i]);
+        break;
+      case '--global-tags':
+        opts.globalTags = true;
+        break;
+      case '--path-tags':
+        need(i, 1);
+        opts.pathTags.push(argv[++i]);
         break;
       case '--start':
         need(i, 1);
@@ -188,6 +195,9 @@ function play(opts, out, inputLines) {
       out(`OBSERVE ${varName} = ${formatValue(value)}\n`);
     });
   }
+  const tagList = (tags) => (tags && tags.length > 0 ? tags.join(', ') : '(none)');
+  if (opts.globalTags) out(`GLOBAL TAGS: ${tagList(story.globalTags)}\n`);
+  for (const p of opts.pathTags) out(`PATH TAGS ${p}: ${tagList(story.TagsForContentAtPath(p))}\n`);
   for (const s of opts.sets) story.variablesState.$(s.name, s.value);
   if (opts.start !== null) story.ChoosePathString(opts.start);
 
@@ -263,6 +273,7 @@ const usage = `usage:
   oracle.js compile STORY.ink OUT.json
   oracle.js play [--seed N] [--fallbacks] [--bind NAME=KIND] [--bind-safe NAME=KIND]
                  [--observe NAME] [--set NAME=JSON] [--var NAME] [--start PATH]
+                 [--global-tags] [--path-tags PATH]
                  [--load-state FILE] [--save prompt:K|choice:K|end FILE] STORY.json < input
 `;
 

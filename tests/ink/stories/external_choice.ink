@@ -1,2 +1,2 @@
-EXTERNAL ext()
-* [Ask {ext()}] -> END
+EXTERNAL ext(x)
+* [Ask {ext("E")}] -> END

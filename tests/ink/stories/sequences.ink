@@ -13,4 +13,4 @@
 - Only once
 }
 + [again] -> loop
-+ {loop > 3} [stop] -> END
++ [stop] -> END
