@@ -14,6 +14,11 @@ namespace {
 std::atomic<long> allocations{0};
 }  // namespace
 
+// The counting operator new hands out malloc'ed memory that the matching delete frees; g++
+// cannot see that pairing once both are inlined and would warn about it.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 // Every allocation of this test program goes through here and is counted.
 void* operator new(std::size_t size) {
   allocations.fetch_add(1, std::memory_order_relaxed);
