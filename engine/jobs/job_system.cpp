@@ -1,0 +1,448 @@
+#include "engine/jobs/job_system.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "engine/log/log.h"
+
+namespace engine {
+namespace {
+
+constexpr uint32_t kNone = 0xffffffffu;
+
+// One scheduled job. Slots are kept and reused, so their lists keep their capacity and a
+// steady stream of jobs allocates nothing. Everything but the body is guarded by the
+// system's mutex; the body is written before the job is ready and read by whoever claims
+// one of its pieces, both under the mutex.
+struct Slot {
+  uint32_t generation = 1;
+  bool live = false;
+  JobFunction body;
+  int length = 0;
+  int batch = 1;
+  int nextBegin = 0;     // first index not yet handed out
+  int running = 0;       // pieces handed out and not yet finished
+  int pendingDeps = 0;   // dependencies not yet completed
+  uint64_t sequence = 0; // schedule order
+  uint64_t visitMark = 0;
+  std::vector<uint32_t> deps;        // slots this job waits for (live when recorded)
+  std::vector<uint32_t> successors;  // slots waiting for this job
+  bool queued = false;
+  uint32_t prevReady = kNone, nextReady = kNone;
+  uint32_t nextFree = kNone;
+};
+
+struct Piece {
+  uint32_t slot;
+  int begin, end;
+};
+
+// Jobs being run on this thread (a thread that waits on a handle runs jobs too).
+thread_local int t_jobDepth = 0;
+// Scratch for walking a job's dependencies; per thread, as Complete may be called on any.
+thread_local std::vector<uint32_t> t_stack;
+
+}  // namespace
+
+namespace detail {
+
+class JobScheduler {
+ public:
+  JobScheduler() : workerCount_(JobSystem::DefaultWorkerCount()) { finishing_.reserve(16); }
+  ~JobScheduler() {
+    CompleteAll();
+    StopWorkers();
+  }
+
+  JobHandle Schedule(JobFunction body, int length, int batch, JobHandle dep) {
+    std::unique_lock lock(mutex_);
+    if (!started_ && workerCount_ > 0) StartWorkers();
+    uint32_t s = AllocSlot();
+    Slot& slot = *slots_[s];
+    slot.body = std::move(body);
+    slot.length = length;
+    slot.batch = std::max(batch, 1);
+    slot.nextBegin = 0;
+    slot.running = 0;
+    slot.pendingDeps = 0;
+    slot.sequence = nextSequence_++;
+    if (IsLive(dep)) AddDependency(s, dep.slot_);
+    JobHandle h(s, slot.generation);
+    if (slot.pendingDeps == 0) MakeReady(s);
+    return h;
+  }
+
+  JobHandle Combine(std::span<const JobHandle> handles) {
+    std::unique_lock lock(mutex_);
+    uint32_t liveCount = 0;
+    JobHandle only;
+    for (JobHandle h : handles) {
+      if (IsLive(h) && h != only) {
+        ++liveCount;
+        only = h;
+      }
+    }
+    if (liveCount == 0) return {};
+    if (liveCount == 1) return only;
+    uint32_t s = AllocSlot();
+    Slot& slot = *slots_[s];
+    slot.length = 0;
+    slot.batch = 1;
+    slot.nextBegin = 0;
+    slot.running = 0;
+    slot.pendingDeps = 0;
+    slot.sequence = nextSequence_++;
+    for (JobHandle h : handles) {
+      if (IsLive(h) && std::find(slot.deps.begin(), slot.deps.end(), h.slot_) == slot.deps.end()) AddDependency(s, h.slot_);
+    }
+    return JobHandle(s, slot.generation);
+  }
+
+  bool IsCompleted(JobHandle h) {
+    std::unique_lock lock(mutex_);
+    return !IsLive(h);
+  }
+
+  void Complete(JobHandle h) {
+    std::unique_lock lock(mutex_);
+    while (IsLive(h)) {
+      uint32_t s = ClaimableInClosure(h.slot_);
+      if (s != kNone) {
+        RunPiece(lock, Claim(s));
+      } else if (workerCount_ == 0) {
+        // Cannot happen: in manual mode the earliest job of a live closure is always ready.
+        Debug::LogError("JobHandle.Complete: a job can never run (broken dependency)");
+        return;
+      } else {
+        done_.wait(lock);
+      }
+    }
+  }
+
+  void CompleteAll() {
+    std::unique_lock lock(mutex_);
+    while (liveCount_ > 0) {
+      if (readyHead_ != kNone) {
+        RunPiece(lock, Claim(readyHead_));
+      } else if (workerCount_ == 0 || !started_) {
+        Debug::LogError("JobSystem.CompleteAll: jobs are left that can never run");
+        return;
+      } else {
+        done_.wait(lock);
+      }
+    }
+  }
+
+  void RunScheduledJobs() {
+    std::unique_lock lock(mutex_);
+    while (readyHead_ != kNone) RunPiece(lock, Claim(readyHead_));
+  }
+
+  void Kick() {
+    std::unique_lock lock(mutex_);
+    if (started_) work_.notify_all();
+  }
+
+  void SetWorkerCount(int count) {
+    if (t_jobDepth > 0) {
+      Debug::LogError("JobSystem.SetWorkerCount cannot be called from inside a job");
+      return;
+    }
+    if (count < 0) {
+      Debug::LogErrorFormat("JobSystem.SetWorkerCount: {} is not a worker count; using 0", count);
+      count = 0;
+    }
+    CompleteAll();
+    StopWorkers();
+    std::unique_lock lock(mutex_);
+    workerCount_ = count;
+  }
+
+  int WorkerCount() {
+    std::unique_lock lock(mutex_);
+    return workerCount_;
+  }
+
+  size_t PendingJobCount() {
+    std::unique_lock lock(mutex_);
+    return liveCount_;
+  }
+
+ private:
+  bool IsLive(JobHandle h) const {
+    return h.generation_ != 0 && h.slot_ < slots_.size() && slots_[h.slot_]->live &&
+           slots_[h.slot_]->generation == h.generation_;
+  }
+
+  uint32_t AllocSlot() {
+    uint32_t s = freeHead_;
+    if (s != kNone) {
+      freeHead_ = slots_[s]->nextFree;
+    } else {
+      s = static_cast<uint32_t>(slots_.size());
+      slots_.push_back(std::make_unique<Slot>());
+      // Room for the usual few links, so that which slot a job lands in does not decide
+      // whether scheduling it allocates.
+      slots_.back()->deps.reserve(4);
+      slots_.back()->successors.reserve(4);
+    }
+    Slot& slot = *slots_[s];
+    slot.live = true;
+    slot.deps.clear();
+    slot.successors.clear();
+    ++liveCount_;
+    return s;
+  }
+
+  void AddDependency(uint32_t s, uint32_t dep) {
+    slots_[s]->deps.push_back(dep);
+    slots_[dep]->successors.push_back(s);
+    ++slots_[s]->pendingDeps;
+  }
+
+  // The job's dependencies have all completed.
+  void MakeReady(uint32_t s) {
+    Slot& slot = *slots_[s];
+    if (slot.nextBegin >= slot.length) {
+      // Nothing to run (a combined handle, an empty range): done at once.
+      Finish(s);
+      return;
+    }
+    slot.queued = true;
+    slot.prevReady = readyTail_;
+    slot.nextReady = kNone;
+    if (readyTail_ != kNone)
+      slots_[readyTail_]->nextReady = s;
+    else
+      readyHead_ = s;
+    readyTail_ = s;
+    if (started_) {
+      if (slot.length > slot.batch)
+        work_.notify_all();
+      else
+        work_.notify_one();
+    }
+  }
+
+  void Unqueue(uint32_t s) {
+    Slot& slot = *slots_[s];
+    if (slot.prevReady != kNone)
+      slots_[slot.prevReady]->nextReady = slot.nextReady;
+    else
+      readyHead_ = slot.nextReady;
+    if (slot.nextReady != kNone)
+      slots_[slot.nextReady]->prevReady = slot.prevReady;
+    else
+      readyTail_ = slot.prevReady;
+    slot.queued = false;
+    slot.prevReady = slot.nextReady = kNone;
+  }
+
+  Piece Claim(uint32_t s) {
+    Slot& slot = *slots_[s];
+    int begin = slot.nextBegin;
+    int end = slot.length - begin > slot.batch ? begin + slot.batch : slot.length;
+    slot.nextBegin = end;
+    ++slot.running;
+    if (slot.nextBegin >= slot.length) Unqueue(s);
+    return {s, begin, end};
+  }
+
+  // Runs one claimed piece without the lock held, then books it.
+  void RunPiece(std::unique_lock<std::mutex>& lock, Piece p) {
+    Slot& slot = *slots_[p.slot];
+    lock.unlock();
+    ++t_jobDepth;
+    try {
+      slot.body(p.begin, p.end);
+    } catch (const std::exception& e) {
+      Debug::LogException(e);
+    } catch (...) {
+      Debug::LogException("A job threw an exception that is not a std::exception");
+    }
+    --t_jobDepth;
+    lock.lock();
+    --slot.running;
+    if (slot.running == 0 && slot.nextBegin >= slot.length) {
+      // Last piece: release what the body holds before anyone sees the job as completed.
+      // No other thread touches the body now, so this can run unlocked.
+      lock.unlock();
+      slot.body.Reset();
+      lock.lock();
+      Finish(p.slot);
+    }
+  }
+
+  void Finish(uint32_t s) {
+    // Completing one job can release a chain of combined handles; walk it without recursion.
+    finishing_.clear();
+    finishing_.push_back(s);
+    while (!finishing_.empty()) {
+      uint32_t f = finishing_.back();
+      finishing_.pop_back();
+      Slot& slot = *slots_[f];
+      slot.body.Reset();
+      for (uint32_t succ : slot.successors) {
+        Slot& next = *slots_[succ];
+        if (--next.pendingDeps == 0) {
+          if (next.nextBegin >= next.length)
+            finishing_.push_back(succ);
+          else
+            MakeReady(succ);
+        }
+      }
+      slot.successors.clear();
+      slot.deps.clear();
+      slot.live = false;
+      if (++slot.generation == 0) slot.generation = 1;
+      slot.nextFree = freeHead_;
+      freeHead_ = f;
+      --liveCount_;
+    }
+    done_.notify_all();
+  }
+
+  // The earliest scheduled job in s's dependency closure (s included) that has a piece to
+  // hand out, or kNone.
+  uint32_t ClaimableInClosure(uint32_t s) {
+    ++visitEpoch_;
+    auto& stack = t_stack;
+    stack.clear();
+    stack.push_back(s);
+    slots_[s]->visitMark = visitEpoch_;
+    uint32_t best = kNone;
+    while (!stack.empty()) {
+      uint32_t c = stack.back();
+      stack.pop_back();
+      Slot& slot = *slots_[c];
+      if (slot.queued && (best == kNone || slot.sequence < slots_[best]->sequence)) best = c;
+      for (uint32_t d : slot.deps) {
+        Slot& dep = *slots_[d];
+        // deps are cleared when a job finishes, and a slot on a live job's list is live
+        // until it finishes, so a live dep here is the very job that was recorded.
+        if (dep.live && dep.visitMark != visitEpoch_ && IsDependencyOf(d, c)) {
+          dep.visitMark = visitEpoch_;
+          stack.push_back(d);
+        }
+      }
+    }
+    return best;
+  }
+
+  // Whether the live job in slot d is still the one job c waits for (rather than a new job
+  // that reuses a slot finished meanwhile): then c is on its successor list.
+  bool IsDependencyOf(uint32_t d, uint32_t c) const {
+    const auto& succ = slots_[d]->successors;
+    return std::find(succ.begin(), succ.end(), c) != succ.end();
+  }
+
+  void StartWorkers() {
+    started_ = true;
+    stopping_ = false;
+    workers_.reserve(static_cast<size_t>(workerCount_));
+    for (int i = 0; i < workerCount_; ++i) workers_.emplace_back([this] { WorkerLoop(); });
+  }
+
+  void StopWorkers() {
+    {
+      std::unique_lock lock(mutex_);
+      if (!started_) return;
+      stopping_ = true;
+      work_.notify_all();
+    }
+    for (auto& t : workers_) t.join();
+    std::unique_lock lock(mutex_);
+    workers_.clear();
+    started_ = false;
+    stopping_ = false;
+  }
+
+  void WorkerLoop() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      while (!stopping_ && readyHead_ == kNone) work_.wait(lock);
+      if (readyHead_ == kNone) return;  // stopping with nothing left
+      RunPiece(lock, Claim(readyHead_));
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable work_;  // a job became ready, or the workers are to stop
+  std::condition_variable done_;  // a job finished
+  std::vector<std::unique_ptr<Slot>> slots_;
+  std::vector<uint32_t> finishing_;
+  uint32_t freeHead_ = kNone;
+  uint32_t readyHead_ = kNone, readyTail_ = kNone;
+  size_t liveCount_ = 0;
+  uint64_t nextSequence_ = 0;
+  uint64_t visitEpoch_ = 0;
+  std::vector<std::thread> workers_;
+  int workerCount_;
+  bool started_ = false;
+  bool stopping_ = false;
+};
+
+}  // namespace detail
+
+namespace {
+
+detail::JobScheduler& Sys() {
+  static detail::JobScheduler system;
+  return system;
+}
+
+}  // namespace
+
+JobHandle JobSystem::ScheduleFunction(JobFunction body, int length, int batchSize, JobHandle dependsOn) {
+  if (length < 0) {
+    Debug::LogErrorFormat("JobSystem: a batch of {} indices cannot be scheduled", length);
+    return dependsOn;
+  }
+  if (!body) {
+    Debug::LogError("JobSystem: a job needs a body");
+    return dependsOn;
+  }
+  return Sys().Schedule(std::move(body), length, batchSize, dependsOn);
+}
+
+void JobSystem::CompleteAll() { Sys().CompleteAll(); }
+void JobSystem::RunScheduledJobs() { Sys().RunScheduledJobs(); }
+void JobSystem::SetWorkerCount(int count) { Sys().SetWorkerCount(count); }
+int JobSystem::WorkerCount() { return Sys().WorkerCount(); }
+size_t JobSystem::PendingJobCount() { return Sys().PendingJobCount(); }
+void JobSystem::Reset() { Sys().SetWorkerCount(DefaultWorkerCount()); }
+
+int JobSystem::DefaultWorkerCount() {
+  int hw = static_cast<int>(std::thread::hardware_concurrency());
+  return std::clamp(hw - 1, 1, 8);
+}
+
+void JobSystem::Complete(JobHandle h) { Sys().Complete(h); }
+bool JobSystem::IsCompleted(JobHandle h) { return Sys().IsCompleted(h); }
+JobHandle JobSystem::Combine(std::span<const JobHandle> handles) { return Sys().Combine(handles); }
+void JobSystem::Kick() { Sys().Kick(); }
+
+void JobHandle::Complete() const {
+  if (generation_ != 0) JobSystem::Complete(*this);
+}
+bool JobHandle::IsCompleted() const { return generation_ == 0 || JobSystem::IsCompleted(*this); }
+JobHandle JobHandle::CombineDependencies(JobHandle a, JobHandle b) {
+  JobHandle hs[] = {a, b};
+  return JobSystem::Combine(hs);
+}
+JobHandle JobHandle::CombineDependencies(JobHandle a, JobHandle b, JobHandle c) {
+  JobHandle hs[] = {a, b, c};
+  return JobSystem::Combine(hs);
+}
+JobHandle JobHandle::CombineDependencies(std::span<const JobHandle> handles) { return JobSystem::Combine(handles); }
+void JobHandle::CompleteAll(std::span<const JobHandle> handles) {
+  for (JobHandle h : handles) h.Complete();
+}
+void JobHandle::ScheduleBatchedJobs() { JobSystem::Kick(); }
+
+}  // namespace engine
