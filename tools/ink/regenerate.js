@@ -21,7 +21,7 @@ function fail(message) {
 
 function runOracle(args, input) {
   return spawnSync(process.execPath, [oracle, ...args], {
-    cwd: root, input, encoding: 'utf8', maxBuffer: 64 * 1024 * 1024,
+    cwd: root, input, encoding: 'utf8', maxBuffer: 64 * 1024 * 1024, timeout: 30000,
   });
 }
 
@@ -37,6 +37,12 @@ function compileStories() {
   fs.mkdirSync(dir('compiled'), { recursive: true });
   const stories = new Set();
   for (const f of fs.readdirSync(dir('stories')).sort()) {
+    // Hand-made JSON stories (older format versions, malformed files) are used as they are.
+    if (f.endsWith('.json')) {
+      fs.copyFileSync(path.join(dir('stories'), f), path.join(dir('compiled'), f));
+      stories.add(f.slice(0, -5));
+      continue;
+    }
     if (!f.endsWith('.ink')) continue;
     const name = f.slice(0, -4);
     const r = runOracle(['compile', path.join('stories', f), path.join('compiled', name + '.json')]);
@@ -85,6 +91,10 @@ function runCases(stories, cases) {
     const inputFile = path.join(dir('inputs'), c.name + '.in');
     const input = fs.existsSync(inputFile) ? fs.readFileSync(inputFile) : '';
     const r = runOracle(['play', ...c.options, path.join('compiled', c.story + '.json')], input);
+    if (r.error) {
+      fail(`case ${c.name}: ${r.error.message}`);
+      continue;
+    }
     const exception = /(^|\n)EXCEPTION: [^\n]*\n$/.test(r.stdout);
     if (r.status !== (exception ? 1 : 0)) {
       fail(`case ${c.name}: oracle exited ${r.status}\n${r.stderr}`);

@@ -1,0 +1,66 @@
+#!/usr/bin/env node
+// Writes the hand-made JSON stories of tests/ink/stories from formats.ink: the same
+// story in the older formats 18 to 20 (tag objects instead of tag markup, 1/0 instead
+// of booleans, no FLOOR), one with read-count targets that do not exist (warnings),
+// and files the loader must refuse. Run it again only when formats.ink changes; the
+// results are committed as story sources.
+'use strict';
+
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const { execFileSync } = require('child_process');
+
+const stories = path.resolve(__dirname, '..', '..', 'tests', 'ink', 'stories');
+const tmp = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'ink-')), 'formats.json');
+execFileSync(process.execPath, [path.join(__dirname, 'oracle.js'), 'compile',
+  path.join(stories, 'formats.ink'), tmp], { stdio: 'inherit' });
+const base = JSON.parse(fs.readFileSync(tmp, 'utf8'));
+
+function mapArrays(value, f) {
+  if (Array.isArray(value)) return f(value.map((v) => mapArrays(v, f)));
+  if (value && typeof value === 'object') {
+    const o = {};
+    for (const k of Object.keys(value)) o[k] = mapArrays(value[k], f);
+    return o;
+  }
+  return value;
+}
+
+// "#", "^text", "/#" becomes the old {"#": "text"} object; two "nop" keep the indices of
+// the following content, which paths such as "0.13" refer to.
+function legacyTags(items) {
+  const out = [];
+  for (let i = 0; i < items.length; ++i) {
+    const t = items[i + 1];
+    if (items[i] === '#' && typeof t === 'string' && t.startsWith('^') && items[i + 2] === '/#') {
+      out.push({ '#': t.slice(1) }, 'nop', 'nop');
+      i += 2;
+    } else {
+      out.push(items[i]);
+    }
+  }
+  return out;
+}
+
+const intBools = (items) => items.map((x) => (x === true ? 1 : x === false ? 0 : x));
+const clone = (v) => JSON.parse(JSON.stringify(v));
+const withVersion = (story, version) => Object.assign(story, { inkVersion: version });
+const write = (name, story) => fs.writeFileSync(path.join(stories, name + '.json'), JSON.stringify(story) + '\n');
+const replaceText = (story, from, to) => JSON.parse(JSON.stringify(story).split(from).join(to));
+
+const v20 = withVersion(mapArrays(clone(base), legacyTags), 20);
+const v19 = withVersion(mapArrays(clone(v20), intBools), 19);
+const v18 = withVersion(replaceText(v19, '"FLOOR"', '"nop"'), 18);
+write('legacy_v20', v20);
+write('legacy_v19', v19);
+write('legacy_v18', v18);
+write('warnings', replaceText(base, '{"^->":"side"}', '{"^->":"nowhere"}'));
+write('version_too_new', withVersion(clone(base), 22));
+write('version_too_old', withVersion(clone(base), 17));
+const noVersion = clone(base);
+delete noVersion.inkVersion;
+write('not_a_story', noVersion);
+const noRoot = clone(base);
+delete noRoot.root;
+write('no_root', noRoot);
