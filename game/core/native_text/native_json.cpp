@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -40,18 +41,16 @@ struct OpenContainer {
 class Parser {
  public:
   explicit Parser(JsonReader& r)
-      : r_(r), text_(r.jsonStringData.data()), length_(r.jsonStringData.Length()), out_(r.jsonStringOutput.data()) {}
+      : r_(r), text_(r.jsonStringData.data()), length_(r.jsonStringData.Length()), out_(r.jsonStringOutput.data()) {
+    pending_.reserve(64);
+    open_.reserve(16);
+  }
 
   void Run() {
     SkipWhitespace();
     ReadDocument();
     JsonObject root = pending_[0];
     r_.RootID = Place(root);
-  }
-
-  ~Parser() {
-    pending_.Dispose();
-    open_.Dispose();
   }
 
   int32_t written() const { return written_; }
@@ -117,7 +116,7 @@ class Parser {
 
   void ReadKey() {
     Require(u'"', "\"");
-    pending_.Add(ReadStringBody());
+    pending_.push_back(ReadStringBody());
     SkipWhitespace();
     Require(u':', ":");
     SkipWhitespace();
@@ -151,7 +150,7 @@ class Parser {
     char16_t c = Peek();
     if (c == u'"') {
       ++r_.readIndex;
-      pending_.Add(ReadStringBody());
+      pending_.push_back(ReadStringBody());
       return true;
     }
     if (c == u'[' || c == u'{') {
@@ -159,28 +158,28 @@ class Parser {
       ++r_.readIndex;
       SkipWhitespace();
       if (Match(dictionary ? u'}' : u']')) {
-        pending_.Add(JsonObject(dictionary ? JsonObjectType::DICTIONARY : JsonObjectType::LIST));
+        pending_.push_back(JsonObject(dictionary ? JsonObjectType::DICTIONARY : JsonObjectType::LIST));
         return true;
       }
-      open_.Add(OpenContainer{dictionary, static_cast<uint32_t>(pending_.Length())});
+      open_.push_back(OpenContainer{dictionary, static_cast<uint32_t>(pending_.size())});
       SkipWhitespace();
       if (dictionary) ReadKey();
       return false;
     }
     if (IsNumberChar(c)) {
-      pending_.Add(ReadNumber());
+      pending_.push_back(ReadNumber());
       return true;
     }
     if (MatchWord(u"true")) {
-      pending_.Add(JsonObject(JsonObjectType::BOOL, true));
+      pending_.push_back(JsonObject(JsonObjectType::BOOL, true));
       return true;
     }
     if (MatchWord(u"false")) {
-      pending_.Add(JsonObject(JsonObjectType::BOOL, false));
+      pending_.push_back(JsonObject(JsonObjectType::BOOL, false));
       return true;
     }
     if (MatchWord(u"null")) {
-      pending_.Add(JsonObject(JsonObjectType::NULL_));
+      pending_.push_back(JsonObject(JsonObjectType::NULL_));
       return true;
     }
     Unhandled();
@@ -189,10 +188,10 @@ class Parser {
   // Appends the innermost container's children to the table and leaves the container's own
   // record on the pending stack in their place.
   void Close() {
-    OpenContainer c = open_.Back();
-    open_.Truncate(open_.Length() - 1);
+    OpenContainer c = open_.back();
+    open_.pop_back();
     uint32_t first = c.firstPending;
-    uint32_t count = static_cast<uint32_t>(pending_.Length()) - first;
+    uint32_t count = static_cast<uint32_t>(pending_.size()) - first;
     int32_t start = r_.nextObjectID;
     JsonObject record;
     if (c.dictionary) {
@@ -203,8 +202,8 @@ class Parser {
       for (uint32_t i = 0; i < count; ++i) Place(pending_[first + i]);
       record = JsonObject(JsonObjectType::LIST, start, static_cast<int32_t>(count));
     }
-    pending_.Truncate(first);
-    pending_.Add(record);
+    pending_.resize(first);
+    pending_.push_back(record);
   }
 
   void ReadDocument() {
@@ -212,8 +211,8 @@ class Parser {
       if (!BeginValue()) continue;
       // A value is complete: carry on in the containers around it.
       for (;;) {
-        if (open_.Length() == 0) return;
-        bool dictionary = open_.Back().dictionary;
+        if (open_.empty()) return;
+        bool dictionary = open_.back().dictionary;
         SkipWhitespace();
         if (Match(u',')) {
           SkipWhitespace();
@@ -234,8 +233,9 @@ class Parser {
   int32_t length_;
   char16_t* out_;
   int32_t written_ = 0;
-  NativeList<JsonObject> pending_{64};
-  NativeList<OpenContainer> open_{16};
+  // Records whose container is still open, and the open containers: working state only.
+  std::vector<JsonObject> pending_;
+  std::vector<OpenContainer> open_;
 };
 
 }  // namespace
@@ -370,8 +370,8 @@ void JsonData::Dispose() {
 
 JsonData JsonReader::ReadJsonData(ArrayString jsonString) {
   jsonStringData = std::move(jsonString);
-  objects = NativeList<JsonObject>(static_cast<size_t>(jsonStringData.Length() / 8 + 16));
-  jsonStringOutput = NativeList<char16_t>(static_cast<size_t>(jsonStringData.Length()) + 1);
+  objects = engine::NativeList<JsonObject>(static_cast<size_t>(jsonStringData.Length() / 8 + 16));
+  jsonStringOutput = engine::NativeList<char16_t>(static_cast<size_t>(jsonStringData.Length()) + 1);
   RootID = -1;
   readIndex = 0;
   nextObjectID = 0;
@@ -387,8 +387,8 @@ JsonData JsonReader::ReadJsonData(ArrayString jsonString) {
     return data;
   } catch (...) {
     jsonStringData.Dispose();
-    jsonStringOutput.Dispose();
-    objects.Dispose();
+    if (jsonStringOutput.IsCreated()) jsonStringOutput.Dispose();
+    if (objects.IsCreated()) objects.Dispose();
     throw;
   }
 }

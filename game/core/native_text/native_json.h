@@ -15,8 +15,8 @@
 #include <string_view>
 #include <utility>
 
+#include "engine/jobs/native_list.h"
 #include "game/core/native_text/array_string.h"
-#include "game/core/native_text/native_list.h"
 
 namespace game::NativeJson {
 
@@ -91,7 +91,7 @@ struct JsonObject {
 // The parse result. It owns the record table and the string text and releases both on
 // Dispose (or when it goes away); it can be moved but not copied.
 struct JsonData {
-  NativeList<JsonObject> objects;
+  engine::NativeList<JsonObject> objects;
   int32_t RootID = -1;
   ArrayString jsonStringData;
 
@@ -115,10 +115,10 @@ struct JsonData {
 
 // The parser's working state, used for one parse.
 struct JsonReader {
-  NativeList<JsonObject> objects;
+  engine::NativeList<JsonObject> objects;
   int32_t RootID = -1;
   ArrayString jsonStringData;
-  NativeList<char16_t> jsonStringOutput;
+  engine::NativeList<char16_t> jsonStringOutput;
   int32_t readIndex = 0;
   int32_t nextObjectID = 0;
 
