@@ -10,6 +10,13 @@
 
 namespace engine {
 
+inline void PrintTo(Vector3 v, std::ostream* os) { *os << "(" << v.x << ", " << v.y << ", " << v.z << ")"; }
+inline void PrintTo(Vector2 v, std::ostream* os) { *os << "(" << v.x << ", " << v.y << ")"; }
+inline void PrintTo(Vector4 v, std::ostream* os) { *os << "(" << v.x << ", " << v.y << ", " << v.z << ", " << v.w << ")"; }
+inline void PrintTo(Quaternion q, std::ostream* os) {
+  *os << "(" << q.x << ", " << q.y << ", " << q.z << ", " << q.w << ")";
+}
+
 inline ::testing::AssertionResult Near(const char* ae, const char* be, const char*, Vector3 a, Vector3 b,
                                        float tol) {
   if (std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol && std::fabs(a.z - b.z) <= tol)
