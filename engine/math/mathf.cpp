@@ -35,6 +35,20 @@ float SmoothStep(float from, float to, float t) {
   return to * t + from * (1.0f - t);
 }
 
+float Min(std::initializer_list<float> values) {
+  if (values.size() == 0) return 0.0f;
+  float m = *values.begin();
+  for (float v : values) m = v < m ? v : m;
+  return m;
+}
+
+float Max(std::initializer_list<float> values) {
+  if (values.size() == 0) return 0.0f;
+  float m = *values.begin();
+  for (float v : values) m = v > m ? v : m;
+  return m;
+}
+
 bool Approximately(float a, float b) {
   return Abs(b - a) < Max(0.000001f * Max(Abs(a), Abs(b)), Epsilon * 8.0f);
 }

@@ -3,7 +3,9 @@
 // interpolation by default, explicit delta time for the damping functions.
 
 #include <cmath>
+#include <concepts>
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 
 namespace engine {
@@ -27,7 +29,6 @@ inline float Atan(float f) { return std::atan(f); }
 inline float Atan2(float y, float x) { return std::atan2(y, x); }
 inline float Sqrt(float f) { return std::sqrt(f); }
 inline float Abs(float f) { return std::fabs(f); }
-inline int Abs(int v) { return v < 0 ? -v : v; }
 inline float Pow(float f, float p) { return std::pow(f, p); }
 inline float Exp(float f) { return std::exp(f); }
 inline float Log(float f) { return std::log(f); }
@@ -45,18 +46,36 @@ int RoundToInt(float f);
 
 inline float Min(float a, float b) { return a < b ? a : b; }
 inline float Max(float a, float b) { return a > b ? a : b; }
-inline int Min(int a, int b) { return a < b ? a : b; }
-inline int Max(int a, int b) { return a > b ? a : b; }
+// The smallest and largest of several values; 0 for none.
+float Min(std::initializer_list<float> values);
+float Max(std::initializer_list<float> values);
+
+// Integer versions. Templates, so that a call mixing a float with integer
+// literals (Clamp(x, 0, 1)) resolves to the float version instead of being
+// ambiguous; all arguments must have the same integer type.
+template <std::integral T>
+T Abs(T v) {
+  return v < 0 ? -v : v;
+}
+template <std::integral T>
+T Min(T a, T b) {
+  return a < b ? a : b;
+}
+template <std::integral T>
+T Max(T a, T b) {
+  return a > b ? a : b;
+}
+template <std::integral T>
+T Clamp(T value, T min, T max) {
+  if (value < min) return min;
+  if (value > max) return max;
+  return value;
+}
 
 // 1 for zero and positive values, -1 for negative ones.
 inline float Sign(float f) { return f >= 0.0f ? 1.0f : -1.0f; }
 
 inline float Clamp(float value, float min, float max) {
-  if (value < min) return min;
-  if (value > max) return max;
-  return value;
-}
-inline int Clamp(int value, int min, int max) {
   if (value < min) return min;
   if (value > max) return max;
   return value;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <type_traits>
 
 namespace engine {
 namespace {
@@ -41,6 +42,21 @@ TEST(Mathf, InterpolationClampsWhereTheEngineDoes) {
   EXPECT_FLOAT_EQ(Mathf::LerpAngle(10, 350, 0.5f), 0);
   EXPECT_FLOAT_EQ(Mathf::Clamp01(-3), 0);
   EXPECT_EQ(Mathf::Clamp(7, 0, 5), 5);
+}
+
+TEST(Mathf, OverloadsPickFloatOrIntegerWithoutAmbiguity) {
+  // A float with integer literals uses the float version (no truncation).
+  EXPECT_FLOAT_EQ(Mathf::Clamp(0.25f, 0, 1), 0.25f);
+  EXPECT_FLOAT_EQ(Mathf::Min(0.5f, 1), 0.5f);
+  EXPECT_FLOAT_EQ(Mathf::Max(2, 2.5f), 2.5f);
+  static_assert(std::is_same_v<decltype(Mathf::Clamp(5, 0, 3)), int>);
+  static_assert(std::is_same_v<decltype(Mathf::Clamp(0.5f, 0, 1)), float>);
+  EXPECT_EQ(Mathf::Min(3, -4), -4);
+  EXPECT_EQ(Mathf::Abs(-7), 7);
+  EXPECT_FLOAT_EQ(Mathf::Abs(-7.5f), 7.5f);
+  EXPECT_FLOAT_EQ(Mathf::Max({1, 5.5f, -2}), 5.5f);
+  EXPECT_FLOAT_EQ(Mathf::Min({1, 5.5f, -2}), -2);
+  EXPECT_FLOAT_EQ(Mathf::Max({}), 0);
 }
 
 TEST(Mathf, MoveTowardsStopsAtTheTarget) {
