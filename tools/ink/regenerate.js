@@ -72,6 +72,27 @@ function readCases() {
   return cases;
 }
 
+// A case that starts from a saved state, given the rest of the saving case's input, must
+// print the tail of the saving case's transcript: saving and reloading change nothing.
+function checkReloads(cases) {
+  const savers = new Map();
+  for (const c of cases) {
+    c.options.forEach((o, i) => {
+      if (o === '--save' && c.options[i + 2] !== undefined) savers.set(c.options[i + 2], c);
+    });
+  }
+  for (const c of cases) {
+    const i = c.options.indexOf('--load-state');
+    if (i < 0 || c.transcript === undefined) continue;
+    const saver = savers.get(c.options[i + 1]);
+    if (saver === undefined || saver.transcript === undefined) {
+      fail(`case ${c.name}: no earlier case saves ${c.options[i + 1]}`);
+    } else if (!saver.transcript.endsWith(c.transcript)) {
+      fail(`case ${c.name}: transcript is not the tail of case ${saver.name}`);
+    }
+  }
+}
+
 function runCases(stories, cases) {
   fs.mkdirSync(dir('transcripts'), { recursive: true });
   fs.mkdirSync(dir('states'), { recursive: true });
@@ -102,7 +123,9 @@ function runCases(stories, cases) {
     }
     fs.writeFileSync(path.join(dir('transcripts'), c.name + '.txt'), r.stdout);
     transcripts.add(c.name + '.txt');
+    c.transcript = r.stdout;
   }
+  checkReloads(cases);
   removeStale('transcripts', '.txt', transcripts);
   removeStale('states', '.json', states);
   if (fs.existsSync(dir('inputs'))) {
