@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 
 #include "game/core/native_text/utf16_text.h"
@@ -39,6 +40,9 @@ ArrayString Concatenate(std::u16string_view left, std::u16string_view right) {
 }  // namespace
 
 void ArrayString::Allocate(size_t size, engine::Allocator allocator) {
+  // Positions and lengths are 32-bit throughout, as in every text the game reads.
+  if (size > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
+    throw std::length_error("ArrayString longer than 2^31 - 1 units");
   buffer_ = std::make_shared<engine::NativeArray<char16_t>>(size, allocator);
 }
 
