@@ -1,7 +1,12 @@
 #pragma once
 
 namespace aerie::testing {
-// Quietens the console log for tests (messages are still captured) and registers
-// the per-test resets of the engine's static services.
+// Quietens the console log for tests (messages are still captured) and installs a listener
+// that, before every test, replaces the engine World by a fresh one (running the reset hooks
+// of the static services), gives the Stopwatch a deterministic tick source and clears the
+// application's quit request.
 void InstallTestEnvironment();
+
+// What the listener does before each test; a test may call it again to start over.
+void ResetEngineState();
 }  // namespace aerie::testing
