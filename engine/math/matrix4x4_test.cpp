@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/math/math_expect.h"
+#include "engine/math/random.h"
 
 namespace engine {
 namespace {
@@ -77,6 +78,20 @@ TEST(Matrix4x4, InverseAndDeterminant) {
   Matrix4x4 flat = Matrix4x4::Scale(Vector3(1, 0, 1));
   EXPECT_FLOAT_EQ(flat.determinant(), 0);
   EXPECT_EQ(flat.inverse(), Matrix4x4::zero);
+}
+
+TEST(Matrix4x4, InverseUndoesRandomTransforms) {
+  RandomGenerator rng(21);
+  for (int i = 0; i < 500; ++i) {
+    Vector3 pos = rng.insideUnitSphere() * 100;
+    Quaternion q = rng.rotation();
+    Vector3 scale(rng.Range(0.1f, 5.0f), rng.Range(0.1f, 5.0f), rng.Range(-5.0f, -0.1f));
+    Matrix4x4 m = Matrix4x4::TRS(pos, q, scale);
+    Vector3 p = rng.insideUnitSphere() * 10;
+    ASSERT_PRED_FORMAT3(Near, m.inverse().MultiplyPoint3x4(m.MultiplyPoint3x4(p)), p, 2e-3f);
+    ASSERT_PRED_FORMAT3(Near, m.lossyScale(), Vector3(-scale.x, scale.y, -scale.z), 1e-4f)
+        << "a mirror shows as a negative x";
+  }
 }
 
 TEST(Matrix4x4, ProjectionsAndLookAt) {

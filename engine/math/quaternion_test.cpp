@@ -4,6 +4,7 @@
 
 #include "engine/log/log.h"
 #include "engine/math/math_expect.h"
+#include "engine/math/random.h"
 
 namespace engine {
 namespace {
@@ -84,6 +85,19 @@ TEST(Quaternion, EulerAnglesRoundTripIntoZeroTo360) {
   }
   EXPECT_NEAR_V(Quaternion::Euler(90, 30, 20).eulerAngles(), Vector3(90, 10, 0), 2e-3f);
   EXPECT_NEAR_V(Quaternion::Euler(-90, 30, 20).eulerAngles(), Vector3(270, 50, 0), 2e-3f);
+}
+
+TEST(Quaternion, EulerAnglesRebuildAnyRotation) {
+  RandomGenerator rng(5);
+  for (int i = 0; i < 2000; ++i) {
+    Quaternion q = rng.rotation();
+    Vector3 e = q.eulerAngles();
+    for (float a : {e.x, e.y, e.z}) {
+      ASSERT_GE(a, 0.0f);
+      ASSERT_LT(a, 360.0f);
+    }
+    ASSERT_PRED_FORMAT3(SameRotation, Quaternion::Euler(e), q, 1e-5f) << "euler " << e.x << " " << e.y << " " << e.z;
+  }
 }
 
 TEST(Quaternion, AngleAxisAndBack) {
