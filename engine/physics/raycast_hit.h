@@ -1,0 +1,27 @@
+#pragma once
+// What a ray or shape cast found: the point, the surface normal, how far along the cast,
+// and the collider (with its rigid body and transform).
+
+#include "engine/math/vector3.h"
+
+namespace engine {
+
+class Collider;
+class Rigidbody;
+class Transform;
+
+struct RaycastHit {
+  Vector3 point;
+  Vector3 normal;
+  float distance = 0.0f;
+  Collider* colliderPtr = nullptr;
+  int triangleIndex = -1;
+
+  Collider* collider() const { return colliderPtr; }
+  // The rigid body the collider belongs to, or null.
+  Rigidbody* rigidbody() const;
+  // The rigid body's transform when there is one, else the collider's.
+  Transform* transform() const;
+};
+
+}  // namespace engine
