@@ -1,0 +1,5 @@
+Start.
+Sum {nothing() + 1}.
+Not reached.
+=== function nothing() ===
+~ return
