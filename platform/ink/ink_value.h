@@ -1,0 +1,140 @@
+#pragma once
+// Values that ink stories compute with and hand to the game: numbers (an int/float tag
+// over a double, as the reference runtime keeps them), bools, strings, lists, divert
+// targets and variable pointers; plus the few markers the output stream holds.
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace platform::ink {
+
+// Thrown for runtime errors inside the story and for misuse of the API.
+class StoryException : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The list definitions of one story (LIST Colors = red, green, ...).
+struct ListDefinition {
+  std::string name;
+  std::vector<std::pair<std::string, int>> items;  // in definition order
+  int IndexOfValue(int value) const;
+  int IndexOfName(std::string_view item) const;
+};
+
+class ListDefinitions {
+ public:
+  std::vector<ListDefinition> defs;
+  int Find(std::string_view name) const;
+};
+
+struct ListItem {
+  int def = -1;  // index into ListDefinitions::defs
+  int item = -1;  // index into that definition's items
+  int value = 0;
+  bool operator==(const ListItem& o) const { return def == o.def && item == o.item; }
+};
+
+// A set of list items in insertion order. An empty list may still remember which
+// definitions it came from (`emptyOrigins`), which LIST_ALL and LIST_INVERT need.
+struct InkList {
+  const ListDefinitions* defs = nullptr;
+  std::vector<ListItem> items;
+  std::vector<int> emptyOrigins;
+
+  bool Contains(const ListItem& it) const;
+  void Add(const ListItem& it);
+  // Definitions this list draws from: those of its items, or the remembered ones when empty.
+  std::vector<int> Origins() const;
+  std::vector<ListItem> Ordered() const;  // by value, ties by definition name
+  std::string ToString() const;           // "a, b" in ascending order
+  const std::string& ItemName(const ListItem& it) const { return defs->defs[it.def].items[it.item].first; }
+  const std::string& OriginName(const ListItem& it) const { return defs->defs[it.def].name; }
+};
+
+enum class ValueType : uint8_t {
+  Null,  // no value
+  Bool,
+  Int,
+  Float,
+  List,
+  String,
+  DivertTarget,
+  VariablePointer,
+  Void,
+  // Output-stream and evaluation-stack markers, never handed to the game.
+  Glue,
+  Tag,  // a tag's text (legacy tag objects, and choice tags on the evaluation stack)
+  BeginString,
+  BeginTag,
+  EndTag,
+};
+
+class Value {
+ public:
+  Value() = default;
+  static Value Bool(bool b);
+  static Value Int(double i);
+  static Value Float(double f);
+  // Int when integral, Float otherwise: how the reference types arithmetic results.
+  static Value Number(double d);
+  static Value String(std::string s);
+  static Value String(std::shared_ptr<const std::string> s);
+  static Value List(InkList list);
+  static Value DivertTarget(std::string path);
+  static Value VariablePointer(std::string name, int contextIndex);
+  static Value Void();
+  static Value Marker(ValueType type);
+  static Value Tag(std::string text);
+
+  ValueType type() const { return type_; }
+  bool IsNull() const { return type_ == ValueType::Null; }
+  bool IsNumber() const { return type_ == ValueType::Int || type_ == ValueType::Float; }
+  bool IsString() const { return type_ == ValueType::String; }
+  double AsNumber() const { return type_ == ValueType::Bool ? (bool_ ? 1 : 0) : num_; }
+  int64_t AsInt() const { return static_cast<int64_t>(AsNumber()); }
+  bool AsBool() const { return type_ == ValueType::Bool ? bool_ : num_ != 0; }
+  // String text, divert-target path, variable-pointer name or tag text.
+  const std::string& AsString() const;
+  const InkList& AsList() const;
+  int contextIndex() const { return ci_; }
+
+  bool IsTruthy() const;
+  // The printed form, as the `out` command writes it.
+  std::string ToString() const;
+  void AppendTo(std::string& out) const;
+
+  bool IsNewline() const;
+  bool IsInlineWhitespace() const;
+  bool IsNonWhitespace() const { return !IsNewline() && !IsInlineWhitespace(); }
+
+  const std::shared_ptr<const std::string>& shared_string() const { return str_; }
+
+ private:
+  ValueType type_ = ValueType::Null;
+  bool bool_ = false;
+  int32_t ci_ = 0;
+  double num_ = 0;
+  std::shared_ptr<const std::string> str_;
+  std::shared_ptr<const InkList> list_;
+};
+
+const char* ValueTypeName(ValueType t);
+
+enum class NativeOp : uint8_t {
+  Add, Subtract, Divide, Multiply, Mod, Negate, Equal, Greater, Less, GreaterOrEqual, LessOrEqual, NotEqual, Not,
+  And, Or, Min, Max, Pow, Floor, Ceiling, Int, Float, Has, Hasnt, Intersect, ListMin, ListMax, All, Count,
+  ValueOfList, Invert,
+};
+
+// Looks up a native function by its name in compiled JSON ("+", "MIN", "L^", ...).
+bool FindNativeOp(std::string_view name, NativeOp& op, int& arity);
+const char* NativeOpName(NativeOp op);
+// Runs a native function on its operands (left first); throws StoryException on errors.
+Value CallNative(NativeOp op, const Value* args, int count, const ListDefinitions& defs);
+
+}  // namespace platform::ink

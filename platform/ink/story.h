@@ -1,0 +1,167 @@
+#pragma once
+// Runs a compiled ink story (inkVersion 18 to 21) the way the reference runtime does.
+//
+// A Story is built from a parsed JSON document (any JsonView) or from JSON text, and is
+// then used from one thread at a time; it keeps no global state and calls nothing outside
+// itself except the game's bound external functions, observers and error handler, which
+// run on the calling thread.
+//
+// Errors inside the story: with an error handler set they go to it (and Continue returns
+// normally); without one, Continue throws a StoryException summarising them. Misuse of
+// the API (continuing when the story cannot, a bad choice index, an unknown path, an
+// undeclared variable, a missing external binding) always throws.
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/ink/ink_value.h"
+#include "platform/ink/json_view.h"
+#include "platform/ink/story_content.h"
+#include "platform/ink/story_state.h"
+
+namespace platform::ink {
+
+enum class ErrorType { Author = 0, Warning = 1, Error = 2 };
+
+class Story {
+ public:
+  static constexpr int kInkVersionCurrent = 21;
+  static constexpr int kInkVersionMinimumCompatible = 18;
+
+  using ErrorHandler = std::function<void(const std::string& message, ErrorType type)>;
+  using ExternalFunction = std::function<Value(std::span<const Value> args)>;
+  using VariableObserver = std::function<void(const std::string& name, const Value& value)>;
+  using ObserverId = int;
+
+  explicit Story(const JsonView& json);
+  explicit Story(std::string_view jsonText);
+  ~Story();
+  Story(const Story&) = delete;
+  Story& operator=(const Story&) = delete;
+
+  // Runs until the next complete line and returns it.
+  std::string Continue();
+  std::string ContinueMaximally();
+  bool canContinue() const;
+  const std::string& currentText() const { return state_->currentText(); }
+  const std::vector<std::string>& currentTags() const { return state_->currentTags(); }
+  // Tags at the very start of the story; empty when there are none.
+  std::vector<std::string> globalTags();
+  std::vector<std::string> TagsForContentAtPath(std::string_view path);
+  std::vector<Choice> currentChoices() const;
+  void ChooseChoiceIndex(int index);
+  void ChoosePathString(std::string_view path, bool resetCallstack = true, std::span<const Value> args = {});
+  void ResetState();
+
+  // Global variables. Get yields a Null value for an undeclared name; Set throws.
+  Value GetVariable(std::string_view name) const;
+  void SetVariable(std::string_view name, const Value& value);
+
+  ObserverId ObserveVariable(std::string_view name, VariableObserver observer);
+  // Removes one observer (from every variable it watches), or with a name only that
+  // variable's observers; both given: that observer from that variable.
+  void RemoveVariableObserver(ObserverId id = 0, std::string_view name = {});
+
+  void BindExternalFunction(std::string_view name, ExternalFunction fn, bool lookaheadSafe = false);
+  void UnbindExternalFunction(std::string_view name);
+  bool allowExternalFunctionFallbacks = false;
+
+  ErrorHandler onError;
+
+  StoryState& state() { return *state_; }
+  const StoryState& state() const { return *state_; }
+  int inkVersion() const { return inkVersion_; }
+
+ private:
+  friend class StoryState;
+
+  struct External {
+    ExternalFunction fn;
+    bool lookaheadSafe = false;
+  };
+  struct Observer {
+    ObserverId id;
+    int global;
+    VariableObserver fn;
+  };
+
+  void Load(const JsonView& json);
+  Obj* ReadObject(const JsonView& json, JsonView::Node node, int depth);
+  Container* ReadContainer(const JsonView& json, JsonView::Node node, int depth);
+  void FinishContainer(Container* c);
+
+  void ContinueInternal();
+  bool ContinueSingleStep();
+  void Step();
+  void NextContent();
+  bool IncrementContentPointer();
+  bool PerformLogicAndFlowControl(Obj* obj);
+  void PerformControlCommand(Cmd cmd);
+  void ProcessChoice(ChoicePointObj* cp);
+  bool TryFollowDefaultInvisibleChoice();
+  void ChoosePath(const std::string& path, bool incrementingTurnIndex);
+  void VisitContainer(Container* c, bool atStart);
+  void VisitChangedContainersDueToDivert();
+  void CallExternalFunction(const std::string& name, int numberOfArguments);
+  void ValidateExternalBindings();
+  void ValidateExternalBindings(Obj* obj, std::vector<std::string>& missing);
+  int NextSequenceShuffleIndex();
+  bool IsTruthy(const Value& v);
+  Pointer PointerAtPath(std::string_view path);
+  Pointer DivertTargetPointer(DivertObj* d);
+  Container* ChoiceTarget(ChoicePointObj* cp);
+  void ResetGlobals();
+
+  // Variables.
+  int GlobalIndex(std::string_view name) const;
+  int DeclareGlobal(std::string_view name);
+  bool GlobalVariableExists(std::string_view name) const;
+  Value GetVariableWithName(std::string_view name, int contextIndex = -1) const;
+  const Value* GetRawVariableWithName(std::string_view name, int contextIndex, Value& scratch) const;
+  void Assign(const VarAssignObj* assign, Value value);
+  void SetGlobal(int index, Value value);
+  void SetTemporary(const std::string& name, Value value, bool declareNew, int contextIndex);
+  int ContextForVariableNamed(std::string_view name) const;
+  bool FindSingleItemList(std::string_view name, Value& out) const;
+  void NotifyObservers(int global, const Value& value);
+
+  int VisitCount(Container* c);
+  int TurnsSince(Container* c);
+  void IncrementVisitCount(Container* c);
+  void RecordTurnIndexVisit(Container* c);
+
+  [[noreturn]] void Error(const std::string& message);
+  void AddError(const std::string& message, bool isWarning);
+  void Warning(const std::string& message) { AddError(message, true); }
+
+  void StateSnapshot();
+  void RestoreStateSnapshot();
+  void DiscardSnapshot();
+
+  std::vector<std::unique_ptr<Obj>> objects_;
+  Container* root_ = nullptr;
+  int inkVersion_ = 0;
+  ListDefinitions listDefs_;
+  std::vector<Container*> countedContainers_;
+  std::unordered_map<std::string, int> countedByPath_;
+  std::vector<std::string> globalNames_;
+  std::unordered_map<std::string, int> globalIndex_;
+
+  std::unique_ptr<StoryState> state_;
+  std::unique_ptr<StoryState> snapshot_;
+  bool hasSnapshot_ = false;
+  bool sawLookaheadUnsafeFunctionAfterNewline_ = false;
+  bool hasValidatedExternals_ = false;
+  int recursiveContinueCount_ = 0;
+
+  std::unordered_map<std::string, External> externals_;
+  std::vector<Observer> observers_;
+  ObserverId nextObserverId_ = 1;
+  std::vector<Value> argScratch_;
+};
+
+}  // namespace platform::ink

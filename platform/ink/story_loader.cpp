@@ -1,0 +1,458 @@
+// Building a story's containers from compiled JSON, and paths within them.
+#include <charconv>
+#include <string>
+
+#include "platform/ink/story.h"
+
+namespace platform::ink {
+
+namespace {
+
+constexpr int kMaxNesting = 1000;
+
+struct CmdName {
+  const char* name;
+  Cmd cmd;
+};
+
+constexpr CmdName kCommands[] = {
+    {"ev", Cmd::EvalStart},      {"out", Cmd::EvalOutput},
+    {"/ev", Cmd::EvalEnd},       {"du", Cmd::Duplicate},
+    {"pop", Cmd::PopEvaluatedValue}, {"~ret", Cmd::PopFunction},
+    {"->->", Cmd::PopTunnel},    {"str", Cmd::BeginString},
+    {"/str", Cmd::EndString},    {"nop", Cmd::NoOp},
+    {"choiceCnt", Cmd::ChoiceCount}, {"turn", Cmd::Turns},
+    {"turns", Cmd::TurnsSince},  {"readc", Cmd::ReadCount},
+    {"rnd", Cmd::Random},        {"srnd", Cmd::SeedRandom},
+    {"visit", Cmd::VisitIndex},  {"seq", Cmd::SequenceShuffleIndex},
+    {"thread", Cmd::StartThread}, {"done", Cmd::Done},
+    {"end", Cmd::End},           {"listInt", Cmd::ListFromInt},
+    {"range", Cmd::ListRange},   {"lrnd", Cmd::ListRandom},
+    {"#", Cmd::BeginTag},        {"/#", Cmd::EndTag},
+};
+
+[[noreturn]] void Bad(const std::string& what) { throw StoryException("Failed to load the story: " + what); }
+
+int64_t Utf16Sum(std::string_view s) {
+  int64_t sum = 0;
+  for (size_t i = 0; i < s.size();) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    uint32_t cp;
+    int len;
+    if (c < 0x80) {
+      cp = c;
+      len = 1;
+    } else if ((c >> 5) == 6) {
+      cp = c & 0x1F;
+      len = 2;
+    } else if ((c >> 4) == 14) {
+      cp = c & 0x0F;
+      len = 3;
+    } else {
+      cp = c & 0x07;
+      len = 4;
+    }
+    for (int k = 1; k < len && i + static_cast<size_t>(k) < s.size(); ++k)
+      cp = (cp << 6) | (static_cast<unsigned char>(s[i + static_cast<size_t>(k)]) & 0x3F);
+    i += static_cast<size_t>(len);
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      sum += 0xD800 + (cp >> 10);
+      sum += 0xDC00 + (cp & 0x3FF);
+    } else {
+      sum += cp;
+    }
+  }
+  return sum;
+}
+
+}  // namespace
+
+std::string PathOf(const Obj* obj) {
+  if (obj->kind == ObjKind::Container) return static_cast<const Container*>(obj)->path;
+  if (!obj->parent) return std::string();
+  const std::string& p = obj->parent->path;
+  return p.empty() ? std::to_string(obj->index) : p + "." + std::to_string(obj->index);
+}
+
+PathSearch ResolvePath(Container* root, const Obj* from, std::string_view path, bool stopBeforeLast) {
+  PathSearch result;
+  Container* current = root;
+  bool relative = !path.empty() && path[0] == '.';
+  if (relative) {
+    path.remove_prefix(1);
+    if (from && from->kind == ObjKind::Container) {
+      current = const_cast<Container*>(static_cast<const Container*>(from));
+    } else {
+      current = from ? from->parent : nullptr;
+      // The first component of a path relative to a non-container is its parent step.
+      size_t dot = path.find('.');
+      path = dot == std::string_view::npos ? std::string_view() : path.substr(dot + 1);
+    }
+  }
+  Obj* currentObj = current;
+  // Split into components.
+  std::string_view comps[64];
+  size_t n = 0;
+  std::string_view rest = path;
+  while (!rest.empty()) {
+    size_t dot = rest.find('.');
+    std::string_view c = rest.substr(0, dot);
+    if (n == 64) {
+      result.approximate = true;
+      break;
+    }
+    comps[n++] = c;
+    if (dot == std::string_view::npos) break;
+    rest = rest.substr(dot + 1);
+  }
+  if (stopBeforeLast && n > 0) --n;
+  for (size_t i = 0; i < n; ++i) {
+    std::string_view c = comps[i];
+    if (!current) {
+      result.approximate = true;
+      break;
+    }
+    Obj* found = nullptr;
+    if (c == "^") {
+      found = current->parent;
+    } else {
+      int idx = 0;
+      const char* b = c.data();
+      const char* e = c.data() + c.size();
+      auto r = std::from_chars(b, e, idx);
+      if (!c.empty() && r.ec == std::errc() && r.ptr == e) {
+        if (idx >= 0 && idx < static_cast<int>(current->content.size())) found = current->content[static_cast<size_t>(idx)];
+      } else {
+        found = current->Named(c);
+      }
+    }
+    if (!found) {
+      result.approximate = true;
+      break;
+    }
+    currentObj = found;
+    current = found->kind == ObjKind::Container ? static_cast<Container*>(found) : nullptr;
+    if (!current && i + 1 < n) {
+      result.approximate = true;
+      break;
+    }
+  }
+  result.obj = currentObj;
+  return result;
+}
+
+Story::Story(const JsonView& json) { Load(json); }
+
+Story::Story(std::string_view jsonText) {
+  JsonValue doc;
+  try {
+    doc = SimpleJson::Parse(jsonText);
+  } catch (const JsonParseError& e) {
+    throw StoryException(std::string("Failed to load the story: ") + e.what());
+  }
+  Load(SimpleJsonView(doc));
+}
+
+Story::~Story() = default;
+
+void Story::Load(const JsonView& json) {
+  JsonView::Node rootNode = json.Root();
+  if (json.Kind(rootNode) != JsonKind::Object) Bad("the compiled story is not a JSON object");
+  std::string scratch;
+  JsonView::Node version = 0, rootContent = 0, listDefs = 0;
+  bool haveVersion = false, haveRoot = false, haveLists = false;
+  for (size_t i = 0, n = json.Count(rootNode); i < n; ++i) {
+    std::string_view key = json.Key(rootNode, i, scratch);
+    if (key == "inkVersion") {
+      version = json.Member(rootNode, i);
+      haveVersion = true;
+    } else if (key == "root") {
+      rootContent = json.Member(rootNode, i);
+      haveRoot = true;
+    } else if (key == "listDefs") {
+      listDefs = json.Member(rootNode, i);
+      haveLists = true;
+    }
+  }
+  if (!haveVersion || json.Kind(version) != JsonKind::Int)
+    throw StoryException("ink version number not found. Are you sure it's a valid .ink.json file?");
+  int64_t v = json.Int(version);
+  if (v > kInkVersionCurrent)
+    throw StoryException("Version of ink used to build story was newer than the current version of the engine");
+  if (v < kInkVersionMinimumCompatible)
+    throw StoryException("Version of ink used to build story is too old to be loaded by this version of the engine");
+  inkVersion_ = static_cast<int>(v);
+  if (!haveRoot) throw StoryException("Root node for ink not found. Are you sure it's a valid .ink.json file?");
+
+  if (haveLists) {
+    if (json.Kind(listDefs) != JsonKind::Object) Bad("listDefs is not an object");
+    for (size_t i = 0, n = json.Count(listDefs); i < n; ++i) {
+      ListDefinition def;
+      def.name = std::string(json.Key(listDefs, i, scratch));
+      JsonView::Node items = json.Member(listDefs, i);
+      if (json.Kind(items) != JsonKind::Object) Bad("list definition '" + def.name + "' is not an object");
+      for (size_t k = 0, m = json.Count(items); k < m; ++k) {
+        std::string item(json.Key(items, k, scratch));
+        JsonView::Node val = json.Member(items, k);
+        if (json.Kind(val) != JsonKind::Int) Bad("list item '" + item + "' has no integer value");
+        def.items.emplace_back(std::move(item), static_cast<int>(json.Int(val)));
+      }
+      listDefs_.defs.push_back(std::move(def));
+    }
+  }
+
+  if (json.Kind(rootContent) != JsonKind::Array) Bad("root is not a container");
+  root_ = ReadContainer(json, rootContent, 0);
+  FinishContainer(root_);
+  state_ = std::make_unique<StoryState>(this);
+  snapshot_ = std::make_unique<StoryState>(this);
+  ResetState();
+}
+
+Container* Story::ReadContainer(const JsonView& json, JsonView::Node node, int depth) {
+  if (depth > kMaxNesting) Bad("containers nested too deeply");
+  auto owned = std::make_unique<Container>();
+  Container* c = owned.get();
+  objects_.push_back(std::move(owned));
+  size_t n = json.Count(node);
+  std::string scratch;
+  for (size_t i = 0; i + 1 < n; ++i) {
+    Obj* child = ReadObject(json, json.Element(node, i), depth + 1);
+    child->parent = c;
+    child->index = static_cast<int>(c->content.size());
+    c->content.push_back(child);
+  }
+  // Inline-named children first, then the named-only ones in file order.
+  for (Obj* child : c->content)
+    if (child->kind == ObjKind::Container) {
+      auto* cc = static_cast<Container*>(child);
+      if (!cc->name.empty()) c->named.emplace_back(cc->name, cc);
+    }
+  if (n > 0) {
+    JsonView::Node last = json.Element(node, n - 1);
+    JsonKind k = json.Kind(last);
+    if (k == JsonKind::Object) {
+      for (size_t i = 0, m = json.Count(last); i < m; ++i) {
+        std::string key(json.Key(last, i, scratch));
+        JsonView::Node val = json.Member(last, i);
+        if (key == "#f") {
+          if (json.Kind(val) != JsonKind::Int) Bad("container flags are not an integer");
+          c->flags = static_cast<int>(json.Int(val));
+        } else if (key == "#n") {
+          if (json.Kind(val) != JsonKind::String) Bad("container name is not a string");
+          c->name = std::string(json.String(val, scratch));
+        } else {
+          if (json.Kind(val) != JsonKind::Array) Bad("named content '" + key + "' is not a container");
+          Container* child = ReadContainer(json, val, depth + 1);
+          child->parent = c;
+          child->index = -1;
+          child->name = key;
+          bool replaced = false;
+          for (auto& entry : c->named)
+            if (entry.first == key) {
+              entry.second = child;
+              replaced = true;
+            }
+          if (!replaced) c->named.emplace_back(key, child);
+        }
+      }
+    } else if (k != JsonKind::Null) {
+      Bad("a container does not end with null or an object");
+    }
+  }
+  return c;
+}
+
+Obj* Story::ReadObject(const JsonView& json, JsonView::Node node, int depth) {
+  std::string scratch;
+  auto value = [this](Value v) {
+    auto o = std::make_unique<ValueObj>();
+    o->value = std::move(v);
+    Obj* raw = o.get();
+    objects_.push_back(std::move(o));
+    return raw;
+  };
+  switch (json.Kind(node)) {
+    case JsonKind::Int: return value(Value::Int(static_cast<double>(json.Int(node))));
+    case JsonKind::Float: return value(Value::Float(json.Number(node)));
+    case JsonKind::Bool: return value(Value::Bool(json.Bool(node)));
+    case JsonKind::Array: return ReadContainer(json, node, depth);
+    case JsonKind::Null: Bad("unexpected null in a container");
+    case JsonKind::String: {
+      std::string_view s = json.String(node, scratch);
+      if (!s.empty() && s[0] == '^') return value(Value::String(std::string(s.substr(1))));
+      if (s == "\n") return value(Value::String("\n"));
+      if (s == "<>") return value(Value::Marker(ValueType::Glue));
+      for (const auto& c : kCommands)
+        if (s == c.name) {
+          auto o = std::make_unique<ControlObj>();
+          o->cmd = c.cmd;
+          Obj* raw = o.get();
+          objects_.push_back(std::move(o));
+          return raw;
+        }
+      NativeOp op;
+      int arity;
+      if (FindNativeOp(s, op, arity)) {
+        auto o = std::make_unique<NativeObj>();
+        o->op = op;
+        o->arity = arity;
+        Obj* raw = o.get();
+        objects_.push_back(std::move(o));
+        return raw;
+      }
+      if (s == "void") return value(Value::Void());
+      Bad("unknown token \"" + std::string(s) + "\"");
+    }
+    case JsonKind::Object: break;
+  }
+
+  // Objects: find the keys we know.
+  size_t n = json.Count(node);
+  auto find = [&](std::string_view key) -> JsonView::Node {
+    std::string sc;
+    for (size_t i = 0; i < n; ++i)
+      if (json.Key(node, i, sc) == key) return json.Member(node, i);
+    return 0;
+  };
+  auto has = [&](std::string_view key) {
+    std::string sc;
+    for (size_t i = 0; i < n; ++i)
+      if (json.Key(node, i, sc) == key) return true;
+    return false;
+  };
+  auto str = [&](std::string_view key) {
+    JsonView::Node v = find(key);
+    if (json.Kind(v) != JsonKind::String) Bad(std::string("'") + std::string(key) + "' is not a string");
+    std::string sc;
+    return std::string(json.String(v, sc));
+  };
+  auto flag = [&](std::string_view key) {
+    if (!has(key)) return false;
+    JsonView::Node v = find(key);
+    JsonKind k = json.Kind(v);
+    return (k == JsonKind::Bool && json.Bool(v)) || (k == JsonKind::Int && json.Int(v) != 0);
+  };
+
+  if (has("^->")) return value(Value::DivertTarget(str("^->")));
+  if (has("^var")) {
+    int ci = -1;
+    if (has("ci")) {
+      JsonView::Node v = find("ci");
+      if (json.Kind(v) != JsonKind::Int) Bad("'ci' is not an integer");
+      ci = static_cast<int>(json.Int(v));
+    }
+    return value(Value::VariablePointer(str("^var"), ci));
+  }
+  const char* divertKeys[] = {"->", "f()", "->t->", "x()"};
+  for (int k = 0; k < 4; ++k) {
+    if (!has(divertKeys[k])) continue;
+    auto d = std::make_unique<DivertObj>();
+    d->target = str(divertKeys[k]);
+    d->pushesToStack = k == 1 || k == 2;
+    d->pushType = k == 2 ? PushPopType::Tunnel : PushPopType::Function;
+    d->isExternal = k == 3;
+    if (k == 0) d->variableTarget = flag("var");
+    d->conditional = flag("c");
+    if (d->isExternal && has("exArgs")) {
+      JsonView::Node v = find("exArgs");
+      if (json.Kind(v) != JsonKind::Int || json.Int(v) < 0 || json.Int(v) > 1000) Bad("bad 'exArgs'");
+      d->externalArgs = static_cast<int>(json.Int(v));
+    }
+    Obj* raw = d.get();
+    objects_.push_back(std::move(d));
+    return raw;
+  }
+  if (has("*")) {
+    auto cp = std::make_unique<ChoicePointObj>();
+    cp->pathOnChoice = str("*");
+    if (has("flg")) {
+      JsonView::Node v = find("flg");
+      if (json.Kind(v) != JsonKind::Int) Bad("'flg' is not an integer");
+      cp->flags = static_cast<int>(json.Int(v));
+    }
+    Obj* raw = cp.get();
+    objects_.push_back(std::move(cp));
+    return raw;
+  }
+  if (has("VAR?")) {
+    auto r = std::make_unique<VarRefObj>();
+    r->name = str("VAR?");
+    Obj* raw = r.get();
+    objects_.push_back(std::move(r));
+    return raw;
+  }
+  if (has("CNT?")) {
+    auto r = std::make_unique<ReadCountObj>();
+    r->path = str("CNT?");
+    Obj* raw = r.get();
+    objects_.push_back(std::move(r));
+    return raw;
+  }
+  bool isGlobal = has("VAR=");
+  if (isGlobal || has("temp=")) {
+    auto a = std::make_unique<VarAssignObj>();
+    a->name = str(isGlobal ? "VAR=" : "temp=");
+    a->isGlobal = isGlobal;
+    a->isNewDeclaration = !flag("re");
+    Obj* raw = a.get();
+    objects_.push_back(std::move(a));
+    return raw;
+  }
+  if (has("#")) return value(Value::Tag(str("#")));
+  if (has("list")) {
+    JsonView::Node items = find("list");
+    if (json.Kind(items) != JsonKind::Object) Bad("'list' is not an object");
+    InkList list;
+    list.defs = &listDefs_;
+    for (size_t i = 0, m = json.Count(items); i < m; ++i) {
+      std::string full(json.Key(items, i, scratch));
+      size_t dot = full.find('.');
+      if (dot == std::string::npos) Bad("list item '" + full + "' has no origin");
+      int def = listDefs_.Find(std::string_view(full).substr(0, dot));
+      if (def < 0) Bad("list item '" + full + "' names an unknown list");
+      int item = listDefs_.defs[static_cast<size_t>(def)].IndexOfName(std::string_view(full).substr(dot + 1));
+      if (item < 0) Bad("unknown list item '" + full + "'");
+      list.Add(ListItem{def, item, listDefs_.defs[static_cast<size_t>(def)].items[static_cast<size_t>(item)].second});
+    }
+    if (has("origins")) {
+      JsonView::Node origins = find("origins");
+      if (json.Kind(origins) != JsonKind::Array) Bad("'origins' is not an array");
+      for (size_t i = 0, m = json.Count(origins); i < m; ++i) {
+        JsonView::Node o = json.Element(origins, i);
+        if (json.Kind(o) != JsonKind::String) Bad("list origin is not a string");
+        int def = listDefs_.Find(json.String(o, scratch));
+        if (def >= 0) list.emptyOrigins.push_back(def);
+      }
+    }
+    return value(Value::List(std::move(list)));
+  }
+  Bad("unknown object in the story content");
+}
+
+void Story::FinishContainer(Container* c) {
+  // Canonical paths, the shuffle hash and visit-table slots, top-down without recursion
+  // depth issues beyond the nesting the loader already limited.
+  std::vector<Container*> stack{c};
+  while (!stack.empty()) {
+    Container* cur = stack.back();
+    stack.pop_back();
+    if (cur->parent) {
+      std::string comp = !cur->name.empty() ? cur->name : std::to_string(cur->index);
+      cur->path = cur->parent->path.empty() ? comp : cur->parent->path + "." + comp;
+    }
+    cur->pathHash = Utf16Sum(cur->path);
+    if (cur->flags & 3) {
+      cur->countIndex = static_cast<int>(countedContainers_.size());
+      countedContainers_.push_back(cur);
+      countedByPath_[cur->path] = cur->countIndex;
+    }
+    for (Obj* o : cur->content)
+      if (o->kind == ObjKind::Container) stack.push_back(static_cast<Container*>(o));
+    for (auto& [k, child] : cur->named)
+      if (child->index < 0) stack.push_back(child);
+  }
+}
+
+}  // namespace platform::ink

@@ -1,0 +1,810 @@
+#include "platform/ink/story_state.h"
+
+#include <algorithm>
+
+#include "platform/ink/story.h"
+
+namespace platform::ink {
+
+std::string CleanOutputWhitespace(std::string_view str) {
+  std::string out;
+  out.reserve(str.size());
+  int currentWhitespaceStart = -1;
+  int startOfLine = 0;
+  for (int i = 0; i < static_cast<int>(str.size()); ++i) {
+    char c = str[static_cast<size_t>(i)];
+    bool isInlineWhitespace = c == ' ' || c == '\t';
+    if (isInlineWhitespace && currentWhitespaceStart == -1) currentWhitespaceStart = i;
+    if (!isInlineWhitespace) {
+      if (c != '\n' && currentWhitespaceStart > 0 && currentWhitespaceStart != startOfLine) out += ' ';
+      currentWhitespaceStart = -1;
+    }
+    if (c == '\n') startOfLine = i + 1;
+    if (!isInlineWhitespace) out += c;
+  }
+  return out;
+}
+
+StoryState::StoryState(Story* story) : story_(story) {
+  if (story_->root_) callStack_.Reset(story_->root_);
+  visitCounts_.assign(story_->countedContainers_.size(), 0);
+  turnIndices_.assign(story_->countedContainers_.size(), kNoTurn);
+}
+
+// ---------------------------------------------------------------------------------------
+// Output stream
+
+const std::string& StoryState::currentText() const {
+  if (textDirty_) {
+    std::string raw;
+    bool inTag = false;
+    for (const Value& o : outputStream_) {
+      ValueType t = o.type();
+      if (!inTag && t == ValueType::String)
+        raw += o.AsString();
+      else if (t == ValueType::BeginTag)
+        inTag = true;
+      else if (t == ValueType::EndTag)
+        inTag = false;
+    }
+    currentText_ = CleanOutputWhitespace(raw);
+    textDirty_ = false;
+  }
+  return currentText_;
+}
+
+const std::vector<std::string>& StoryState::currentTags() const {
+  if (tagsDirty_) {
+    currentTags_.clear();
+    bool inTag = false;
+    std::string sb;
+    for (const Value& o : outputStream_) {
+      ValueType t = o.type();
+      if (t == ValueType::BeginTag) {
+        if (inTag && !sb.empty()) {
+          currentTags_.push_back(CleanOutputWhitespace(sb));
+          sb.clear();
+        }
+        inTag = true;
+      } else if (t == ValueType::EndTag) {
+        if (!sb.empty()) {
+          currentTags_.push_back(CleanOutputWhitespace(sb));
+          sb.clear();
+        }
+        inTag = false;
+      } else if (t == ValueType::BeginString) {
+        // other control markers are neither text nor tags
+      } else if (inTag) {
+        if (t == ValueType::String) sb += o.AsString();
+      } else if (t == ValueType::Tag && !o.AsString().empty()) {
+        currentTags_.push_back(o.AsString());
+      }
+    }
+    if (!sb.empty()) currentTags_.push_back(CleanOutputWhitespace(sb));
+    tagsDirty_ = false;
+  }
+  return currentTags_;
+}
+
+void StoryState::PushToOutputStream(const Value& v) {
+  if (v.type() == ValueType::String) {
+    const std::string& str = v.AsString();
+    // Split off leading and trailing newlines (with the spaces around them).
+    int headFirst = -1, headLast = -1;
+    for (int i = 0; i < static_cast<int>(str.size()); ++i) {
+      char c = str[static_cast<size_t>(i)];
+      if (c == '\n') {
+        if (headFirst == -1) headFirst = i;
+        headLast = i;
+      } else if (c == ' ' || c == '\t') {
+        continue;
+      } else {
+        break;
+      }
+    }
+    int tailLast = -1, tailFirst = -1;
+    for (int i = static_cast<int>(str.size()) - 1; i >= 0; --i) {
+      char c = str[static_cast<size_t>(i)];
+      if (c == '\n') {
+        if (tailLast == -1) tailLast = i;
+        tailFirst = i;
+      } else if (c == ' ' || c == '\t') {
+        continue;
+      } else {
+        break;
+      }
+    }
+    if (headFirst != -1 || tailLast != -1) {
+      if (str.size() == 1) {  // exactly "\n"
+        PushToOutputStreamIndividual(v);
+        OutputStreamDirty();
+        return;
+      }
+      int innerStart = 0, innerEnd = static_cast<int>(str.size());
+      if (headFirst != -1) {
+        if (headFirst > 0) PushToOutputStreamIndividual(Value::String(str.substr(0, static_cast<size_t>(headFirst))));
+        PushToOutputStreamIndividual(Value::String("\n"));
+        innerStart = headLast + 1;
+      }
+      if (tailLast != -1) innerEnd = tailFirst;
+      if (innerEnd > innerStart)
+        PushToOutputStreamIndividual(
+            Value::String(str.substr(static_cast<size_t>(innerStart), static_cast<size_t>(innerEnd - innerStart))));
+      if (tailLast != -1 && tailFirst > headLast) {
+        PushToOutputStreamIndividual(Value::String("\n"));
+        if (tailLast < static_cast<int>(str.size()) - 1)
+          PushToOutputStreamIndividual(Value::String(str.substr(static_cast<size_t>(tailLast + 1))));
+      }
+      OutputStreamDirty();
+      return;
+    }
+  }
+  PushToOutputStreamIndividual(v);
+  OutputStreamDirty();
+}
+
+void StoryState::PushToOutputStreamIndividual(const Value& v) {
+  bool include = true;
+  if (v.type() == ValueType::Glue) {
+    TrimNewlinesFromOutputStream();
+  } else if (v.type() == ValueType::String) {
+    int functionTrimIndex = -1;
+    const CallStackElement& el = callStack_.currentElement();
+    if (el.type == PushPopType::Function) functionTrimIndex = el.functionStartInOutputStream;
+    int glueTrimIndex = -1;
+    for (int i = static_cast<int>(outputStream_.size()) - 1; i >= 0; --i) {
+      ValueType t = outputStream_[static_cast<size_t>(i)].type();
+      if (t == ValueType::Glue) {
+        glueTrimIndex = i;
+        break;
+      }
+      if (t == ValueType::BeginString) {
+        if (i >= functionTrimIndex) functionTrimIndex = -1;
+        break;
+      }
+    }
+    int trimIndex;
+    if (glueTrimIndex != -1 && functionTrimIndex != -1)
+      trimIndex = std::min(functionTrimIndex, glueTrimIndex);
+    else if (glueTrimIndex != -1)
+      trimIndex = glueTrimIndex;
+    else
+      trimIndex = functionTrimIndex;
+    if (trimIndex != -1) {
+      if (v.IsNewline()) {
+        include = false;
+      } else if (v.IsNonWhitespace()) {
+        if (glueTrimIndex > -1) RemoveExistingGlue();
+        if (functionTrimIndex > -1) {
+          auto& els = callStack_.elements();
+          for (size_t i = els.size(); i-- > 0;) {
+            if (els[i].type != PushPopType::Function) break;
+            els[i].functionStartInOutputStream = -1;
+          }
+        }
+      }
+    } else if (v.IsNewline()) {
+      if (outputStreamEndsInNewline() || !outputStreamContainsContent()) include = false;
+    }
+  }
+  if (include) {
+    if (v.type() == ValueType::BeginString) ++beginStringCount_;
+    outputStream_.push_back(v);
+    OutputStreamDirty();
+  }
+}
+
+static bool IsControlMarker(ValueType t) {
+  return t == ValueType::BeginString || t == ValueType::BeginTag || t == ValueType::EndTag;
+}
+
+void StoryState::TrimNewlinesFromOutputStream() {
+  int removeFrom = -1;
+  for (int i = static_cast<int>(outputStream_.size()) - 1; i >= 0; --i) {
+    const Value& o = outputStream_[static_cast<size_t>(i)];
+    if (IsControlMarker(o.type()) || (o.type() == ValueType::String && o.IsNonWhitespace())) break;
+    if (o.IsNewline()) removeFrom = i;
+  }
+  if (removeFrom >= 0) {
+    auto first = outputStream_.begin() + removeFrom;
+    outputStream_.erase(std::remove_if(first, outputStream_.end(),
+                                       [](const Value& o) { return o.type() == ValueType::String; }),
+                        outputStream_.end());
+  }
+  OutputStreamDirty();
+}
+
+void StoryState::RemoveExistingGlue() {
+  for (int i = static_cast<int>(outputStream_.size()) - 1; i >= 0; --i) {
+    ValueType t = outputStream_[static_cast<size_t>(i)].type();
+    if (t == ValueType::Glue)
+      outputStream_.erase(outputStream_.begin() + i);
+    else if (IsControlMarker(t))
+      break;
+  }
+  OutputStreamDirty();
+}
+
+void StoryState::TrimWhitespaceFromFunctionEnd() {
+  int start = callStack_.currentElement().functionStartInOutputStream;
+  if (start == -1) start = 0;
+  for (int i = static_cast<int>(outputStream_.size()) - 1; i >= start; --i) {
+    const Value& o = outputStream_[static_cast<size_t>(i)];
+    if (IsControlMarker(o.type())) break;
+    if (o.type() != ValueType::String) continue;
+    if (o.IsNewline() || o.IsInlineWhitespace()) {
+      outputStream_.erase(outputStream_.begin() + i);
+      OutputStreamDirty();
+    } else {
+      break;
+    }
+  }
+}
+
+bool StoryState::outputStreamEndsInNewline() const {
+  for (size_t i = outputStream_.size(); i-- > 0;) {
+    const Value& o = outputStream_[i];
+    if (IsControlMarker(o.type())) break;
+    if (o.type() == ValueType::String) {
+      if (o.IsNewline()) return true;
+      if (o.IsNonWhitespace()) break;
+    }
+  }
+  return false;
+}
+
+bool StoryState::outputStreamContainsContent() const {
+  for (const Value& o : outputStream_)
+    if (o.type() == ValueType::String) return true;
+  return false;
+}
+
+void StoryState::PopFromOutputStream(size_t n) {
+  n = std::min(n, outputStream_.size());
+  for (size_t i = outputStream_.size() - n; i < outputStream_.size(); ++i)
+    if (outputStream_[i].type() == ValueType::BeginString) --beginStringCount_;
+  outputStream_.resize(outputStream_.size() - n);
+  OutputStreamDirty();
+}
+
+void StoryState::ResetOutput() {
+  outputStream_.clear();
+  beginStringCount_ = 0;
+  OutputStreamDirty();
+}
+
+// ---------------------------------------------------------------------------------------
+// Stacks and flow
+
+Value StoryState::PopEvaluationStack() {
+  if (evaluationStack_.empty()) throw StoryException("trying to pop too many objects from the evaluation stack");
+  Value v = std::move(evaluationStack_.back());
+  evaluationStack_.pop_back();
+  return v;
+}
+
+const Value& StoryState::PeekEvaluationStack() const {
+  if (evaluationStack_.empty()) throw StoryException("trying to read an empty evaluation stack");
+  return evaluationStack_.back();
+}
+
+void StoryState::ForceEnd() {
+  callStack_.Reset(story_->root_);
+  generatedChoices_.clear();
+  setCurrentPointer(Pointer());
+  setPreviousPointer(Pointer());
+  didSafeExit_ = true;
+}
+
+bool StoryState::TryExitFunctionEvaluationFromGame() {
+  if (callStack_.currentElement().type == PushPopType::FunctionEvaluationFromGame) {
+    setCurrentPointer(Pointer());
+    didSafeExit_ = true;
+    return true;
+  }
+  return false;
+}
+
+void StoryState::PopCallstack(PushPopType type) {
+  if (callStack_.currentElement().type == PushPopType::Function) TrimWhitespaceFromFunctionEnd();
+  if (!callStack_.CanPop(type)) throw StoryException("Mismatched push/pop in Callstack");
+  callStack_.elements().pop_back();
+}
+
+void StoryState::SetChosenPath(const std::string& path, bool incrementingTurnIndex) {
+  generatedChoices_.clear();
+  Pointer p = story_->PointerAtPath(path);
+  if (!p.IsNull() && p.index == -1) p.index = 0;
+  setCurrentPointer(p);
+  if (incrementingTurnIndex) ++currentTurnIndex_;
+}
+
+void StoryState::EnsureGlobalSlots() {
+  size_t n = story_->globalNames_.size();
+  if (globals_.size() < n) globals_.resize(n);
+  if (defaultGlobals_.size() < n) defaultGlobals_.resize(n);
+}
+
+const Value* StoryState::GlobalValue(int index) const {
+  size_t i = static_cast<size_t>(index);
+  if (index < 0) return nullptr;
+  if (i < globals_.size() && !globals_[i].IsNull()) return &globals_[i];
+  if (i < defaultGlobals_.size() && !defaultGlobals_[i].IsNull()) return &defaultGlobals_[i];
+  return nullptr;
+}
+
+int StoryState::VisitCountAtPathString(std::string_view path) const {
+  auto it = story_->countedByPath_.find(std::string(path));
+  if (it == story_->countedByPath_.end()) return 0;
+  return visitCounts_[static_cast<size_t>(it->second)];
+}
+
+// ---------------------------------------------------------------------------------------
+// Save format
+
+namespace {
+
+bool SameValue(const Value& a, const Value& b) {
+  if (a.type() != b.type()) return false;
+  switch (a.type()) {
+    case ValueType::Bool:
+    case ValueType::Int:
+    case ValueType::Float: return a.AsNumber() == b.AsNumber();
+    case ValueType::String:
+    case ValueType::DivertTarget: return a.AsString() == b.AsString();
+    case ValueType::VariablePointer: return a.AsString() == b.AsString() && a.contextIndex() == b.contextIndex();
+    case ValueType::List: {
+      const auto& x = a.AsList().items;
+      const auto& y = b.AsList().items;
+      if (x.size() != y.size()) return false;
+      for (const auto& i : x)
+        if (std::find(y.begin(), y.end(), i) == y.end()) return false;
+      return true;
+    }
+    default: return true;
+  }
+}
+
+}  // namespace
+
+void StoryState::WriteValue(std::string& out, const Value& v) const {
+  switch (v.type()) {
+    case ValueType::Null: out += "null"; break;
+    case ValueType::Bool: out += v.AsBool() ? "true" : "false"; break;
+    case ValueType::Int: {
+      double d = v.AsNumber();
+      if (d >= -9007199254740992.0 && d <= 9007199254740992.0)
+        SimpleJson::WriteInt(out, static_cast<int64_t>(d));
+      else
+        SimpleJson::WriteFloat(out, d);
+      break;
+    }
+    case ValueType::Float: SimpleJson::WriteFloat(out, v.AsNumber()); break;
+    case ValueType::String:
+      if (v.IsNewline())
+        out += "\"\\n\"";
+      else
+        SimpleJson::WriteString(out, "^" + v.AsString());
+      break;
+    case ValueType::DivertTarget:
+      out += "{\"^->\":";
+      SimpleJson::WriteString(out, v.AsString());
+      out += '}';
+      break;
+    case ValueType::VariablePointer:
+      out += "{\"^var\":";
+      SimpleJson::WriteString(out, v.AsString());
+      out += ",\"ci\":";
+      SimpleJson::WriteInt(out, v.contextIndex());
+      out += '}';
+      break;
+    case ValueType::List: {
+      const InkList& l = v.AsList();
+      out += "{\"list\":{";
+      bool first = true;
+      for (const auto& it : l.items) {
+        if (!first) out += ',';
+        first = false;
+        SimpleJson::WriteString(out, l.OriginName(it) + "." + l.ItemName(it));
+        out += ':';
+        SimpleJson::WriteInt(out, it.value);
+      }
+      out += '}';
+      if (l.items.empty() && !l.emptyOrigins.empty() && l.defs) {
+        out += ",\"origins\":[";
+        for (size_t i = 0; i < l.emptyOrigins.size(); ++i) {
+          if (i) out += ',';
+          SimpleJson::WriteString(out, l.defs->defs[static_cast<size_t>(l.emptyOrigins[i])].name);
+        }
+        out += ']';
+      }
+      out += '}';
+      break;
+    }
+    case ValueType::Void: out += "\"void\""; break;
+    case ValueType::Glue: out += "\"<>\""; break;
+    case ValueType::BeginString: out += "\"str\""; break;
+    case ValueType::BeginTag: out += "\"#\""; break;
+    case ValueType::EndTag: out += "\"/#\""; break;
+    case ValueType::Tag:
+      out += "{\"#\":";
+      SimpleJson::WriteString(out, v.AsString());
+      out += '}';
+      break;
+  }
+}
+
+void StoryState::WriteThread(std::string& out, const CallStackThread& t) const {
+  out += "{\"callstack\":[";
+  for (size_t i = 0; i < t.callstack.size(); ++i) {
+    const CallStackElement& e = t.callstack[i];
+    if (i) out += ',';
+    out += '{';
+    if (!e.pointer.IsNull()) {
+      out += "\"cPath\":";
+      SimpleJson::WriteString(out, e.pointer.container->path);
+      out += ",\"idx\":";
+      SimpleJson::WriteInt(out, e.pointer.index);
+      out += ',';
+    }
+    out += "\"exp\":";
+    out += e.inExpressionEvaluation ? "true" : "false";
+    out += ",\"type\":";
+    SimpleJson::WriteInt(out, static_cast<int>(e.type));
+    if (!e.temps.empty()) {
+      out += ",\"temp\":{";
+      for (size_t k = 0; k < e.temps.size(); ++k) {
+        if (k) out += ',';
+        SimpleJson::WriteString(out, e.temps[k].first);
+        out += ':';
+        WriteValue(out, e.temps[k].second);
+      }
+      out += '}';
+    }
+    out += '}';
+  }
+  out += "],\"threadIndex\":";
+  SimpleJson::WriteInt(out, t.threadIndex);
+  if (!t.previousPointer.IsNull()) {
+    if (Obj* prev = t.previousPointer.Resolve()) {
+      out += ",\"previousContentObject\":";
+      SimpleJson::WriteString(out, PathOf(prev));
+    }
+  }
+  out += '}';
+}
+
+std::string StoryState::ToJson() const {
+  std::string out;
+  out.reserve(1024);
+  out += "{\"flows\":{";
+  SimpleJson::WriteString(out, flowName_);
+  out += ":{\"callstack\":{\"threads\":[";
+  for (size_t i = 0; i < callStack_.threads.size(); ++i) {
+    if (i) out += ',';
+    WriteThread(out, callStack_.threads[i]);
+  }
+  out += "],\"threadCounter\":";
+  SimpleJson::WriteInt(out, callStack_.threadCounter);
+  out += "},\"outputStream\":[";
+  for (size_t i = 0; i < outputStream_.size(); ++i) {
+    if (i) out += ',';
+    WriteValue(out, outputStream_[i]);
+  }
+  out += ']';
+  bool anyChoiceThread = false;
+  for (const auto& c : generatedChoices_) {
+    bool live = false;
+    for (const auto& t : callStack_.threads)
+      if (t.threadIndex == c->thread->threadIndex) live = true;
+    if (live) continue;
+    out += anyChoiceThread ? "," : ",\"choiceThreads\":{";
+    anyChoiceThread = true;
+    SimpleJson::WriteString(out, std::to_string(c->thread->threadIndex));
+    out += ':';
+    WriteThread(out, *c->thread);
+  }
+  if (anyChoiceThread) out += '}';
+  out += ",\"currentChoices\":[";
+  int visible = 0;
+  for (size_t i = 0; i < generatedChoices_.size(); ++i) {
+    const ChoiceRecord& c = *generatedChoices_[i];
+    if (i) out += ',';
+    out += "{\"text\":";
+    SimpleJson::WriteString(out, c.text);
+    out += ",\"index\":";
+    SimpleJson::WriteInt(out, c.isInvisibleDefault ? 0 : visible++);
+    out += ",\"originalChoicePath\":";
+    SimpleJson::WriteString(out, c.sourcePath);
+    out += ",\"originalThreadIndex\":";
+    SimpleJson::WriteInt(out, c.thread->threadIndex);
+    out += ",\"targetPath\":";
+    SimpleJson::WriteString(out, c.targetPath);
+    out += ",\"isInvisibleDefault\":";
+    out += c.isInvisibleDefault ? "true" : "false";
+    if (!c.tags.empty()) {
+      out += ",\"tags\":[";
+      for (size_t k = 0; k < c.tags.size(); ++k) {
+        if (k) out += ',';
+        SimpleJson::WriteString(out, c.tags[k]);
+      }
+      out += ']';
+    }
+    out += '}';
+  }
+  out += "]}},\"currentFlowName\":";
+  SimpleJson::WriteString(out, flowName_);
+  out += ",\"variablesState\":{";
+  bool first = true;
+  for (size_t g = 0; g < globals_.size(); ++g) {
+    const Value& v = globals_[g];
+    if (v.IsNull()) continue;
+    if (g < defaultGlobals_.size() && SameValue(v, defaultGlobals_[g])) continue;
+    if (!first) out += ',';
+    first = false;
+    SimpleJson::WriteString(out, story_->globalNames_[g]);
+    out += ':';
+    WriteValue(out, v);
+  }
+  out += "},\"evalStack\":[";
+  for (size_t i = 0; i < evaluationStack_.size(); ++i) {
+    if (i) out += ',';
+    WriteValue(out, evaluationStack_[i]);
+  }
+  out += ']';
+  if (!divertedPointer_.IsNull()) {
+    if (Obj* target = divertedPointer_.Resolve()) {
+      out += ",\"currentDivertTarget\":";
+      SimpleJson::WriteString(out, PathOf(target));
+    }
+  }
+  out += ",\"visitCounts\":{";
+  first = true;
+  for (size_t i = 0; i < visitCounts_.size(); ++i) {
+    if (visitCounts_[i] == 0) continue;
+    if (!first) out += ',';
+    first = false;
+    SimpleJson::WriteString(out, story_->countedContainers_[i]->path);
+    out += ':';
+    SimpleJson::WriteInt(out, visitCounts_[i]);
+  }
+  out += "},\"turnIndices\":{";
+  first = true;
+  for (size_t i = 0; i < turnIndices_.size(); ++i) {
+    if (turnIndices_[i] == kNoTurn) continue;
+    if (!first) out += ',';
+    first = false;
+    SimpleJson::WriteString(out, story_->countedContainers_[i]->path);
+    out += ':';
+    SimpleJson::WriteInt(out, turnIndices_[i]);
+  }
+  out += "},\"turnIdx\":";
+  SimpleJson::WriteInt(out, currentTurnIndex_);
+  out += ",\"storySeed\":";
+  SimpleJson::WriteInt(out, storySeed_);
+  out += ",\"previousRandom\":";
+  SimpleJson::WriteInt(out, previousRandom_);
+  out += ",\"inkSaveVersion\":";
+  SimpleJson::WriteInt(out, kInkSaveVersion);
+  out += ",\"inkFormatVersion\":";
+  SimpleJson::WriteInt(out, Story::kInkVersionCurrent);
+  out += '}';
+  return out;
+}
+
+namespace {
+
+[[noreturn]] void BadSave(const std::string& what) { throw StoryException("Failed to load the saved state: " + what); }
+
+const JsonValue& Need(const JsonValue& obj, std::string_view key, JsonKind kind) {
+  const JsonValue* v = obj.Find(key);
+  if (!v) BadSave("missing '" + std::string(key) + "'");
+  if (v->kind() != kind && !(kind == JsonKind::Int && v->kind() == JsonKind::Float))
+    BadSave("'" + std::string(key) + "' has the wrong type");
+  return *v;
+}
+
+int ToInt(const JsonValue& v) { return static_cast<int>(v.AsInt()); }
+
+}  // namespace
+
+Pointer StoryState::PointerFromPath(const std::string& path, bool) const {
+  PathSearch r = ResolvePath(story_->root_, nullptr, path);
+  if (!r.obj || r.approximate) BadSave("internal story location couldn't be found: " + path);
+  if (r.obj->kind == ObjKind::Container) return Pointer{static_cast<Container*>(r.obj), -1};
+  return Pointer{r.obj->parent, r.obj->index};
+}
+
+Value StoryState::ReadValue(const JsonValue& j) const {
+  switch (j.kind()) {
+    case JsonKind::Int: return Value::Int(static_cast<double>(j.AsInt()));
+    case JsonKind::Float: return Value::Float(j.AsNumber());
+    case JsonKind::Bool: return Value::Bool(j.AsBool());
+    case JsonKind::String: {
+      const std::string& s = j.AsString();
+      if (!s.empty() && s[0] == '^') return Value::String(s.substr(1));
+      if (s == "\n") return Value::String("\n");
+      if (s == "<>") return Value::Marker(ValueType::Glue);
+      if (s == "void") return Value::Void();
+      if (s == "str") return Value::Marker(ValueType::BeginString);
+      if (s == "#") return Value::Marker(ValueType::BeginTag);
+      if (s == "/#") return Value::Marker(ValueType::EndTag);
+      BadSave("unknown value \"" + s + "\"");
+    }
+    case JsonKind::Object: {
+      if (const JsonValue* t = j.Find("^->")) return Value::DivertTarget(t->AsString());
+      if (const JsonValue* n = j.Find("^var")) {
+        const JsonValue* ci = j.Find("ci");
+        return Value::VariablePointer(n->AsString(), ci ? ToInt(*ci) : -1);
+      }
+      if (const JsonValue* t = j.Find("#")) return Value::Tag(t->AsString());
+      if (const JsonValue* items = j.Find("list")) {
+        const ListDefinitions& defs = story_->listDefs_;
+        InkList l;
+        l.defs = &defs;
+        for (const auto& [full, val] : items->members()) {
+          size_t dot = full.find('.');
+          if (dot == std::string::npos) continue;
+          int d = defs.Find(std::string_view(full).substr(0, dot));
+          if (d < 0) continue;
+          int k = defs.defs[static_cast<size_t>(d)].IndexOfName(std::string_view(full).substr(dot + 1));
+          if (k < 0) continue;
+          l.Add(ListItem{d, k, defs.defs[static_cast<size_t>(d)].items[static_cast<size_t>(k)].second});
+        }
+        if (const JsonValue* origins = j.Find("origins"))
+          for (const auto& o : origins->elements()) {
+            int d = defs.Find(o.AsString());
+            if (d >= 0) l.emptyOrigins.push_back(d);
+          }
+        return Value::List(std::move(l));
+      }
+      BadSave("unknown value object");
+    }
+    default: BadSave("unknown value");
+  }
+}
+
+CallStackThread StoryState::ReadThread(const JsonValue& j) const {
+  if (j.kind() != JsonKind::Object) BadSave("a thread is not an object");
+  CallStackThread t;
+  const JsonValue& cs = Need(j, "callstack", JsonKind::Array);
+  for (const JsonValue& e : cs.elements()) {
+    if (e.kind() != JsonKind::Object) BadSave("a call-stack element is not an object");
+    CallStackElement el;
+    el.type = static_cast<PushPopType>(std::clamp(ToInt(Need(e, "type", JsonKind::Int)), 0, 2));
+    if (const JsonValue* cPath = e.Find("cPath")) {
+      PathSearch r = ResolvePath(story_->root_, nullptr, cPath->AsString());
+      if (!r.obj || !r.container())
+        BadSave("When loading state, internal story location couldn't be found: " + cPath->AsString() +
+                ". Has the story changed since this save data was created?");
+      if (r.approximate)
+        story_->Warning("When loading state, exact internal story location couldn't be found: '" + cPath->AsString() +
+                        "', so it was approximated to '" + r.container()->path +
+                        "' to recover. Has the story changed since this save data was created?");
+      el.pointer = Pointer{r.container(), ToInt(Need(e, "idx", JsonKind::Int))};
+    }
+    if (const JsonValue* exp = e.Find("exp")) el.inExpressionEvaluation = exp->AsBool();
+    if (const JsonValue* temps = e.Find("temp"))
+      for (const auto& [name, val] : temps->members()) el.temps.emplace_back(name, ReadValue(val));
+    t.callstack.push_back(std::move(el));
+  }
+  if (t.callstack.empty()) BadSave("an empty call stack");
+  t.threadIndex = ToInt(Need(j, "threadIndex", JsonKind::Int));
+  if (const JsonValue* prev = j.Find("previousContentObject")) {
+    PathSearch r = ResolvePath(story_->root_, nullptr, prev->AsString());
+    if (r.obj && !r.approximate)
+      t.previousPointer = r.obj->kind == ObjKind::Container ? Pointer{static_cast<Container*>(r.obj), -1}
+                                                            : Pointer{r.obj->parent, r.obj->index};
+  }
+  return t;
+}
+
+void StoryState::LoadJson(std::string_view json) {
+  JsonValue dict;
+  try {
+    dict = SimpleJson::TextToDictionary(json);
+  } catch (const JsonParseError& e) {
+    throw StoryException(std::string("Failed to load the saved state: ") + e.what());
+  }
+  LoadJsonObj(dict);
+}
+
+void StoryState::LoadJsonObj(const JsonValue& dict) {
+  if (dict.kind() != JsonKind::Object) BadSave("not an object");
+  const JsonValue* version = dict.Find("inkSaveVersion");
+  if (!version || !version->IsNumber()) throw StoryException("ink save format incorrect, can't load.");
+  if (version->AsInt() < kMinCompatibleLoadVersion)
+    throw StoryException("Ink save format isn't compatible with the current version (saw '" +
+                         std::to_string(version->AsInt()) + "', but minimum is " +
+                         std::to_string(kMinCompatibleLoadVersion) + "), so can't load.");
+
+  // Build into a fresh state and install it only when everything has been read, so that a
+  // bad save leaves the story as it was.
+  StoryState s(story_);
+  s.globals_ = defaultGlobals_;
+  s.defaultGlobals_ = defaultGlobals_;
+
+  const JsonValue* flow = nullptr;
+  const JsonValue* flows = dict.Find("flows");
+  if (flows) {
+    if (flows->kind() != JsonKind::Object || flows->members().empty()) BadSave("'flows' is empty");
+    if (flows->members().size() == 1) {
+      flow = &flows->members()[0].second;
+      s.flowName_ = flows->members()[0].first;
+    } else {
+      const JsonValue* name = dict.Find("currentFlowName");
+      if (name) flow = flows->Find(name->AsString());
+      if (!flow) BadSave("the current flow is missing");
+      s.flowName_ = name->AsString();
+    }
+  }
+  const JsonValue* callstack = flow ? flow->Find("callstack") : dict.Find("callstackThreads");
+  if (!callstack || callstack->kind() != JsonKind::Object) BadSave("missing call stack");
+  const JsonValue& threads = Need(*callstack, "threads", JsonKind::Array);
+  s.callStack_.threads.clear();
+  for (const JsonValue& t : threads.elements()) s.callStack_.threads.push_back(ReadThread(t));
+  if (s.callStack_.threads.empty()) BadSave("no threads");
+  s.callStack_.threadCounter = ToInt(Need(*callstack, "threadCounter", JsonKind::Int));
+
+  const JsonValue* src = flow ? flow : &dict;
+  if (const JsonValue* output = src->Find("outputStream"))
+    for (const JsonValue& o : output->elements()) {
+      Value v = s.ReadValue(o);
+      if (v.type() == ValueType::BeginString) ++s.beginStringCount_;
+      s.outputStream_.push_back(std::move(v));
+    }
+  const JsonValue* choiceThreads = src->Find("choiceThreads");
+  if (const JsonValue* choices = src->Find("currentChoices")) {
+    for (const JsonValue& c : choices->elements()) {
+      if (c.kind() != JsonKind::Object) BadSave("a choice is not an object");
+      auto rec = std::make_shared<ChoiceRecord>();
+      rec->text = Need(c, "text", JsonKind::String).AsString();
+      rec->sourcePath = Need(c, "originalChoicePath", JsonKind::String).AsString();
+      rec->targetPath = Need(c, "targetPath", JsonKind::String).AsString();
+      rec->originalThreadIndex = ToInt(Need(c, "originalThreadIndex", JsonKind::Int));
+      if (const JsonValue* inv = c.Find("isInvisibleDefault")) rec->isInvisibleDefault = inv->AsBool();
+      if (const JsonValue* tags = c.Find("tags"))
+        for (const JsonValue& t : tags->elements()) rec->tags.push_back(t.AsString());
+      PathSearch target = ResolvePath(story_->root_, nullptr, rec->targetPath);
+      if (!target.container() || target.approximate) BadSave("choice target not found: " + rec->targetPath);
+      const CallStackThread* live = nullptr;
+      for (const auto& t : s.callStack_.threads)
+        if (t.threadIndex == rec->originalThreadIndex) live = &t;
+      if (live) {
+        rec->thread = std::make_shared<const CallStackThread>(*live);
+      } else {
+        const JsonValue* saved = choiceThreads ? choiceThreads->Find(std::to_string(rec->originalThreadIndex)) : nullptr;
+        if (!saved) BadSave("the thread of a choice is missing");
+        rec->thread = std::make_shared<const CallStackThread>(s.ReadThread(*saved));
+      }
+      s.generatedChoices_.push_back(std::move(rec));
+    }
+  }
+
+  if (const JsonValue* vars = dict.Find("variablesState"))
+    for (const auto& [name, val] : vars->members()) {
+      int g = story_->GlobalIndex(name);
+      if (g < 0 || static_cast<size_t>(g) >= s.defaultGlobals_.size() || s.defaultGlobals_[static_cast<size_t>(g)].IsNull())
+        continue;  // not declared by this story
+      s.globals_[static_cast<size_t>(g)] = s.ReadValue(val);
+    }
+  if (const JsonValue* stack = dict.Find("evalStack"))
+    for (const JsonValue& v : stack->elements()) s.evaluationStack_.push_back(s.ReadValue(v));
+  if (const JsonValue* divert = dict.Find("currentDivertTarget")) s.divertedPointer_ = s.PointerFromPath(divert->AsString(), true);
+  auto readCounts = [&](const char* key, std::vector<int>& table) {
+    if (const JsonValue* counts = dict.Find(key))
+      for (const auto& [path, val] : counts->members()) {
+        auto it = story_->countedByPath_.find(path);
+        if (it != story_->countedByPath_.end() && val.IsNumber()) table[static_cast<size_t>(it->second)] = ToInt(val);
+      }
+  };
+  readCounts("visitCounts", s.visitCounts_);
+  readCounts("turnIndices", s.turnIndices_);
+  if (const JsonValue* t = dict.Find("turnIdx")) s.currentTurnIndex_ = ToInt(*t);
+  if (const JsonValue* seed = dict.Find("storySeed")) s.storySeed_ = seed->AsInt();
+  if (const JsonValue* prev = dict.Find("previousRandom")) s.previousRandom_ = prev->AsInt();
+
+  *this = std::move(s);
+}
+
+}  // namespace platform::ink

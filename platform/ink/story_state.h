@@ -1,0 +1,195 @@
+#pragma once
+// Everything that changes while a story runs: call stacks, output, choices, variables,
+// visit counts, turns and the random generator; saved to and loaded from JSON in the
+// reference runtime's save format (inkSaveVersion 10, loads 8 and up).
+#include <climits>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/ink/ink_value.h"
+#include "platform/ink/simple_json.h"
+#include "platform/ink/story_content.h"
+
+namespace platform::ink {
+
+class Story;
+
+struct CallStackElement {
+  PushPopType type = PushPopType::Tunnel;
+  Pointer pointer;
+  bool inExpressionEvaluation = false;
+  std::vector<std::pair<std::string, Value>> temps;
+  int evaluationStackHeightWhenPushed = 0;
+  int functionStartInOutputStream = -1;
+
+  const Value* FindTemp(std::string_view name) const {
+    for (const auto& t : temps)
+      if (t.first == name) return &t.second;
+    return nullptr;
+  }
+};
+
+struct CallStackThread {
+  std::vector<CallStackElement> callstack;
+  int threadIndex = 0;
+  Pointer previousPointer;
+};
+
+struct CallStack {
+  std::vector<CallStackThread> threads;
+  int threadCounter = 0;
+
+  CallStackThread& currentThread() { return threads.back(); }
+  const CallStackThread& currentThread() const { return threads.back(); }
+  std::vector<CallStackElement>& elements() { return threads.back().callstack; }
+  CallStackElement& currentElement() { return threads.back().callstack.back(); }
+  const CallStackElement& currentElement() const { return threads.back().callstack.back(); }
+  int currentElementIndex() const { return static_cast<int>(threads.back().callstack.size()) - 1; }
+  bool canPop() const { return threads.back().callstack.size() > 1; }
+  bool CanPop(PushPopType t) const { return canPop() && currentElement().type == t; }
+  bool canPopThread() const { return threads.size() > 1 && !elementIsEvaluateFromGame(); }
+  bool elementIsEvaluateFromGame() const { return currentElement().type == PushPopType::FunctionEvaluationFromGame; }
+  CallStackThread ForkThread() {
+    CallStackThread t = currentThread();
+    t.threadIndex = ++threadCounter;
+    return t;
+  }
+  void Reset(Container* root) {
+    threads.clear();
+    threads.emplace_back();
+    CallStackElement e;
+    e.pointer = Pointer::StartOf(root);
+    threads[0].callstack.push_back(std::move(e));
+  }
+};
+
+// A choice as it was generated, shared (never changed) between the state and its copies.
+struct ChoiceRecord {
+  std::string text;
+  std::string targetPath;
+  std::string sourcePath;
+  bool isInvisibleDefault = false;
+  std::vector<std::string> tags;
+  int originalThreadIndex = 0;
+  std::shared_ptr<const CallStackThread> thread;
+};
+
+// A choice as the game sees it.
+struct Choice {
+  std::string text;
+  int index = 0;
+  std::vector<std::string> tags;
+  std::string pathStringOnChoice;
+  std::string sourcePath;
+  int originalThreadIndex = 0;
+};
+
+class StoryState {
+ public:
+  static constexpr int kInkSaveVersion = 10;
+  static constexpr int kMinCompatibleLoadVersion = 8;
+  static constexpr int kNoTurn = INT_MIN;
+
+  explicit StoryState(Story* story);
+
+  // Save format.
+  std::string ToJson() const;
+  void LoadJson(std::string_view json);
+  // The second half of a two-step restore: install a dictionary parsed earlier.
+  void LoadJsonObj(const JsonValue& dict);
+
+  int VisitCountAtPathString(std::string_view path) const;
+  int currentTurnIndex() const { return currentTurnIndex_; }
+  int64_t storySeed() const { return storySeed_; }
+  void setStorySeed(int64_t seed) { storySeed_ = seed; }
+  int64_t previousRandom() const { return previousRandom_; }
+  void setPreviousRandom(int64_t r) { previousRandom_ = r; }
+  const std::vector<std::string>& currentErrors() const { return errors_; }
+  const std::vector<std::string>& currentWarnings() const { return warnings_; }
+  bool hasError() const { return !errors_.empty(); }
+  bool hasWarning() const { return !warnings_.empty(); }
+
+  const std::string& currentText() const;
+  const std::vector<std::string>& currentTags() const;
+
+ private:
+  friend class Story;
+
+  // Output stream.
+  void PushToOutputStream(const Value& v);
+  void PushToOutputStreamIndividual(const Value& v);
+  void TrimNewlinesFromOutputStream();
+  void RemoveExistingGlue();
+  void TrimWhitespaceFromFunctionEnd();
+  bool outputStreamEndsInNewline() const;
+  bool outputStreamContainsContent() const;
+  bool inStringEvaluation() const { return beginStringCount_ > 0; }
+  void PopFromOutputStream(size_t n);
+  void ResetOutput();
+  void OutputStreamDirty() { textDirty_ = tagsDirty_ = true; }
+
+  CallStack& callStack() { return callStack_; }
+  const CallStack& callStack() const { return callStack_; }
+  Pointer currentPointer() const { return callStack_.currentElement().pointer; }
+  void setCurrentPointer(Pointer p) { callStack_.currentElement().pointer = p; }
+  Pointer previousPointer() const { return callStack_.currentThread().previousPointer; }
+  void setPreviousPointer(Pointer p) { callStack_.currentThread().previousPointer = p; }
+  bool inExpressionEvaluation() const { return callStack_.currentElement().inExpressionEvaluation; }
+  void setInExpressionEvaluation(bool b) { callStack_.currentElement().inExpressionEvaluation = b; }
+
+  void PushEvaluationStack(Value v) { evaluationStack_.push_back(std::move(v)); }
+  Value PopEvaluationStack();
+  const Value& PeekEvaluationStack() const;
+
+  void ForceEnd();
+  bool TryExitFunctionEvaluationFromGame();
+  void PopCallstack(PushPopType type);
+  void SetChosenPath(const std::string& path, bool incrementingTurnIndex);
+
+  // Globals (by the story's global index) and temporaries.
+  void EnsureGlobalSlots();
+  const Value* GlobalValue(int index) const;
+
+  // Save helpers.
+  void WriteThread(std::string& out, const CallStackThread& t) const;
+  void WriteValue(std::string& out, const Value& v) const;
+  Value ReadValue(const JsonValue& j) const;
+  CallStackThread ReadThread(const JsonValue& j) const;
+  Pointer PointerFromPath(const std::string& path, bool allowApprox) const;
+
+  Story* story_;
+  CallStack callStack_;
+  std::vector<Value> outputStream_;
+  int beginStringCount_ = 0;
+  std::vector<std::shared_ptr<const ChoiceRecord>> generatedChoices_;
+  std::string flowName_ = "DEFAULT_FLOW";
+
+  std::vector<Value> globals_;
+  std::vector<Value> defaultGlobals_;
+  std::vector<int> changedGlobals_;  // during a Continue, in order of first change
+  bool batchObserving_ = false;
+
+  std::vector<Value> evaluationStack_;
+  Pointer divertedPointer_;
+  std::vector<int> visitCounts_;
+  std::vector<int> turnIndices_;
+  int currentTurnIndex_ = -1;
+  int64_t storySeed_ = 0;
+  int64_t previousRandom_ = 0;
+  bool didSafeExit_ = false;
+  std::vector<std::string> errors_;
+  std::vector<std::string> warnings_;
+
+  mutable bool textDirty_ = true;
+  mutable bool tagsDirty_ = true;
+  mutable std::string currentText_;
+  mutable std::vector<std::string> currentTags_;
+};
+
+// Collapses runs of spaces and tabs to one space and drops them at line starts and ends.
+std::string CleanOutputWhitespace(std::string_view s);
+
+}  // namespace platform::ink
