@@ -1,6 +1,8 @@
 #include "engine/jobs/job_system.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <memory>
@@ -25,8 +27,8 @@ struct Slot {
   JobFunction body;
   int length = 0;
   int batch = 1;
-  int nextBegin = 0;     // first index not yet handed out
-  int running = 0;       // pieces handed out and not yet finished
+  std::atomic<int64_t> nextBegin{0};  // first index not yet handed out; taken without the lock
+  int active = 0;                     // threads running pieces of this job
   int pendingDeps = 0;   // dependencies not yet completed
   uint64_t sequence = 0; // schedule order
   uint64_t visitMark = 0;
@@ -35,11 +37,6 @@ struct Slot {
   bool queued = false;
   uint32_t prevReady = kNone, nextReady = kNone;
   uint32_t nextFree = kNone;
-};
-
-struct Piece {
-  uint32_t slot;
-  int begin, end;
 };
 
 // Jobs being run on this thread (a thread that waits on a handle runs jobs too).
@@ -67,8 +64,8 @@ class JobScheduler {
     slot.body = std::move(body);
     slot.length = length;
     slot.batch = std::max(batch, 1);
-    slot.nextBegin = 0;
-    slot.running = 0;
+    slot.nextBegin.store(0, std::memory_order_relaxed);
+    slot.active = 0;
     slot.pendingDeps = 0;
     slot.sequence = nextSequence_++;
     if (IsLive(dep)) AddDependency(s, dep.slot_);
@@ -93,8 +90,8 @@ class JobScheduler {
     Slot& slot = *slots_[s];
     slot.length = 0;
     slot.batch = 1;
-    slot.nextBegin = 0;
-    slot.running = 0;
+    slot.nextBegin.store(0, std::memory_order_relaxed);
+    slot.active = 0;
     slot.pendingDeps = 0;
     slot.sequence = nextSequence_++;
     for (JobHandle h : handles) {
@@ -113,13 +110,13 @@ class JobScheduler {
     while (IsLive(h)) {
       uint32_t s = ClaimableInClosure(h.slot_);
       if (s != kNone) {
-        RunPiece(lock, Claim(s));
+        Work(lock, s);
       } else if (workerCount_ == 0) {
         // Cannot happen: in manual mode the earliest job of a live closure is always ready.
         Debug::LogError("JobHandle.Complete: a job can never run (broken dependency)");
         return;
       } else {
-        done_.wait(lock);
+        WaitForChange(lock, finishedCount_, done_);
       }
     }
   }
@@ -128,19 +125,19 @@ class JobScheduler {
     std::unique_lock lock(mutex_);
     while (liveCount_ > 0) {
       if (readyHead_ != kNone) {
-        RunPiece(lock, Claim(readyHead_));
+        Work(lock, readyHead_);
       } else if (workerCount_ == 0 || !started_) {
         Debug::LogError("JobSystem.CompleteAll: jobs are left that can never run");
         return;
       } else {
-        done_.wait(lock);
+        WaitForChange(lock, finishedCount_, done_);
       }
     }
   }
 
   void RunScheduledJobs() {
     std::unique_lock lock(mutex_);
-    while (readyHead_ != kNone) RunPiece(lock, Claim(readyHead_));
+    while (readyHead_ != kNone) Work(lock, readyHead_);
   }
 
   void Kick() {
@@ -208,7 +205,7 @@ class JobScheduler {
   // The job's dependencies have all completed.
   void MakeReady(uint32_t s) {
     Slot& slot = *slots_[s];
-    if (slot.nextBegin >= slot.length) {
+    if (slot.length == 0) {
       // Nothing to run (a combined handle, an empty range): done at once.
       Finish(s);
       return;
@@ -221,6 +218,7 @@ class JobScheduler {
     else
       readyHead_ = s;
     readyTail_ = s;
+    readyCount_.fetch_add(1, std::memory_order_release);
     if (started_) {
       if (slot.length > slot.batch)
         work_.notify_all();
@@ -243,38 +241,37 @@ class JobScheduler {
     slot.prevReady = slot.nextReady = kNone;
   }
 
-  Piece Claim(uint32_t s) {
+  // Joins the ready job s and runs pieces of it until none is left to hand out. The first
+  // piece is taken under the lock, so that a job of one piece leaves the queue at once; the
+  // rest are taken without it. The thread that leaves last finishes the job.
+  void Work(std::unique_lock<std::mutex>& lock, uint32_t s) {
     Slot& slot = *slots_[s];
-    int begin = slot.nextBegin;
-    int end = slot.length - begin > slot.batch ? begin + slot.batch : slot.length;
-    slot.nextBegin = end;
-    ++slot.running;
-    if (slot.nextBegin >= slot.length) Unqueue(s);
-    return {s, begin, end};
-  }
-
-  // Runs one claimed piece without the lock held, then books it.
-  void RunPiece(std::unique_lock<std::mutex>& lock, Piece p) {
-    Slot& slot = *slots_[p.slot];
+    const int64_t length = slot.length, batch = slot.batch;
+    ++slot.active;
+    int64_t begin = slot.nextBegin.fetch_add(batch, std::memory_order_relaxed);
+    if (begin + batch >= length) Unqueue(s);
     lock.unlock();
     ++t_jobDepth;
-    try {
-      slot.body(p.begin, p.end);
-    } catch (const std::exception& e) {
-      Debug::LogException(e);
-    } catch (...) {
-      Debug::LogException("A job threw an exception that is not a std::exception");
+    while (begin < length) {
+      try {
+        slot.body(static_cast<int>(begin), static_cast<int>(std::min(begin + batch, length)));
+      } catch (const std::exception& e) {
+        Debug::LogException(e);
+      } catch (...) {
+        Debug::LogException("A job threw an exception that is not a std::exception");
+      }
+      begin = slot.nextBegin.fetch_add(batch, std::memory_order_relaxed);
     }
     --t_jobDepth;
     lock.lock();
-    --slot.running;
-    if (slot.running == 0 && slot.nextBegin >= slot.length) {
-      // Last piece: release what the body holds before anyone sees the job as completed.
-      // No other thread touches the body now, so this can run unlocked.
+    if (slot.queued) Unqueue(s);
+    if (--slot.active == 0) {
+      // Release what the body holds before anyone sees the job as completed. Nobody else
+      // touches the body now (the job has left the queue), so this can run unlocked.
       lock.unlock();
       slot.body.Reset();
       lock.lock();
-      Finish(p.slot);
+      Finish(s);
     }
   }
 
@@ -290,7 +287,7 @@ class JobScheduler {
       for (uint32_t succ : slot.successors) {
         Slot& next = *slots_[succ];
         if (--next.pendingDeps == 0) {
-          if (next.nextBegin >= next.length)
+          if (next.length == 0)
             finishing_.push_back(succ);
           else
             MakeReady(succ);
@@ -304,6 +301,7 @@ class JobScheduler {
       freeHead_ = f;
       --liveCount_;
     }
+    finishedCount_.fetch_add(1, std::memory_order_release);
     done_.notify_all();
   }
 
@@ -341,6 +339,27 @@ class JobScheduler {
     return std::find(succ.begin(), succ.end(), c) != succ.end();
   }
 
+  // Waits (lock held) until the counter moves on: first spinning for a few microseconds
+  // without the lock, as waking a sleeping thread costs far more than that, then sleeping on
+  // the condition. The counters only move under the lock, so checking one under the lock
+  // before sleeping loses no wake-up.
+  void WaitForChange(std::unique_lock<std::mutex>& lock, const std::atomic<uint64_t>& counter,
+                     std::condition_variable& cv) {
+    const uint64_t seen = counter.load(std::memory_order_relaxed);
+    lock.unlock();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(kSpinMicroseconds);
+    bool changed = false;
+    for (int i = 1; !changed; ++i) {
+      changed = counter.load(std::memory_order_acquire) != seen;
+      if (i % 64 == 0 && std::chrono::steady_clock::now() > until) break;
+#if defined(__x86_64__) || defined(__i386__)
+      __builtin_ia32_pause();
+#endif
+    }
+    lock.lock();
+    if (!changed && counter.load(std::memory_order_relaxed) == seen && !stopping_) cv.wait(lock);
+  }
+
   void StartWorkers() {
     started_ = true;
     stopping_ = false;
@@ -365,13 +384,17 @@ class JobScheduler {
   void WorkerLoop() {
     std::unique_lock lock(mutex_);
     for (;;) {
-      while (!stopping_ && readyHead_ == kNone) work_.wait(lock);
+      while (!stopping_ && readyHead_ == kNone) WaitForChange(lock, readyCount_, work_);
       if (readyHead_ == kNone) return;  // stopping with nothing left
-      RunPiece(lock, Claim(readyHead_));
+      Work(lock, readyHead_);
     }
   }
 
+  static constexpr int kSpinMicroseconds = 30;
+
   std::mutex mutex_;
+  std::atomic<uint64_t> readyCount_{0};     // jobs queued so far
+  std::atomic<uint64_t> finishedCount_{0};  // finishing passes so far
   std::condition_variable work_;  // a job became ready, or the workers are to stop
   std::condition_variable done_;  // a job finished
   std::vector<std::unique_ptr<Slot>> slots_;
