@@ -10,6 +10,7 @@ namespace engine {
 const TypeInfo& Behaviour::StaticType() {
   static const TypeInfo& info = [] () -> const TypeInfo& {
     auto& t = TypeInfo::Build<Behaviour, Component>("Behaviour", 0);
+    t.MarkAbstract();
     return t;
   }();
   return info;

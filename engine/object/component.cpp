@@ -7,7 +7,11 @@
 namespace engine {
 
 const TypeInfo& Component::StaticType() {
-  static const TypeInfo& info = TypeInfo::Build<Component, Object>("Component", 0);
+  static const TypeInfo& info = [] () -> const TypeInfo& {
+    auto& t = TypeInfo::Build<Component, Object>("Component", 0);
+    t.MarkAbstract();
+    return t;
+  }();
   return info;
 }
 

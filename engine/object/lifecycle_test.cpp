@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "engine/object/application.h"
 #include "engine/object/world.h"
 #include "tests/support/world_fixture.h"
 
@@ -10,6 +12,8 @@ namespace {
 
 using engine::Behaviour;
 using engine::GameObject;
+using engine::Object;
+using engine::Ref;
 
 std::vector<std::string> g_calls;
 
@@ -17,7 +21,6 @@ class Recorder : public Behaviour {
   AERIE_COMPONENT(Recorder, Behaviour)
  public:
   std::string id = "r";
-  static void Describe(engine::TypeBuilder<Recorder>& t) { t.Field("id", &Recorder::id); }
 
  protected:
   void Awake() override { g_calls.push_back(id + ".Awake"); }
@@ -35,19 +38,47 @@ class OnlyUpdate : public Behaviour {
   AERIE_COMPONENT(OnlyUpdate, Behaviour)
  public:
   int updates = 0;
+  std::function<void()> onUpdate;
 
  protected:
-  void Update() override { ++updates; }
+  void Update() override {
+    ++updates;
+    if (onUpdate) onUpdate();
+  }
+};
+
+// Overrides through an intermediate class still count as overrides.
+class Derived : public OnlyUpdate {
+  AERIE_COMPONENT(Derived, OnlyUpdate)
+};
+
+struct IDamage {
+  virtual ~IDamage() = default;
+  virtual int Amount() const = 0;
+};
+
+class Spikes : public Behaviour, public IDamage {
+  AERIE_COMPONENT(Spikes, Behaviour)
+ public:
+  int Amount() const override { return 3; }
 };
 
 class LifecycleTest : public aerie::testing::WorldTest {
  protected:
   void SetUp() override { g_calls.clear(); }
+  Recorder* AddRecorder(GameObject* go, const std::string& id) {
+    auto* r = go->AddComponent<Recorder>();
+    r->id = id;
+    return r;
+  }
+  std::vector<std::string> Take() { return std::exchange(g_calls, {}); }
 };
 
+using Calls = std::vector<std::string>;
+
 TEST_F(LifecycleTest, MaskHoldsOnlyOverriddenCallbacks) {
-  uint32_t m = OnlyUpdate::StaticType().callbackMask();
-  EXPECT_EQ(m, engine::kCbUpdate);
+  EXPECT_EQ(OnlyUpdate::StaticType().callbackMask(), engine::kCbUpdate);
+  EXPECT_EQ(Derived::StaticType().callbackMask(), engine::kCbUpdate);
   EXPECT_EQ(Recorder::StaticType().callbackMask() & engine::kCbOnTriggerEnter, 0u);
   EXPECT_NE(Recorder::StaticType().callbackMask() & engine::kCbAwake, 0u);
 }
@@ -55,13 +86,228 @@ TEST_F(LifecycleTest, MaskHoldsOnlyOverriddenCallbacks) {
 TEST_F(LifecycleTest, FirstFramesRunCallbacksInEngineOrder) {
   auto* go = MakeObject("a");
   go->AddComponent<Recorder>();
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"r.Awake", "r.OnEnable"}));
-  g_calls.clear();
-  StepFrame();  // 1/72 s: no physics step yet
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"r.Start", "r.Update", "r.LateUpdate"}));
-  g_calls.clear();
-  StepFrame();  // 2/72 s: one physics step is due
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"r.FixedUpdate", "r.Update", "r.LateUpdate"}));
+  EXPECT_EQ(Take(), (Calls{"r.Awake", "r.OnEnable"}));
+  StepFrame();  // 1/72 s: no physics step due yet
+  EXPECT_EQ(Take(), (Calls{"r.Start", "r.Update", "r.LateUpdate"}));
+  StepFrame();  // 2/72 s: one physics step of 0.02 s is due
+  EXPECT_EQ(Take(), (Calls{"r.FixedUpdate", "r.Update", "r.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, ComponentsRunInCreationOrderEvenAfterReEnabling) {
+  auto* go = MakeObject();
+  auto* a = AddRecorder(go, "a");
+  AddRecorder(go, "b");
+  StepFrame();
+  a->SetEnabled(false);
+  a->SetEnabled(true);
+  Take();
+  StepFrame();
+  EXPECT_EQ(Take(), (Calls{"a.FixedUpdate", "b.FixedUpdate", "a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, InactiveObjectWakesOnFirstActivationParentsFirst) {
+  auto* root = MakeInactiveObject("root");
+  auto* child = MakeObject("child", root);
+  AddRecorder(root, "p");
+  AddRecorder(child, "c");
+  StepFrame();
+  EXPECT_TRUE(Take().empty());
+  EXPECT_FALSE(child->activeInHierarchy());
+  EXPECT_TRUE(child->activeSelf());
+
+  root->SetActive(true);
+  EXPECT_TRUE(child->activeInHierarchy());
+  EXPECT_EQ(Take(), (Calls{"p.Awake", "p.OnEnable", "c.Awake", "c.OnEnable"}));
+  root->SetActive(false);
+  EXPECT_EQ(Take(), (Calls{"p.OnDisable", "c.OnDisable"}));
+  root->SetActive(true);  // woken once only
+  EXPECT_EQ(Take(), (Calls{"p.OnEnable", "c.OnEnable"}));
+}
+
+TEST_F(LifecycleTest, DisabledBehaviourWakesButStartsOnlyOnceEnabled) {
+  auto* go = MakeInactiveObject();
+  auto* r = AddRecorder(go, "r");
+  r->SetEnabled(false);
+  go->SetActive(true);
+  EXPECT_EQ(Take(), (Calls{"r.Awake"}));
+  StepFrames(3);
+  EXPECT_TRUE(Take().empty());
+  r->SetEnabled(true);
+  EXPECT_EQ(Take(), (Calls{"r.OnEnable"}));
+  StepFrame();
+  Calls c = Take();
+  ASSERT_FALSE(c.empty());
+  EXPECT_EQ(c[0], "r.Start");
+  EXPECT_TRUE(r->isActiveAndEnabled());
+}
+
+TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrame) {
+  auto* go = MakeObject("doomed");
+  auto* r = AddRecorder(go, "r");
+  Ref<Recorder> ref(r);
+  Ref<GameObject> goRef(go);
+  StepFrame();
+  Take();
+  Object::Destroy(go);
+  EXPECT_TRUE(go->IsDestroyRequested());
+  EXPECT_TRUE(ref);  // still there until the frame ends
+  StepFrame();
+  // It still ran this frame's callbacks, then went in the frame's last step.
+  EXPECT_EQ(Take(), (Calls{"r.FixedUpdate", "r.Update", "r.LateUpdate", "r.OnDisable", "r.OnDestroy"}));
+  EXPECT_FALSE(ref);
+  EXPECT_FALSE(goRef);
+  EXPECT_EQ(ref.Get(), nullptr);
+  StepFrame();
+  EXPECT_TRUE(Take().empty());
+}
+
+TEST_F(LifecycleTest, DestroyTakesChildrenAndSkipsOnDestroyOfNeverWokenComponents) {
+  auto* root = MakeObject("root");
+  auto* child = MakeObject("child", root);
+  AddRecorder(root, "p");
+  AddRecorder(child, "c");
+  auto* sleeper = MakeInactiveObject("sleeper");
+  sleeper->transform()->SetParent(root->transform());
+  AddRecorder(sleeper, "s");
+  Take();
+  Ref<GameObject> childRef(child), sleeperRef(sleeper);
+  Object::Destroy(root);
+  world().DestroyPending();
+  EXPECT_EQ(Take(), (Calls{"p.OnDisable", "c.OnDisable", "p.OnDestroy", "c.OnDestroy"}));
+  EXPECT_FALSE(childRef);
+  EXPECT_FALSE(sleeperRef);
+}
+
+TEST_F(LifecycleTest, DestroyOfAComponentLeavesItsObject) {
+  auto* go = MakeObject();
+  auto* r = AddRecorder(go, "r");
+  Take();
+  Object::DestroyImmediate(r);
+  EXPECT_EQ(Take(), (Calls{"r.OnDisable", "r.OnDestroy"}));
+  EXPECT_EQ(go->GetComponent<Recorder>(), nullptr);
+  EXPECT_EQ(go->components().size(), 1u);
+  Object::Destroy(go->transform());
+  EXPECT_TRUE(LoggedError("Transform"));
+}
+
+TEST_F(LifecycleTest, DelayedDestroyWaitsForGameTime) {
+  auto* go = MakeObject();
+  Ref<GameObject> ref(go);
+  Object::Destroy(go, 0.5f);
+  StepSeconds(0.4f);
+  EXPECT_TRUE(ref);
+  StepSeconds(0.2f);
+  EXPECT_FALSE(ref);
+}
+
+TEST_F(LifecycleTest, ThrowingCallbackIsLoggedAndTheOthersRun) {
+  auto* a = MakeComponent<OnlyUpdate>("thrower");
+  auto* b = MakeComponent<OnlyUpdate>("after");
+  a->onUpdate = [] { throw std::runtime_error("update failed"); };
+  StepFrame();
+  EXPECT_TRUE(LoggedException("update failed"));
+  EXPECT_EQ(b->updates, 1);
+  auto entries = log.Entries();
+  bool named = false;
+  for (auto& e : entries) named |= e.message == "update failed" && e.context.find("thrower") != std::string::npos;
+  EXPECT_TRUE(named);
+}
+
+TEST_F(LifecycleTest, ChangesDuringAPassTakeEffectSafely) {
+  auto* a = MakeComponent<OnlyUpdate>("a");
+  auto* b = MakeComponent<OnlyUpdate>("b");
+  OnlyUpdate* added = nullptr;
+  a->onUpdate = [&] {
+    b->SetEnabled(false);  // a later component switched off: not run in this pass
+    if (!added) added = MakeComponent<OnlyUpdate>("late");
+    Object::DestroyImmediate(a->gameObject());  // itself, mid-pass
+  };
+  StepFrame();
+  EXPECT_EQ(b->updates, 0);
+  ASSERT_NE(added, nullptr);
+  EXPECT_EQ(added->updates, 0);  // Start comes first, next frame
+  StepFrame();
+  EXPECT_EQ(added->updates, 1);
+}
+
+TEST_F(LifecycleTest, FindAndGetComponentByTypeAndInterface) {
+  auto* root = MakeObject("root");
+  auto* child = MakeObject("child", root);
+  auto* spikes = child->AddComponent<Spikes>();
+  EXPECT_EQ(root->GetComponentInChildren<IDamage>()->Amount(), 3);
+  EXPECT_EQ(child->GetComponentInParent<engine::Transform>(), child->transform());
+  EXPECT_EQ(spikes->GetComponent<IDamage>(), static_cast<IDamage*>(spikes));
+  EXPECT_EQ(Object::FindObjectOfType<Spikes>(), spikes);
+  EXPECT_EQ(Object::FindObjectOfType<IDamage>(), static_cast<IDamage*>(spikes));
+  EXPECT_EQ(root->GetComponent("Spikes"), nullptr);
+  EXPECT_EQ(child->GetComponent("Spikes"), spikes);
+
+  child->SetActive(false);
+  EXPECT_EQ(Object::FindObjectOfType<Spikes>(), nullptr);
+  EXPECT_EQ(Object::FindObjectOfType<Spikes>(true), spikes);
+  EXPECT_EQ(root->GetComponentInChildren<Spikes>(), nullptr);
+  EXPECT_EQ(root->GetComponentInChildren<Spikes>(true), spikes);
+  child->SetActive(true);
+  spikes->SetEnabled(false);
+  EXPECT_EQ(Object::FindObjectOfType<Spikes>(), nullptr);
+  EXPECT_EQ(GameObject::Find("child"), child);
+}
+
+TEST_F(LifecycleTest, AddComponentByNameAndRefusals) {
+  auto* go = MakeObject();
+  EXPECT_NE(go->AddComponent("Recorder"), nullptr);
+  EXPECT_EQ(go->AddComponent("NoSuchType"), nullptr);
+  EXPECT_TRUE(LoggedError("NoSuchType"));
+  EXPECT_EQ(go->AddComponent("Behaviour"), nullptr);
+  EXPECT_EQ(go->AddComponent(engine::Transform::StaticType()), nullptr);
+  EXPECT_EQ(go->AddComponent(GameObject::StaticType()), nullptr);
+}
+
+TEST_F(LifecycleTest, QuitCallsQuitThenDestroysEverything) {
+  auto* go = MakeObject();
+  AddRecorder(go, "r");
+  auto* sleeping = MakeInactiveObject();
+  AddRecorder(sleeping, "s");
+  Take();
+  world().Quit();
+  EXPECT_EQ(Take(), (Calls{"r.OnApplicationQuit", "r.OnDisable", "r.OnDestroy"}));
+  EXPECT_EQ(world().objectCount(), 0u);
+}
+
+TEST_F(LifecycleTest, KeepAcrossLoadsMarksTheRootAndCallsTheSceneHook) {
+  auto* root = MakeObject("root");
+  auto* child = MakeObject("child", root);
+  GameObject* kept = nullptr;
+  world().SetDontDestroyOnLoadHook([&](GameObject* g) { kept = g; });
+  Object::DontDestroyOnLoad(child->transform());
+  EXPECT_EQ(kept, root);
+  EXPECT_TRUE(root->keepAcrossLoads());
+}
+
+TEST_F(LifecycleTest, LayersAndTags) {
+  auto* go = MakeObject();
+  EXPECT_EQ(engine::LayerMask::NameToLayer("Water"), 4);
+  engine::LayerMask::SetLayerName(9, "Bird");
+  EXPECT_EQ(engine::LayerMask::GetMask({"Bird", "Default"}), (1 << 9) | 1);
+  go->SetLayer(9);
+  EXPECT_EQ(go->layer(), 9);
+  go->SetLayer(32);
+  EXPECT_TRUE(LoggedError("layer"));
+  EXPECT_EQ(go->layer(), 9);
+  go->SetTag("Expensive");
+  EXPECT_EQ(GameObject::FindWithTag("Expensive"), go);
+}
+
+TEST_F(LifecycleTest, LayerNamesResetWithTheWorld) {
+  // The previous test named layer 9; every test starts from the engine's names.
+  EXPECT_EQ(engine::LayerMask::NameToLayer("Bird"), -1);
+}
+
+TEST_F(LifecycleTest, CommandLineKeepsProgramPathFirst) {
+  const char* argv[] = {"/bin/aerie", "LANG=de", "NOVR"};
+  engine::Application::SetCommandLineArgs(3, const_cast<char**>(argv));
+  ASSERT_EQ(engine::Application::GetCommandLineArgs().size(), 3u);
+  EXPECT_EQ(engine::Application::GetCommandLineArgs()[0], "/bin/aerie");
 }
 
 }  // namespace

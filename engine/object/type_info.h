@@ -149,6 +149,8 @@ class TypeInfo {
   template <typename T, typename Base>
   static TypeInfo& Build(const char* name, uint32_t callbackMask);
   void Finish();
+  // Base classes that are never instantiated on their own (Component, Behaviour).
+  void MarkAbstract() { factory_ = nullptr; }
 
   std::vector<FieldInfo> fields_;
   std::vector<PropertyInfo> properties_;
