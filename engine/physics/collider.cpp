@@ -248,6 +248,19 @@ bool Collider::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float
   return true;
 }
 
+namespace {
+
+// Contact messages reach objects that stay active and are not going away; an object being
+// deactivated or destroyed hears nothing of the contacts its leaving ends.
+bool Receives(const GameObject* go) {
+  if (!go || go->IsDestroyRequested() || go->IsDestroyed()) return false;
+  for (Transform* t = go->transform(); t != nullptr; t = t->parent())
+    if (!t->gameObject()->activeSelf()) return false;
+  return true;
+}
+
+}  // namespace
+
 void Collider::SendTrigger(TriggerMessage m, Collider* other) {
   GameObject* go = gameObject();
   if (!go) return;
@@ -258,12 +271,11 @@ void Collider::SendTrigger(TriggerMessage m, Collider* other) {
   // Callbacks may add or remove components: walk copies.
   std::vector<Component*> targets = go->components();
   for (Component* c : targets)
-    if (Object::IsAlive(c) && c->gameObject() && c->gameObject()->activeInHierarchy()) c->DispatchTrigger(e, other);
+    if (Object::IsAlive(c) && Receives(c->gameObject())) c->DispatchTrigger(e, other);
   if (bodyObject) {
     targets = bodyObject->components();
     for (Component* c : targets)
-      if (Object::IsAlive(c) && c->gameObject() && c->gameObject()->activeInHierarchy())
-        c->DispatchTrigger(e, other);
+      if (Object::IsAlive(c) && Receives(c->gameObject())) c->DispatchTrigger(e, other);
   }
 }
 
@@ -276,13 +288,11 @@ void Collider::SendCollision(CollisionMessage m, const Collision& col) {
   GameObject* bodyObject = attached_ && attached_->gameObject() != go ? attached_->gameObject() : nullptr;
   std::vector<Component*> targets = go->components();
   for (Component* c : targets)
-    if (Object::IsAlive(c) && c->gameObject() && c->gameObject()->activeInHierarchy())
-      c->DispatchCollision(e, col);
+    if (Object::IsAlive(c) && Receives(c->gameObject())) c->DispatchCollision(e, col);
   if (bodyObject) {
     targets = bodyObject->components();
     for (Component* c : targets)
-      if (Object::IsAlive(c) && c->gameObject() && c->gameObject()->activeInHierarchy())
-        c->DispatchCollision(e, col);
+      if (Object::IsAlive(c) && Receives(c->gameObject())) c->DispatchCollision(e, col);
   }
 }
 

@@ -7,6 +7,8 @@
 #include <cmath>
 
 #include "engine/log/log.h"
+#include "engine/loop/time.h"
+#include "engine/object/world.h"
 #include "engine/physics/bullet_convert.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/collider.h"
@@ -22,9 +24,29 @@ constexpr float kMaxRayLength = 100000.0f;
 // A manifold point counts as touching at or below this separation.
 constexpr float kTouchDistance = 0.001f;
 
-std::unique_ptr<PhysicsWorld>& InstancePtr() {
-  static std::unique_ptr<PhysicsWorld> instance;
+// Never destroyed at exit: colliders deleted during the engine's own teardown still reach it.
+PhysicsWorld*& InstancePtr() {
+  static PhysicsWorld* instance = nullptr;
   return instance;
+}
+
+// The engine world whose "PhysicsFixedUpdate" step runs our step.
+World* steppedWorld = nullptr;
+
+void HookIntoEngine() {
+  static bool resetHooked = false;
+  if (!resetHooked) {
+    resetHooked = true;
+    // A fresh engine world starts a fresh physics world (and needs the step again).
+    World::AddResetHook([] {
+      steppedWorld = nullptr;
+      PhysicsWorld::Reset();
+    });
+  }
+  World& w = World::Current();
+  if (steppedWorld == &w) return;
+  steppedWorld = &w;
+  w.AddStepHandler("PhysicsFixedUpdate", [] { PhysicsWorld::Instance().Step(Time::fixedDeltaTime()); });
 }
 
 const PhysicsObject* ProxyOf(const btCollisionObject* o) {
@@ -90,12 +112,20 @@ struct PhysicsWorld::Contact {
 };
 
 PhysicsWorld& PhysicsWorld::Instance() {
-  auto& p = InstancePtr();
-  if (!p) p = std::make_unique<PhysicsWorld>();
+  PhysicsWorld*& p = InstancePtr();
+  if (!p) {
+    p = new PhysicsWorld();
+    HookIntoEngine();
+  }
   return *p;
 }
 
-void PhysicsWorld::Reset() { InstancePtr().reset(); }
+void PhysicsWorld::Reset() {
+  // The world stays reachable while it goes, so that what leaves it finds it.
+  PhysicsWorld*& p = InstancePtr();
+  delete p;
+  p = nullptr;
+}
 
 PhysicsWorld::PhysicsWorld() {
   config_ = std::make_unique<btDefaultCollisionConfiguration>();

@@ -97,6 +97,9 @@ void Rigidbody::DetachFromWorld() {
   w.RemoveBody(this);
   for (Collider* c : std::vector<Collider*>(colliders_)) c->DetachFromWorld();
   colliders_.clear();
+  // Triggers riding on the body no longer have one.
+  for (Collider* c : w.colliders())
+    if (c->attached_ == this) c->attached_ = nullptr;
   body_.reset();
   compound_.reset();
 }
