@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "engine/log/log.h"
+#include "engine/object/game_object.h"
+#include "engine/object/world.h"
 
 namespace game {
 
@@ -20,7 +22,23 @@ void RunGuarded(const Updater::Callback& callback) {
   }
 }
 
+engine::Ref<Updater> current;
+
 }  // namespace
+
+Updater* Updater::instance() {
+  if (Updater* updater = current.Get()) return updater;
+  if (engine::World::Current().isQuitting()) return nullptr;
+  engine::GameObject* host = engine::GameObject::Create("Updater");
+  Updater* updater = host->AddComponent<Updater>();
+  engine::Object::DontDestroyOnLoad(host);
+  current = updater;
+  return updater;
+}
+
+void Updater::PreLateUpdate() {
+  if (Updater* updater = instance()) updater->RunPreLateUpdatePass();
+}
 
 Updater::UpdateHandle Updater::Register(std::vector<Entry>& list, Callback&& callback) {
   UpdateHandle handle(handleIndex++);
@@ -132,12 +150,3 @@ void Updater::RunLateUpdatePass() {
 }
 
 }  // namespace game
-
-namespace game {
-Updater::Updater() = default;
-Updater::~Updater() = default;
-namespace { std::unique_ptr<Updater> g; }
-Updater* Updater::instance() { if (!g) g = std::make_unique<Updater>(); return g.get(); }
-void Updater::PreLateUpdate() { instance()->RunPreLateUpdatePass(); }
-void Updater::ResetForTests() { g.reset(); }
-}

@@ -11,11 +11,15 @@
 #include <utility>
 #include <vector>
 
-#include "game/core/updater/updater_host.h"
+#include "engine/object/behaviour.h"
 
 namespace game {
 
-class Updater : public UpdaterHost {
+// The dispatcher is a component on a scene object of its own, named "Updater", kept across
+// scene loads.
+class Updater : public engine::Behaviour {
+  AERIE_COMPONENT(Updater, engine::Behaviour)
+
  public:
   using Callback = std::function<void()>;
 
@@ -34,10 +38,8 @@ class Updater : public UpdaterHost {
     Callback callback;
   };
 
-  Updater();
-  ~Updater() override;
-
-  // The one dispatcher; created on first access while the game runs, none otherwise.
+  // The one dispatcher; created on first access while the game runs, none otherwise (while
+  // the world quits).
   static Updater* instance();
 
   UpdateHandle AddUpdate(Callback callback);
@@ -58,9 +60,6 @@ class Updater : public UpdaterHost {
   void RunUpdatePass();
   void RunPreLateUpdatePass();
   void RunLateUpdatePass();
-
-  // Forgets the dispatcher (tests only; the game keeps one for the whole run).
-  static void ResetForTests();
 
   int32_t handleIndex = 1;
   std::vector<Entry> UpdateList;

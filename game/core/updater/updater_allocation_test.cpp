@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/object/world.h"
 #include "game/core/updater/updater.h"
 
 namespace {
@@ -69,7 +70,7 @@ struct Registrant {
 };
 
 TEST(UpdaterAllocation, ManyFramesOfSteadyWorkAllocateNothing) {
-  Updater::ResetForTests();
+  engine::World::Reset();
   Updater& u = *Updater::instance();
   std::vector<std::unique_ptr<Registrant>> registrants;
   for (int i = 0; i < 60; ++i) registrants.push_back(std::make_unique<Registrant>(u));
@@ -89,7 +90,7 @@ TEST(UpdaterAllocation, ManyFramesOfSteadyWorkAllocateNothing) {
   });
   EXPECT_EQ(count, 0);
   EXPECT_EQ(preLateRuns, 2050);
-  Updater::ResetForTests();
+  engine::World::Reset();
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "engine/log/log.h"
+#include "engine/object/game_object.h"
+#include "engine/object/world.h"
 
 namespace game {
 namespace {
@@ -55,8 +57,8 @@ struct Harness {
 
 class UpdaterTest : public ::testing::Test {
  protected:
-  void SetUp() override { Updater::ResetForTests(); }
-  void TearDown() override { Updater::ResetForTests(); }
+  void SetUp() override { engine::World::Reset(); }
+  void TearDown() override { engine::World::Reset(); }
   Updater& updater() { return *Updater::instance(); }
 };
 
@@ -176,7 +178,7 @@ TEST_F(UpdaterTest, OrderAndDeferralRules) {
   };
   for (const PassCase& c : cases) {
     SCOPED_TRACE(c.name);
-    Updater::ResetForTests();
+    engine::World::Reset();
     Harness h{updater()};
     c.setup(h);
     for (size_t f = 0; f < c.frames.size(); ++f) EXPECT_EQ(h.Frame(), c.frames[f]) << "frame " << f;
@@ -287,6 +289,29 @@ TEST_F(UpdaterTest, ManyRegistrationsDuringAPassDoNotDisturbTheRunningCallback) 
   u.RunUpdatePass();
   EXPECT_EQ(added, 128);
   EXPECT_EQ(u.UpdateList.size(), 201u);
+}
+
+TEST_F(UpdaterTest, TheDispatcherLivesOnItsOwnObjectAndRunsInTheFrameLoop) {
+  Updater* u = Updater::instance();
+  ASSERT_NE(u, nullptr);
+  EXPECT_EQ(u->gameObject()->name(), "Updater");
+  EXPECT_EQ(Updater::instance(), u) << "one dispatcher";
+
+  // The pre-late pass runs from a stage inserted after the engine's update stage.
+  engine::FrameLoop loop = engine::FrameLoop::Default();
+  engine::FrameStage preLate;
+  preLate.name = "UpdaterPreLateUpdate";
+  preLate.steps.push_back(engine::FrameStep{"UpdaterPreLateUpdate", [] { Updater::PreLateUpdate(); }});
+  ASSERT_TRUE(loop.InsertStageAfter(engine::StageKind::Update, std::move(preLate)));
+  engine::World::Current().SetFrameLoop(std::move(loop));
+
+  std::string order;
+  u->AddLateUpdate([&order] { order += "late "; });
+  u->AddPreLateUpdate([&order] { order += "prelate "; });
+  u->AddUpdate([&order] { order += "update "; });
+  u->AddSingleUpdate([&order] { order += "once "; });
+  engine::World::Current().RunFrames(2);
+  EXPECT_EQ(order, "once update prelate late update prelate late ");
 }
 
 }  // namespace
