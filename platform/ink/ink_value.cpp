@@ -476,7 +476,12 @@ Value CallNative(NativeOp op, const Value* args, int count, const ListDefinition
   if (t == ValueType::Int || t == ValueType::Float) {
     double a = args[0].AsNumber();
     double b = count > 1 ? args[1].AsNumber() : 0;
-    return NumberOp(op, t, a, b);
+    Value r = NumberOp(op, t, a, b);
+    // x % 0 and 0 / 0 have no value; report them instead of carrying NaN along.
+    if (r.IsNumber() && std::isnan(r.AsNumber()))
+      Fail(std::string("Arithmetic error: the result of ") + NativeOpName(op) + " on " + FormatNumber(a) +
+           (count > 1 ? " and " + FormatNumber(b) : std::string()) + " is not a number");
+    return r;
   }
   if (t == ValueType::String) {
     Value a = Cast(args[0], t);
