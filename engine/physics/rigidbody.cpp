@@ -291,12 +291,15 @@ void Rigidbody::SetAngularVelocity(Vector3 w) {
   if (w.sqrMagnitude() > 0.0f) body_->activate(true);
 }
 
+// Reading the pose first follows a transform that was moved since the last step.
 Vector3 Rigidbody::position() const {
+  const_cast<Rigidbody*>(this)->SyncFromTransform();
   if (body_) return FromBt(body_->getWorldTransform().getOrigin());
   return transform() ? transform()->position() : Vector3::zero;
 }
 
 Quaternion Rigidbody::rotation() const {
+  const_cast<Rigidbody*>(this)->SyncFromTransform();
   if (body_) return FromBt(body_->getWorldTransform().getRotation());
   return transform() ? transform()->rotation() : Quaternion::identity;
 }
