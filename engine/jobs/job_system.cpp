@@ -39,8 +39,11 @@ struct Slot {
   uint32_t nextFree = kNone;
 };
 
-// Jobs being run on this thread (a thread that waits on a handle runs jobs too).
+// Jobs being run on this thread, innermost last (a thread that waits on a handle runs jobs
+// too, so jobs nest). Deeper nesting than the table holds is counted but not recorded.
+constexpr int kMaxNesting = 32;
 thread_local int t_jobDepth = 0;
+thread_local uint32_t t_running[kMaxNesting];
 // Scratch for walking a job's dependencies; per thread, as Complete may be called on any.
 thread_local std::vector<uint32_t> t_stack;
 
@@ -108,29 +111,36 @@ class JobScheduler {
   void Complete(JobHandle h) {
     std::unique_lock lock(mutex_);
     while (IsLive(h)) {
-      uint32_t s = ClaimableInClosure(h.slot_);
-      if (s != kNone) {
-        Work(lock, s);
-      } else if (workerCount_ == 0) {
-        // Cannot happen: in manual mode the earliest job of a live closure is always ready.
-        Debug::LogError("JobHandle.Complete: a job can never run (broken dependency)");
+      Closure c = WalkClosure(h.slot_);
+      if (c.runningHere) {
+        Debug::LogError("JobHandle.Complete: a job cannot wait for itself or for a job that waits for it");
         return;
-      } else {
+      } else if (c.claimable != kNone) {
+        Work(lock, c.claimable);
+      } else if (workerCount_ > 0 || c.runningElsewhere) {
         WaitForChange(lock, finishedCount_, done_);
+      } else {
+        // In manual mode the earliest job of a live closure is always ready; this is a bug.
+        Debug::LogError("JobHandle.Complete: a job can never run");
+        return;
       }
     }
   }
 
   void CompleteAll() {
+    if (t_jobDepth > 0) {
+      Debug::LogError("JobSystem.CompleteAll cannot be called from inside a job");
+      return;
+    }
     std::unique_lock lock(mutex_);
     while (liveCount_ > 0) {
       if (readyHead_ != kNone) {
         Work(lock, readyHead_);
-      } else if (workerCount_ == 0 || !started_) {
+      } else if ((workerCount_ > 0 && started_) || runningJobs_ > 0) {
+        WaitForChange(lock, finishedCount_, done_);
+      } else {
         Debug::LogError("JobSystem.CompleteAll: jobs are left that can never run");
         return;
-      } else {
-        WaitForChange(lock, finishedCount_, done_);
       }
     }
   }
@@ -247,10 +257,11 @@ class JobScheduler {
   void Work(std::unique_lock<std::mutex>& lock, uint32_t s) {
     Slot& slot = *slots_[s];
     const int64_t length = slot.length, batch = slot.batch;
-    ++slot.active;
+    if (slot.active++ == 0) ++runningJobs_;
     int64_t begin = slot.nextBegin.fetch_add(batch, std::memory_order_relaxed);
     if (begin + batch >= length) Unqueue(s);
     lock.unlock();
+    if (t_jobDepth < kMaxNesting) t_running[t_jobDepth] = s;
     ++t_jobDepth;
     while (begin < length) {
       try {
@@ -266,6 +277,7 @@ class JobScheduler {
     lock.lock();
     if (slot.queued) Unqueue(s);
     if (--slot.active == 0) {
+      --runningJobs_;
       // Release what the body holds before anyone sees the job as completed. Nobody else
       // touches the body now (the job has left the queue), so this can run unlocked.
       lock.unlock();
@@ -305,20 +317,37 @@ class JobScheduler {
     done_.notify_all();
   }
 
-  // The earliest scheduled job in s's dependency closure (s included) that has a piece to
-  // hand out, or kNone.
-  uint32_t ClaimableInClosure(uint32_t s) {
+  struct Closure {
+    uint32_t claimable = kNone;     // the earliest scheduled job with a piece to hand out
+    bool runningHere = false;       // a job this thread is running (it would wait for itself)
+    bool runningElsewhere = false;  // a job another thread is running
+  };
+
+  static bool RunningOnThisThread(uint32_t s) {
+    for (int i = 0; i < std::min(t_jobDepth, kMaxNesting); ++i)
+      if (t_running[i] == s) return true;
+    return false;
+  }
+
+  // Walks s's dependency closure (s included).
+  Closure WalkClosure(uint32_t s) {
     ++visitEpoch_;
     auto& stack = t_stack;
     stack.clear();
     stack.push_back(s);
     slots_[s]->visitMark = visitEpoch_;
-    uint32_t best = kNone;
+    Closure out;
     while (!stack.empty()) {
       uint32_t c = stack.back();
       stack.pop_back();
       Slot& slot = *slots_[c];
-      if (slot.queued && (best == kNone || slot.sequence < slots_[best]->sequence)) best = c;
+      if (slot.queued && (out.claimable == kNone || slot.sequence < slots_[out.claimable]->sequence)) out.claimable = c;
+      if (slot.active > 0) {
+        if (RunningOnThisThread(c))
+          out.runningHere = true;
+        else
+          out.runningElsewhere = true;
+      }
       for (uint32_t d : slot.deps) {
         Slot& dep = *slots_[d];
         // deps are cleared when a job finishes, and a slot on a live job's list is live
@@ -329,7 +358,7 @@ class JobScheduler {
         }
       }
     }
-    return best;
+    return out;
   }
 
   // Whether the live job in slot d is still the one job c waits for (rather than a new job
@@ -402,6 +431,7 @@ class JobScheduler {
   uint32_t freeHead_ = kNone;
   uint32_t readyHead_ = kNone, readyTail_ = kNone;
   size_t liveCount_ = 0;
+  int runningJobs_ = 0;  // jobs some thread is running pieces of
   uint64_t nextSequence_ = 0;
   uint64_t visitEpoch_ = 0;
   std::vector<std::thread> workers_;

@@ -154,6 +154,21 @@ TEST_F(ManualJobs, NestedCompleteInsideAJobRunsTheInnerJob) {
   EXPECT_EQ(order, (std::vector<std::string>{"inner", "outer"}));
 }
 
+TEST_F(ManualJobs, AThreadCompletingAJobAnotherThreadIsRunningWaitsForIt) {
+  std::atomic<bool> started{false}, finished{false};
+  JobHandle slow = JobSystem::Schedule([&] {
+    started = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    finished = true;
+  });
+  std::thread runner([&] { slow.Complete(); });
+  while (!started) std::this_thread::yield();
+  slow.Complete();
+  EXPECT_TRUE(finished.load());
+  JobSystem::CompleteAll();
+  runner.join();
+}
+
 TEST_F(ManualJobs, SettingTheWorkerCountFromInsideAJobIsRefused) {
   LogCapture capture;
   JobSystem::SetWorkerCount(2);
@@ -225,6 +240,27 @@ TEST_P(BatchJobs, CompleteAllWaitsForEveryJob) {
   JobSystem::CompleteAll();
   EXPECT_EQ(ran.load(), 50);
   EXPECT_EQ(JobSystem::PendingJobCount(), 0u);
+}
+
+TEST_P(BatchJobs, AJobWaitingForItselfIsRefusedInsteadOfHanging) {
+  LogCapture capture;
+  std::atomic<bool> go{false};
+  JobHandle self, after;
+  JobHandle gate = JobSystem::Schedule([&] {
+    while (!go) std::this_thread::yield();
+  });
+  self = JobSystem::Schedule([&] {
+    self.Complete();
+    after.Complete();  // after waits for this job
+    JobSystem::CompleteAll();
+  }, gate);
+  after = JobSystem::Schedule([] {}, self);
+  go = true;
+  after.Complete();
+  EXPECT_EQ(capture.Count(LogType::Error), 3u);
+  EXPECT_TRUE(capture.Contains(LogType::Error, "cannot wait for itself"));
+  EXPECT_TRUE(capture.Contains(LogType::Error, "CompleteAll cannot be called from inside a job"));
+  EXPECT_TRUE(self.IsCompleted());
 }
 
 INSTANTIATE_TEST_SUITE_P(WorkerCounts, BatchJobs, ::testing::Values(0, 1, 4),
