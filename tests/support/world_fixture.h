@@ -19,6 +19,7 @@
 #include "engine/loop/stopwatch.h"
 #include "engine/loop/time.h"
 #include "engine/object/world.h"
+#include "tests/support/test_environment.h"
 
 namespace aerie::testing {
 
