@@ -42,7 +42,9 @@ class CallbackList {
     return false;
   }
   void Clear() {
-    for (auto& e : entries_) MarkRemoved(e);
+    for (auto& e : entries_) e.removed = true;
+    dirty_ = true;
+    if (depth_ == 0) Compact();
   }
   // Live delegates (not removed, owner not destroyed).
   size_t Count() const {
