@@ -1,7 +1,8 @@
 #!/usr/bin/env node
 // Writes the hand-made JSON stories of tests/ink/stories from formats.ink: the same
 // story in the older formats 18 to 20 (tag objects instead of tag markup, 1/0 instead
-// of booleans, no FLOOR), one with read-count targets that do not exist (warnings),
+// of booleans, no FLOOR), one with read-count targets and a variable that do not exist
+// (warnings),
 // and files the loader must refuse. Run it again only when formats.ink changes; the
 // results are committed as story sources.
 'use strict';
@@ -55,7 +56,10 @@ const v18 = withVersion(replaceText(v19, '"FLOOR"', '"nop"'), 18);
 write('legacy_v20', v20);
 write('legacy_v19', v19);
 write('legacy_v18', v18);
-write('warnings', replaceText(base, '{"^->":"side"}', '{"^->":"nowhere"}'));
+// The second read of `flag` names a variable nobody declared.
+const missing = replaceText(base, '{"^->":"side"}', '{"^->":"nowhere"}');
+missing.root[0][16] = { 'VAR?': 'ghost' };
+write('warnings', missing);
 write('version_too_new', withVersion(clone(base), 22));
 write('version_too_old', withVersion(clone(base), 17));
 const noVersion = clone(base);
