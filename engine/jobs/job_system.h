@@ -7,14 +7,19 @@
 //   ...
 //   f.Complete();
 //
-// A job runs once all of its dependency has completed. A batch over an index range is split
-// into pieces of at least the given batch size, run in parallel by the workers; its handle
-// completes when every index has run. A body that throws is logged; the job still counts as
-// completed, so nothing waiting on it hangs.
+// A job runs once its dependency has completed (CombineDependencies makes one handle of
+// several). A batch over an index range is split into pieces of the given batch size (the
+// last one shorter), run in parallel by the workers; its handle completes when every index
+// has run. A body that throws is logged; the job still counts as completed, so nothing waiting
+// on it hangs. A thread waiting in Complete runs pieces of the jobs it waits for meanwhile.
+// A job that waits for itself, or for a job that depends on it, is refused with a logged error
+// instead of hanging. A job's body is destroyed as soon as the job has run, so a native array
+// moved into it is released then.
 //
 // With 0 worker threads the system is in manual mode: nothing runs by itself. Jobs run on the
 // calling thread in Complete (the handle and what it depends on, earliest scheduled first),
-// CompleteAll, or RunScheduledJobs. Tests use it to get the same order on every run.
+// CompleteAll, or RunScheduledJobs. Tests use it to get the same order on every run; a user
+// that only polls IsCompleted needs someone to call RunScheduledJobs (once a frame, say).
 //
 // Scheduling allocates nothing once the system has held as many jobs at a time before, as
 // long as a body fits into JobFunction's inline storage.
