@@ -664,7 +664,7 @@ Value StoryState::ReadValue(const JsonValue& j) const {
   }
 }
 
-CallStackThread StoryState::ReadThread(const JsonValue& j) const {
+CallStackThread StoryState::ReadThread(const JsonValue& j) {
   if (j.kind() != JsonKind::Object) BadSave("a thread is not an object");
   CallStackThread t;
   const JsonValue& cs = Need(j, "callstack", JsonKind::Array);
@@ -678,9 +678,9 @@ CallStackThread StoryState::ReadThread(const JsonValue& j) const {
         BadSave("When loading state, internal story location couldn't be found: " + cPath->AsString() +
                 ". Has the story changed since this save data was created?");
       if (r.approximate)
-        story_->Warning("When loading state, exact internal story location couldn't be found: '" + cPath->AsString() +
-                        "', so it was approximated to '" + r.container()->path +
-                        "' to recover. Has the story changed since this save data was created?");
+        warnings_.push_back("RUNTIME WARNING: When loading state, exact internal story location couldn't be found: '" +
+                            cPath->AsString() + "', so it was approximated to '" + r.container()->path +
+                            "' to recover. Has the story changed since this save data was created?");
       el.pointer = Pointer{r.container(), ToInt(Need(e, "idx", JsonKind::Int))};
     }
     if (const JsonValue* exp = e.Find("exp")) el.inExpressionEvaluation = exp->AsBool();
@@ -742,7 +742,7 @@ void StoryState::LoadJsonObj(const JsonValue& dict) {
   if (!callstack || callstack->kind() != JsonKind::Object) BadSave("missing call stack");
   const JsonValue& threads = Need(*callstack, "threads", JsonKind::Array);
   s.callStack_.threads.clear();
-  for (const JsonValue& t : threads.elements()) s.callStack_.threads.push_back(ReadThread(t));
+  for (const JsonValue& t : threads.elements()) s.callStack_.threads.push_back(s.ReadThread(t));
   if (s.callStack_.threads.empty()) BadSave("no threads");
   s.callStack_.threadCounter = ToInt(Need(*callstack, "threadCounter", JsonKind::Int));
 

@@ -157,7 +157,7 @@ class StoryState {
   void WriteThread(std::string& out, const CallStackThread& t) const;
   void WriteValue(std::string& out, const Value& v) const;
   Value ReadValue(const JsonValue& j) const;
-  CallStackThread ReadThread(const JsonValue& j) const;
+  CallStackThread ReadThread(const JsonValue& j);
   Pointer PointerFromPath(const std::string& path, bool allowApprox) const;
 
   Story* story_;

@@ -1,0 +1,325 @@
+#include "platform/ink/story.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/ink/simple_json.h"
+
+namespace platform::ink {
+namespace {
+
+// VAR hp = 10 / VAR name = "Ann" / Top {hp}. / -> END
+// === greet(who, n) === Hello {who} x{n}. -> END / === k === K {TURNS()} {k}. -> END
+const char* kApiStory =
+    R"({"inkVersion":21,"root":[["^Top ","ev",{"VAR?":"hp"},"out","/ev","^.","\n","end",["done",{"#n":"g-0"}],null],"done",{"greet":[{"temp=":"n"},{"temp=":"who"},"^Hello ","ev",{"VAR?":"who"},"out","/ev","^ x","ev",{"VAR?":"n"},"out","/ev","^.","\n","end",null],"k":["^K ","ev","turn","out","/ev","^ ","ev",{"CNT?":"k"},"out","/ev","^.","\n","end",{"#f":1}],"global decl":["ev",10,{"VAR=":"hp"},"str","^Ann","/str",{"VAR=":"name"},"/ev","end",null]}],"listDefs":{}})";
+
+// LIST Mood = calm, angry / VAR m = calm / ~ temp x = RANDOM(1, 100) / Roll {x}.
+// * [A] A. / * [B] B. / - {m} -> END
+const char* kChoiceStory =
+    R"({"inkVersion":21,"root":[["ev",1,100,"rnd","/ev",{"temp=":"x"},"\n","^Roll ","ev",{"VAR?":"x"},"out","/ev","^.","\n","ev","str","^A","/str","/ev",{"*":"0.c-0","flg":20},"ev","str","^B","/str","/ev",{"*":"0.c-1","flg":20},{"c-0":["^ A.","\n",{"->":"0.g-0"},{"#f":5}],"c-1":["^ B.","\n",{"->":"0.g-0"},{"#f":5}],"g-0":["ev",{"VAR?":"m"},"out","/ev","\n","end",["done",{"#n":"g-1"}],null]}],"done",{"global decl":["ev",{"list":{},"origins":["Mood"]},{"VAR=":"Mood"},{"VAR?":"calm"},{"VAR=":"m"},"/ev","end",null]}],"listDefs":{"Mood":{"calm":1,"angry":2}}})";
+
+std::string ReadStory(const std::string& name) {
+  std::ifstream in("tests/ink/compiled/" + name + ".json", std::ios::binary);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+std::string Replace(std::string s, const std::string& from, const std::string& to) {
+  size_t at = s.find(from);
+  if (at != std::string::npos) s.replace(at, from.size(), to);
+  return s;
+}
+
+std::string ThrownMessage(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const StoryException& e) {
+    return e.what();
+  }
+  return "(nothing thrown)";
+}
+
+#define EXPECT_THROW_WITH(statement, text) \
+  EXPECT_NE(ThrownMessage([&] { statement; }).find(text), std::string::npos) << ThrownMessage([&] { statement; })
+
+TEST(StoryLoad, RefusesMalformedOrUnsupportedStoriesWithAMessage) {
+  struct Case {
+    std::string json;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"{\"root\":[null]}", "ink version number not found"},
+      {Replace(kApiStory, "\"inkVersion\":21", "\"inkVersion\":22"), "newer than the current version"},
+      {Replace(kApiStory, "\"inkVersion\":21", "\"inkVersion\":17"), "too old"},
+      {"{\"inkVersion\":21}", "Root node for ink not found"},
+      {"{\"inkVersion\":21,\"root\":5}", "root is not a container"},
+      {"[1,2]", "not a JSON object"},
+      {"{\"inkVersion\":21,\"root\":[", "JSON parse error"},
+      {Replace(kApiStory, "\"out\"", "\"bogus\""), "unknown token \"bogus\""},
+      {Replace(kApiStory, "{\"VAR?\":\"hp\"}", "{\"what\":1}"), "unknown object"},
+      {Replace(kChoiceStory, "\"calm\":1", "\"calm\":\"x\""), "no integer value"},
+      {Replace(kChoiceStory, "{\"list\":{}", "{\"list\":{\"Nope.a\":1}"), "unknown list"},
+      {"{\"inkVersion\":21,\"root\":[[null,null],null]}", "unexpected null"},
+      {"{\"inkVersion\":21,\"root\":[\"^a\",7]}", "does not end with null or an object"},
+  };
+  for (const auto& c : cases) EXPECT_THROW_WITH(Story story(c.json), c.message);
+}
+
+TEST(StoryLoad, AcceptsEveryFormatFrom18To21) {
+  for (int v = 18; v <= 21; ++v) {
+    Story story(Replace(kApiStory, "\"inkVersion\":21", "\"inkVersion\":" + std::to_string(v)));
+    EXPECT_EQ(story.inkVersion(), v);
+    EXPECT_EQ(story.Continue(), "Top 10.\n");
+  }
+}
+
+TEST(StoryLoad, ReadsThroughAnyJsonView) {
+  JsonValue doc = SimpleJson::Parse(kApiStory);
+  SimpleJsonView view(doc);
+  Story story(view);
+  EXPECT_EQ(story.ContinueMaximally(), "Top 10.\n");
+}
+
+TEST(StoryApi, ChoosePathStringPassesArgumentsAndCountsTurns) {
+  Story story(kApiStory);
+  Value args[] = {Value::String("Ann"), Value::Int(3)};
+  story.ChoosePathString("greet", true, args);
+  EXPECT_EQ(story.Continue(), "Hello Ann x3.\n");
+  EXPECT_FALSE(story.canContinue());
+
+  Story turns(kApiStory);
+  EXPECT_EQ(turns.Continue(), "Top 10.\n");
+  turns.ChoosePathString("k");
+  EXPECT_EQ(turns.Continue(), "K 1 1.\n");
+  turns.ChoosePathString("k");
+  EXPECT_EQ(turns.Continue(), "K 2 2.\n");
+  EXPECT_EQ(turns.state().currentTurnIndex(), 1);
+  EXPECT_EQ(turns.state().VisitCountAtPathString("k"), 2);
+}
+
+TEST(StoryApi, MisuseThrowsEvenWithAnErrorHandler) {
+  Story story(kChoiceStory);
+  std::vector<std::string> reported;
+  story.onError = [&](const std::string& m, ErrorType) { reported.push_back(m); };
+  story.Continue();
+  ASSERT_FALSE(story.canContinue());
+  EXPECT_THROW_WITH(story.Continue(), "Can't continue - should check canContinue before calling Continue");
+  EXPECT_THROW_WITH(story.ChooseChoiceIndex(2), "choice out of range");
+  EXPECT_THROW_WITH(story.ChooseChoiceIndex(-1), "choice out of range");
+  // An unknown path throws and leaves the story where it was.
+  EXPECT_THROW_WITH(story.ChoosePathString("nowhere"), "Failed to find content at path 'nowhere'");
+  EXPECT_EQ(story.currentChoices().size(), 2u);
+  EXPECT_THROW_WITH(story.SetVariable("nope", Value::Int(1)), "Cannot assign to a variable (nope)");
+  EXPECT_THROW_WITH(story.SetVariable("m", Value()), "Cannot pass null");
+  EXPECT_THROW_WITH(story.ObserveVariable("nope", nullptr), "Cannot observe variable 'nope'");
+  Story api(kApiStory);
+  Value badArg[] = {Value::Void()};
+  EXPECT_THROW_WITH(api.ChoosePathString("k", true, badArg), "ink arguments");
+  EXPECT_TRUE(reported.empty());
+}
+
+TEST(StoryErrors, WithoutAHandlerContinueThrowsAndWithOneTheHandlerGetsThem) {
+  const std::string json = ReadStory("error_divert_var");
+  {
+    Story story(json);
+    // The error lies past the first line's end: the lookahead meets it, rewinds, and
+    // the next Continue reports it.
+    EXPECT_EQ(story.Continue(), "Hi\n");
+    EXPECT_THROW_WITH(story.Continue(), "didn't contain a divert target, it was empty/null (the value 0).");
+    EXPECT_FALSE(story.canContinue());
+  }
+  {
+    Story story(json);
+    std::vector<std::pair<std::string, ErrorType>> reported;
+    story.onError = [&](const std::string& m, ErrorType t) { reported.emplace_back(m, t); };
+    EXPECT_EQ(story.Continue(), "Hi\n");
+    EXPECT_TRUE(reported.empty());
+    EXPECT_EQ(story.Continue(), "");
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_EQ(reported[0].second, ErrorType::Error);
+    EXPECT_EQ(reported[0].first.rfind("RUNTIME ERROR: ", 0), 0u) << reported[0].first;
+    EXPECT_FALSE(story.canContinue());
+    EXPECT_TRUE(story.currentChoices().empty());
+  }
+}
+
+TEST(StoryExternals, BindingRulesAndCallsAroundTheLookahead) {
+  const std::string json = ReadStory("externals");
+  {
+    Story story(json);
+    story.onError = [](const std::string&, ErrorType) {};
+    EXPECT_THROW_WITH(story.Continue(), "Missing function binding for externals: 'multiply', 'describe'");
+  }
+  for (bool safe : {false, true}) {
+    Story story(json);
+    std::vector<std::string> calls;
+    story.BindExternalFunction(
+        "multiply",
+        [&](std::span<const Value> args) {
+          calls.push_back(args[0].ToString() + "*" + args[1].ToString());
+          return Value::Number(args[0].AsNumber() * args[1].AsNumber());
+        },
+        safe);
+    story.BindExternalFunction("describe", [](std::span<const Value> args) { return Value::String(args[0].ToString()); },
+                               true);
+    EXPECT_THROW_WITH(story.BindExternalFunction("multiply", nullptr), "already been bound");
+    EXPECT_EQ(story.Continue(), "Result: 12\n");
+    // A lookahead-safe function is also called while looking past the line's end.
+    EXPECT_EQ(calls, safe ? std::vector<std::string>({"3*4", "2*5"}) : std::vector<std::string>({"3*4"}));
+    EXPECT_EQ(story.Continue(), "Score 10.\n");
+    EXPECT_EQ(calls.size(), safe ? 3u : 2u);
+    story.UnbindExternalFunction("multiply");
+    EXPECT_THROW_WITH(story.UnbindExternalFunction("multiply"), "has not been bound");
+  }
+  {
+    Story story(json);
+    story.allowExternalFunctionFallbacks = true;
+    EXPECT_EQ(story.Continue(), "Result: 1200\n");
+  }
+}
+
+TEST(StoryObservers, BatchedInContinueImmediateOutsideAndRemovable) {
+  Story story(ReadStory("observers"));
+  std::vector<std::string> seen;
+  auto record = [&](const std::string& name, const Value& v) { seen.push_back(name + "=" + v.ToString()); };
+  Story::ObserverId a = story.ObserveVariable("a", record);
+  story.ObserveVariable("b", record);
+  EXPECT_EQ(story.Continue(), "Line one.\n");
+  EXPECT_EQ(seen, std::vector<std::string>({"a=3", "b=t"}));  // final values, once each
+  seen.clear();
+  story.SetVariable("a", Value::Int(3));  // unchanged still notifies, at once
+  EXPECT_EQ(seen, std::vector<std::string>({"a=3"}));
+  story.RemoveVariableObserver(a);
+  story.SetVariable("a", Value::Int(4));
+  story.SetVariable("b", Value::String("u"));
+  EXPECT_EQ(seen, std::vector<std::string>({"a=3", "b=u"}));
+  story.RemoveVariableObserver(0, "b");
+  story.SetVariable("b", Value::String("v"));
+  EXPECT_EQ(seen.size(), 2u);
+
+  // A reset runs the declarations again, which observers see.
+  seen.clear();
+  story.ObserveVariable("a", record);
+  story.ResetState();
+  EXPECT_EQ(seen, std::vector<std::string>({"a=1"}));
+  EXPECT_EQ(story.GetVariable("b").AsString(), "s");
+}
+
+TEST(StoryVariables, GetAndSetKeepInkTypes) {
+  Story story(kChoiceStory);
+  EXPECT_EQ(story.GetVariable("m").type(), ValueType::List);
+  EXPECT_EQ(story.GetVariable("m").ToString(), "calm");
+  EXPECT_TRUE(story.GetVariable("undeclared").IsNull());
+  Story api(kApiStory);
+  api.SetVariable("hp", Value::Float(4.0));  // an integral number becomes an int
+  EXPECT_EQ(api.GetVariable("hp").type(), ValueType::Int);
+  api.SetVariable("name", Value::String("Bo"));
+  EXPECT_EQ(api.Continue(), "Top 4.\n");
+}
+
+TEST(StoryState, SavedMidChoiceAndRestoredInTwoStepsCarriesOnTheSame) {
+  Story original(kChoiceStory);
+  original.state().setStorySeed(3);
+  std::string first = original.Continue();
+  std::string saved = original.state().ToJson();
+  original.ChooseChoiceIndex(1);
+  std::string rest = original.ContinueMaximally();
+
+  Story restored(kChoiceStory);
+  JsonValue dict = SimpleJson::TextToDictionary(saved);
+  restored.state().LoadJsonObj(dict);
+  EXPECT_EQ(restored.currentText(), first);
+  ASSERT_EQ(restored.currentChoices().size(), 2u);
+  EXPECT_EQ(restored.currentChoices()[1].text, "B");
+  restored.ChooseChoiceIndex(1);
+  EXPECT_EQ(restored.ContinueMaximally(), rest);
+  EXPECT_EQ(rest, "B.\ncalm\n");
+}
+
+TEST(StoryState, OnlyChangedGlobalsAreSavedAndBadSavesAreRefusedWithoutHarm) {
+  Story story(kApiStory);
+  EXPECT_EQ(story.state().ToJson().find("\"variablesState\":{}") != std::string::npos, true);
+  story.SetVariable("hp", Value::Int(7));
+  std::string saved = story.state().ToJson();
+  EXPECT_NE(saved.find("\"variablesState\":{\"hp\":7}"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("\"inkSaveVersion\":10"), std::string::npos);
+
+  struct Case {
+    std::string json;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"{}", "ink save format incorrect, can't load."},
+      {"{\"inkSaveVersion\":7}", "isn't compatible"},
+      {"not json", "JSON parse error"},
+      {Replace(saved, "\"threadIndex\":0", "\"threadIndex\":\"x\""), "'threadIndex' has the wrong type"},
+      {Replace(saved, "\"threads\":[", "\"threads\":[7,"), "a thread is not an object"},
+  };
+  Story target(kApiStory);
+  target.SetVariable("hp", Value::Int(99));
+  for (const auto& c : cases) EXPECT_THROW_WITH(target.state().LoadJson(c.json), c.message);
+  EXPECT_EQ(target.GetVariable("hp").AsInt(), 99);
+  EXPECT_EQ(target.Continue(), "Top 99.\n");
+
+  target.state().LoadJson(saved);
+  EXPECT_EQ(target.Continue(), "Top 7.\n");
+
+  // A position the story no longer has is approximated, with a warning.
+  Story changed(kApiStory);
+  std::vector<std::string> warnings;
+  changed.onError = [&](const std::string& m, ErrorType t) {
+    if (t == ErrorType::Warning) warnings.push_back(m);
+  };
+  changed.state().LoadJson(Replace(saved, "\"cPath\":\"\"", "\"cPath\":\"gone\""));
+  EXPECT_EQ(changed.Continue(), "Top 7.\n");
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("exact internal story location couldn't be found: 'gone'"), std::string::npos);
+}
+
+TEST(StoryState, LoadsTheOlderLayoutWithoutFlows) {
+  Story story(kChoiceStory);
+  story.state().setStorySeed(5);
+  story.Continue();
+  JsonValue dict = SimpleJson::TextToDictionary(story.state().ToJson());
+  // Version 8 kept the one flow at the top level.
+  JsonValue flow = dict.Find("flows")->members()[0].second;
+  JsonValue old = JsonValue::MakeObject();
+  for (auto& m : flow.members()) old.Add(m.first == "callstack" ? "callstackThreads" : m.first, m.second);
+  for (auto& m : dict.members())
+    if (m.first != "flows" && m.first != "currentFlowName" && m.first != "previousRandom")
+      old.Add(m.first, m.first == "inkSaveVersion" ? JsonValue::MakeInt(8) : m.second);
+  Story loaded(kChoiceStory);
+  loaded.state().LoadJsonObj(old);
+  ASSERT_EQ(loaded.currentChoices().size(), 2u);
+  loaded.ChooseChoiceIndex(0);
+  EXPECT_EQ(loaded.ContinueMaximally(), "A.\ncalm\n");
+}
+
+TEST(StorySeed, TheSameSeedRollsTheSame) {
+  auto roll = [](int64_t seed) {
+    Story story(kChoiceStory);
+    story.state().setStorySeed(seed);
+    return story.Continue();
+  };
+  EXPECT_EQ(roll(42), roll(42));
+  EXPECT_NE(roll(1) + roll(2) + roll(3), roll(1) + roll(1) + roll(1));
+}
+
+TEST(StoryThreads, RunsOnAnotherThread) {
+  std::string text;
+  std::thread worker([&] {
+    Story story(kApiStory);
+    text = story.ContinueMaximally();
+  });
+  worker.join();
+  EXPECT_EQ(text, "Top 10.\n");
+}
+
+}  // namespace
+}  // namespace platform::ink
