@@ -83,7 +83,8 @@ function checkReloads(cases) {
   }
   for (const c of cases) {
     const i = c.options.indexOf('--load-state');
-    if (i < 0 || c.transcript === undefined) continue;
+    // Hand-made saves (saves/) come from no case.
+    if (i < 0 || c.transcript === undefined || !c.options[i + 1].startsWith('states/')) continue;
     const saver = savers.get(c.options[i + 1]);
     if (saver === undefined || saver.transcript === undefined) {
       fail(`case ${c.name}: no earlier case saves ${c.options[i + 1]}`);
