@@ -3,6 +3,7 @@
 // Dispose (or when the owner goes away). Moving hands ownership over; copying is not allowed,
 // so a buffer can never be released twice.
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <span>
@@ -45,6 +46,12 @@ class NativeArray {
     data_.reset();
     length_ = 0;
     created_ = false;
+  }
+
+  // Copies src in; it must be exactly as long as the array.
+  void CopyFrom(std::span<const T> src) {
+    if (src.size() != length_) throw std::invalid_argument("NativeArray.CopyFrom: the lengths differ");
+    std::copy(src.begin(), src.end(), data_.get());
   }
 
   T& operator[](size_t i) {

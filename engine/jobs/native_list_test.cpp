@@ -28,6 +28,17 @@ TEST(NativeArray, StartsClearedAndHasOneOwner) {
   EXPECT_THROW(NativeArray<int>().Dispose(), std::logic_error);
 }
 
+TEST(NativeArray, CopyFromNeedsTheSameLength) {
+  NativeArray<int> a(3);
+  const int three[] = {4, 5, 6};
+  a.CopyFrom(three);
+  EXPECT_EQ(a[0], 4);
+  EXPECT_EQ(a[2], 6);
+  const int two[] = {1, 2};
+  EXPECT_THROW(a.CopyFrom(two), std::invalid_argument);
+  EXPECT_EQ(a[0], 4);
+}
+
 TEST(NativeList, ClearKeepsTheCapacitySoRefillingAllocatesNothing) {
   NativeList<int> list(64);
   EXPECT_EQ(list.Capacity(), 64u);
