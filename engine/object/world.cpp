@@ -475,13 +475,14 @@ void World::SetFrameLoop(FrameLoop loop) {
 
 int World::AddStepHandler(std::string_view stepName, std::function<void()> handler) {
   int id = nextHandlerId_++;
-  handlers_.push_back(Handler{id, std::string(stepName), std::move(handler)});
+  handlers_.push_back(std::make_shared<Handler>(Handler{id, std::string(stepName), std::move(handler)}));
   return id;
 }
 
 void World::RemoveStepHandler(int id) {
+  // Cleared, not erased: a step may be walking the list right now.
   for (auto& h : handlers_) {
-    if (h.id == id) h.fn = nullptr;
+    if (h->id == id) h->fn = nullptr;
   }
 }
 
@@ -489,10 +490,10 @@ void World::RunStep(std::string_view stepName) {
   RunEngineStep(EngineStepOf(stepName));
   // Index loop: a handler may register another.
   for (size_t i = 0; i < handlers_.size(); ++i) {
-    if (handlers_[i].fn && handlers_[i].step == stepName) {
+    if (handlers_[i]->fn && handlers_[i]->step == stepName) {
       try {
-        auto fn = handlers_[i].fn;
-        fn();
+        std::shared_ptr<Handler> h = handlers_[i];  // kept alive if the list grows meanwhile
+        h->fn();
       } catch (const std::exception& e) {
         LogCallbackException(&e, nullptr);
       }

@@ -156,7 +156,7 @@ class World {
     std::string step;
     std::function<void()> fn;
   };
-  std::vector<Handler> handlers_;
+  std::vector<std::shared_ptr<Handler>> handlers_;
   int nextHandlerId_ = 1;
   Scene* activeScene_ = nullptr;
   std::function<void(GameObject*)> keepHook_;

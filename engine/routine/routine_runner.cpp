@@ -203,10 +203,12 @@ void RoutineRunner::RunInvokes() {
       p.at += p.repeat;
     else
       p.dead = true;
-    auto call = p.call;
-    World::Guarded(owner, [&] { call(); });
+    // The entry stays in place until the pass ends (cancelling only marks it).
+    ++invokeDepth_;
+    World::Guarded(owner, [&] { p.call(); });
+    --invokeDepth_;
   }
-  std::erase_if(invokes_, [](const std::unique_ptr<Pending>& p) { return p->dead; });
+  if (invokeDepth_ == 0) std::erase_if(invokes_, [](const std::unique_ptr<Pending>& p) { return p->dead; });
 }
 
 void RoutineRunner::Clear() {
@@ -216,7 +218,11 @@ void RoutineRunner::Clear() {
   } else {
     entries_.clear();
   }
-  invokes_.clear();
+  if (invokeDepth_ > 0) {
+    for (auto& p : invokes_) p->dead = true;
+  } else {
+    invokes_.clear();
+  }
 }
 
 }  // namespace engine

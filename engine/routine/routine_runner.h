@@ -64,7 +64,7 @@ class RoutineRunner {
   std::vector<std::unique_ptr<Entry>> entries_;
   std::vector<std::unique_ptr<Pending>> invokes_;
   uint32_t nextId_ = 1;
-  int depth_ = 0;
+  int invokeDepth_ = 0;
   uint64_t fixedSteps_ = 0;
   int resumeDepth_ = 0;
   bool dirty_ = false;
