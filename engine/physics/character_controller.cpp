@@ -86,6 +86,31 @@ struct ControllerSweep : btCollisionWorld::ClosestConvexResultCallback {
 
 }  // namespace
 
+namespace {
+
+struct ControllerRay : btCollisionWorld::ClosestRayResultCallback {
+  ControllerSweep* filter;
+  ControllerRay(const btVector3& a, const btVector3& b, ControllerSweep* f) : ClosestRayResultCallback(a, b), filter(f) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override { return filter->needsCollision(proxy); }
+};
+
+}  // namespace
+
+bool CharacterController::SurfaceUnder(Vector3 point, Vector3 away, Vector3& normal) const {
+  PhysicsWorld& w = PhysicsWorld::Instance();
+  Vector3 side(away.x, 0.0f, away.z);
+  Vector3 origin = point + side.normalized() * 0.01f + Vector3(0, 0.1f, 0);
+  btVector3 a = ToBt(origin), b = ToBt(origin - Vector3(0, 0.3f, 0));
+  ControllerSweep filter(a, b);
+  filter.w = &w;
+  filter.self = this;
+  ControllerRay ray(a, b, &filter);
+  w.world()->rayTest(a, b, ray);
+  if (!ray.hasHit()) return false;
+  normal = FromBt(ray.m_hitNormalWorld.normalized());
+  return true;
+}
+
 CharacterController::Sweep CharacterController::Cast(Vector3 from, Vector3 motion) const {
   Sweep s;
   float len = motion.magnitude();
@@ -114,7 +139,8 @@ void CharacterController::Classify(Vector3 pos, const Sweep& s, CollisionFlags& 
 }
 
 Vector3 CharacterController::Slide(Vector3 pos, Vector3 motion, CollisionFlags& flags, bool noClimb,
-                                   Vector3* groundNormal) const {
+                                   Vector3* groundNormal, bool stopAtContact, float climbLimit,
+                                   Vector3* lastContact) const {
   float cosLimit = Mathf::Cos(slopeLimit_ * Mathf::Deg2Rad);
   Vector3 remaining = motion;
   Vector3 original = motion;
@@ -122,8 +148,9 @@ Vector3 CharacterController::Slide(Vector3 pos, Vector3 motion, CollisionFlags& 
     float len = remaining.magnitude();
     if (len <= 1e-6f) break;
     Vector3 dir = remaining / len;
-    Sweep s = Cast(pos, dir * (len + skinWidth_));
-    if (!s.hit) {
+    // Probe a skin further than the move: a surface within a skin of the end counts as touched.
+    Sweep s = Cast(pos, dir * (len + 2.0f * skinWidth_));
+    if (!s.hit || s.distance > len + 1.5f * skinWidth_) {
       pos += remaining;
       break;
     }
@@ -131,16 +158,20 @@ Vector3 CharacterController::Slide(Vector3 pos, Vector3 motion, CollisionFlags& 
     pos += dir * Mathf::Min(travel, len);
     Classify(pos, s, flags);
     if (groundNormal && s.normal.y >= cosLimit) *groundNormal = s.normal;
+    if (lastContact) *lastContact = s.point;
+    if (stopAtContact) break;
     remaining = dir * (len - Mathf::Min(travel, len));
     Vector3 n = s.normal;
-    // A wall too steep to walk on acts as vertical: sliding along it never gains height.
-    if (noClimb && n.y < cosLimit) {
+    // A wall too steep to walk on, or anything touched above stepping height (a ledge's
+    // edge met by the rounded feet), acts as vertical: sliding along it never gains height.
+    bool wall = noClimb && (n.y < cosLimit || s.point.y > climbLimit);
+    if (wall) {
       n.y = 0.0f;
       n = n.normalized();
       if (n == Vector3::zero) break;
     }
     remaining = Vector3::ProjectOnPlane(remaining, n);
-    if (noClimb && n.y < cosLimit && remaining.y > 0.0f) remaining.y = 0.0f;
+    if (wall && remaining.y > 0.0f) remaining.y = 0.0f;
     // Never turn back against the requested motion.
     if (Vector3::Dot(remaining, original) <= 0.0f) break;
   }
@@ -156,6 +187,8 @@ CollisionFlags CharacterController::Move(Vector3 motion) {
     Debug::LogError("CharacterController.Move called on a disabled or inactive controller", this);
     return CollisionFlags::None;
   }
+  // Sweeps see the world as the transforms are now.
+  PhysicsWorld::Instance().SyncTransforms();
   float dt = Time::deltaTime();
   Vector3 start, p;
   Quaternion q;
@@ -172,6 +205,7 @@ CollisionFlags CharacterController::Move(Vector3 motion) {
 
   auto attempt = [&](float stepUp, CollisionFlags& f, Vector3& groundNormal, bool& landedSteep) {
     Vector3 pos = start;
+    float feet = start.y - halfSegment_ - scaledRadius_;
     float raised = 0.0f;
     if (stepUp > 0.0f) {
       Sweep up = Cast(pos, Vector3(0, stepUp + skinWidth_, 0));
@@ -179,12 +213,22 @@ CollisionFlags CharacterController::Move(Vector3 motion) {
       pos.y += raised;
     }
     // Walls are not climbed while walking; stepping handles ledges.
-    pos = Slide(pos, horizontal, f, true, nullptr);
+    pos = Slide(pos, horizontal, f, true, nullptr, false, feet + stepOffset_ + skinWidth_);
     CollisionFlags downFlags = CollisionFlags::None;
     Vector3 down(0.0f, vertical - raised, 0.0f);
     groundNormal = Vector3::zero;
-    pos = Slide(pos, down, downFlags, false, &groundNormal);
-    landedSteep = stepUp > 0.0f && HasFlag(downFlags, CollisionFlags::Below) && groundNormal == Vector3::zero;
+    // Going down the controller stops where it lands: it does not slide off what it stands on.
+    Vector3 contact;
+    pos = Slide(pos, down, downFlags, false, &groundNormal, down.y <= 0.0f, Mathf::Infinity, &contact);
+    // A step must land on something no higher than the step offset, and on ground it could
+    // walk: the surface just beyond the contact decides (over a ledge's edge the contact
+    // normal is tilted, the ledge's top is not).
+    landedSteep = false;
+    if (stepUp > 0.0f && HasFlag(downFlags, CollisionFlags::Below) && pos.y > start.y + 1e-4f) {
+      Vector3 n;
+      if (contact.y > feet + stepOffset_ + skinWidth_) landedSteep = true;
+      else if (SurfaceUnder(contact, contact - pos, n) && n.y < cosLimit) landedSteep = true;
+    }
     f |= downFlags;
     return pos;
   };
@@ -199,6 +243,9 @@ CollisionFlags CharacterController::Move(Vector3 motion) {
     flags = CollisionFlags::None;
     p = attempt(0.0f, flags, ground, steep);
   }
+  // Held back along the ground: something stood at the side.
+  float along = horizontal.magnitude();
+  if (along > 0.0f && Vector3::Dot(p - start, horizontal / along) < along - 1e-4f) flags |= CollisionFlags::Sides;
   if (!IsFinite(p)) {
     Debug::LogError("CharacterController.Move: the sweep gave a non-finite position; the controller stays", this);
     return CollisionFlags::None;
