@@ -3,6 +3,7 @@
 #include "platform/ink/story.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 
@@ -23,6 +24,13 @@ struct Prng {
   }
   int64_t state;
 };
+
+// A path component that is an index; false for names and for numbers too large to be one.
+bool ParseIndex(std::string_view s, int& index) {
+  if (s.empty() || !std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; })) return false;
+  auto r = std::from_chars(s.data(), s.data() + s.size(), index);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
 
 const char* PushPopName(PushPopType t) {
   return t == PushPopType::Function ? "function return statement (~ return)" : "tunnel onwards statement (->->)";
@@ -342,6 +350,7 @@ void Story::Step() {
 
   if (current && current->kind == ObjKind::Control && static_cast<ControlObj*>(current)->cmd == Cmd::StartThread) {
     CallStack& cs = state_->callStack();
+    if (cs.threads.size() >= kMaxCallDepth) Error("Too many threads: the story starts threads without ending them");
     CallStackThread t = cs.currentThread();
     t.threadIndex = ++cs.threadCounter;
     cs.threads.push_back(std::move(t));
@@ -459,13 +468,14 @@ Pointer Story::PointerAtPath(std::string_view path) {
   if (path.empty()) return Pointer();
   size_t lastDot = path.rfind('.');
   std::string_view last = lastDot == std::string_view::npos ? path : path.substr(lastDot + 1);
-  bool lastIsIndex = !last.empty() && std::all_of(last.begin(), last.end(), [](char c) { return c >= '0' && c <= '9'; });
+  int lastIndex = 0;
+  bool lastIsIndex = ParseIndex(last, lastIndex);
   Pointer p;
   PathSearch result;
   if (lastIsIndex) {
     result = ResolvePath(root_, nullptr, path, true);
     p.container = result.container();
-    p.index = std::stoi(std::string(last));
+    p.index = lastIndex;
   } else {
     result = ResolvePath(root_, nullptr, path);
     p.container = result.container();
@@ -486,13 +496,12 @@ Pointer Story::DivertTargetPointer(DivertObj* d) {
     size_t lastDot = d->target.rfind('.');
     std::string_view last = lastDot == std::string::npos ? std::string_view(d->target)
                                                          : std::string_view(d->target).substr(lastDot + 1);
-    bool lastIsIndex =
-        !last.empty() && std::all_of(last.begin(), last.end(), [](char c) { return c >= '0' && c <= '9'; });
-    if (lastIsIndex) {
+    int lastIndex = 0;
+    if (ParseIndex(last, lastIndex)) {
       // (container, index): the container holding the target.
       PathSearch r = ResolvePath(root_, d, d->target, true);
       Container* c = r.container();
-      d->targetPointer = c && !r.approximate ? Pointer{c, std::stoi(std::string(last))} : Pointer();
+      d->targetPointer = c && !r.approximate ? Pointer{c, lastIndex} : Pointer();
     } else {
       PathSearch r = ResolvePath(root_, d, d->target);
       Container* c = r.container();
@@ -550,6 +559,7 @@ bool Story::PerformLogicAndFlowControl(Obj* obj) {
         s.divertedPointer_ = DivertTargetPointer(d);
       }
       if (d->pushesToStack) {
+        CheckCallDepth();
         CallStackElement e;
         e.type = d->pushType;
         e.pointer = s.currentPointer();
@@ -954,6 +964,7 @@ void Story::CallExternalFunction(const std::string& name, int numberOfArguments)
       if (!fallback)
         Error("Trying to call EXTERNAL function '" + name +
               "' which has not been bound, and fallback ink function could not be found.");
+      CheckCallDepth();
       CallStackElement e;
       e.type = PushPopType::Function;
       e.pointer = s.currentPointer();
@@ -1209,6 +1220,13 @@ void Story::RecordTurnIndexVisit(Container* c) {
 }
 
 void Story::Error(const std::string& message) { throw StoryException(message); }
+
+void Story::CheckCallDepth() {
+  // Runaway recursion would otherwise grow the stack until memory runs out.
+  if (state_->callStack().elements().size() >= kMaxCallDepth)
+    Error("Call stack too deep: more than " + std::to_string(kMaxCallDepth) +
+          " nested function or tunnel calls (runaway recursion?)");
+}
 
 void Story::AddError(const std::string& message, bool isWarning) {
   std::string full = isWarning ? "RUNTIME WARNING: " : "RUNTIME ERROR: ";

@@ -135,6 +135,8 @@ class Story {
   void RecordTurnIndexVisit(Container* c);
 
   [[noreturn]] void Error(const std::string& message);
+  void CheckCallDepth();
+  static constexpr size_t kMaxCallDepth = 10000;
   void AddError(const std::string& message, bool isWarning);
   void Warning(const std::string& message) { AddError(message, true); }
 

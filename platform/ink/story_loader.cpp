@@ -353,7 +353,7 @@ Obj* Story::ReadObject(const JsonView& json, JsonView::Node node, int depth) {
     d->pushesToStack = k == 1 || k == 2;
     d->pushType = k == 2 ? PushPopType::Tunnel : PushPopType::Function;
     d->isExternal = k == 3;
-    if (k == 0) d->variableTarget = flag("var");
+    d->variableTarget = flag("var");
     d->conditional = flag("c");
     if (d->isExternal && has("exArgs")) {
       JsonView::Node v = find("exArgs");
