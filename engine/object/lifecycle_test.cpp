@@ -63,6 +63,19 @@ class Spikes : public Behaviour, public IDamage {
   int Amount() const override { return 3; }
 };
 
+class TriggerWatcher : public Behaviour {
+  AERIE_COMPONENT(TriggerWatcher, Behaviour)
+ public:
+  int enters = 0, exits = 0;
+
+ protected:
+  void OnTriggerEnter(engine::Collider*) override {
+    ++enters;
+    if (enters == 2) throw std::runtime_error("trigger failed");
+  }
+  void OnTriggerExit(engine::Collider*) override { ++exits; }
+};
+
 class LifecycleTest : public aerie::testing::WorldTest {
  protected:
   void SetUp() override { g_calls.clear(); }
@@ -282,6 +295,22 @@ TEST_F(LifecycleTest, KeepAcrossLoadsMarksTheRootAndCallsTheSceneHook) {
   Object::DontDestroyOnLoad(child->transform());
   EXPECT_EQ(kept, root);
   EXPECT_TRUE(root->keepAcrossLoads());
+}
+
+TEST_F(LifecycleTest, PhysicsCallbacksReachOverridersOfActiveObjectsEvenWhenDisabled) {
+  auto* w = MakeComponent<TriggerWatcher>();
+  auto* other = MakeComponent<OnlyUpdate>();  // does not override: the dispatch is a no-op
+  EXPECT_EQ(TriggerWatcher::StaticType().callbackMask(), engine::kCbOnTriggerEnter | engine::kCbOnTriggerExit);
+  w->SetEnabled(false);
+  w->DispatchTrigger(engine::TriggerEvent::Enter, nullptr);
+  w->DispatchTrigger(engine::TriggerEvent::Stay, nullptr);
+  other->DispatchTrigger(engine::TriggerEvent::Enter, nullptr);
+  EXPECT_EQ(w->enters, 1);
+  w->DispatchTrigger(engine::TriggerEvent::Enter, nullptr);  // throws: logged
+  EXPECT_TRUE(LoggedException("trigger failed"));
+  w->gameObject()->SetActive(false);
+  w->DispatchTrigger(engine::TriggerEvent::Exit, nullptr);
+  EXPECT_EQ(w->exits, 0);
 }
 
 TEST_F(LifecycleTest, LayersAndTags) {
