@@ -1,0 +1,204 @@
+// The ink runtime on a long generated story (hundreds of knots), beside the reference
+// runtime (inkjs under node, timed inside node by tools/ink/bench.js after start-up and
+// warm-up). Both follow the same protocol: a step is one Continue(), preceded at a
+// choice by ChooseChoiceIndex(choices made so far % choice count); seed 0.
+//
+// BM_InkComparison prints both runtimes side by side as counters (ours_*, inkjs_*,
+// *_ratio); the other benchmarks measure our runtime alone with Google Benchmark's loop.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "platform/ink/simple_json.h"
+#include "platform/ink/story.h"
+
+namespace fs = std::filesystem;
+using platform::ink::ErrorType;
+using platform::ink::SimpleJson;
+using platform::ink::Story;
+
+namespace {
+
+constexpr int kWarmupSteps = 20000;
+constexpr int kTimedSteps = 100000;
+constexpr int kLoadRepeats = 20;
+
+// The repository root, found from this file's location so the benchmark runs from anywhere.
+fs::path Root() { return fs::path(__FILE__).parent_path().parent_path(); }
+
+std::string Shell(const std::string& cmd) {
+  std::string out;
+  if (FILE* p = ::popen(cmd.c_str(), "r")) {
+    char buf[4096];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+    ::pclose(p);
+  }
+  return out;
+}
+
+// The long story, generated and compiled once per run by the reference tools.
+const std::string& StoryText() {
+  static const std::string text = [] {
+    fs::path out = fs::temp_directory_path() / ("ink_bench_story_" + std::to_string(::getpid()) + ".json");
+    Shell("cd '" + Root().string() + "' && node tools/ink/bench.js --make-story '" + out.string() + "' 2>&1");
+    std::ifstream in(out, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }();
+  return text;
+}
+
+fs::path StoryFile() {
+  static const fs::path file = [] {
+    fs::path p = fs::temp_directory_path() / ("ink_bench_long_" + std::to_string(::getpid()) + ".json");
+    std::ofstream(p, std::ios::binary) << StoryText();
+    return p;
+  }();
+  return file;
+}
+
+std::unique_ptr<Story> NewStory() {
+  auto story = std::make_unique<Story>(StoryText());
+  story->onError = [](const std::string& m, ErrorType) { throw std::runtime_error("story error: " + m); };
+  story->state().setStorySeed(0);
+  story->state().setPreviousRandom(0);
+  return story;
+}
+
+int Run(Story& story, int steps, int chosen) {
+  for (int i = 0; i < steps; ++i) {
+    if (!story.canContinue()) {
+      size_t count = story.currentChoices().size();
+      if (count == 0) throw std::runtime_error("the benchmark story ended");
+      story.ChooseChoiceIndex(chosen % static_cast<int>(count));
+      ++chosen;
+    }
+    benchmark::DoNotOptimize(story.Continue());
+  }
+  return chosen;
+}
+
+bool HaveStory(benchmark::State& state) {
+  if (StoryText().empty()) {
+    state.SkipWithError("could not generate the long story (node and tools/ink are needed)");
+    return false;
+  }
+  return true;
+}
+
+double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
+  return std::chrono::duration<double>(b - a).count();
+}
+
+void BM_InkSteps(benchmark::State& state) {
+  if (!HaveStory(state)) return;
+  auto story = NewStory();
+  int chosen = Run(*story, kWarmupSteps, 0);
+  int64_t steps = 0;
+  for (auto _ : state) {
+    chosen = Run(*story, 1000, chosen);
+    steps += 1000;
+  }
+  state.counters["steps_per_second"] = benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_InkSteps);
+
+void BM_InkLoad(benchmark::State& state) {
+  if (!HaveStory(state)) return;
+  for (auto _ : state) {
+    Story story(StoryText());
+    benchmark::DoNotOptimize(story.canContinue());
+  }
+  state.counters["story_bytes"] = static_cast<double>(StoryText().size());
+}
+BENCHMARK(BM_InkLoad)->Unit(benchmark::kMillisecond);
+
+void BM_InkStateSave(benchmark::State& state) {
+  if (!HaveStory(state)) return;
+  auto story = NewStory();
+  Run(*story, kWarmupSteps, 0);
+  size_t bytes = 0;
+  for (auto _ : state) bytes = story->state().ToJson().size();
+  state.counters["state_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_InkStateSave)->Unit(benchmark::kMicrosecond);
+
+void BM_InkStateRestore(benchmark::State& state) {
+  if (!HaveStory(state)) return;
+  auto story = NewStory();
+  Run(*story, kWarmupSteps, 0);
+  std::string saved = story->state().ToJson();
+  for (auto _ : state) story->state().LoadJsonObj(SimpleJson::TextToDictionary(saved));
+}
+BENCHMARK(BM_InkStateRestore)->Unit(benchmark::kMicrosecond);
+
+// Both runtimes with the reference's protocol, reported side by side.
+void BM_InkComparison(benchmark::State& state) {
+  if (!HaveStory(state)) return;
+  std::map<std::string, double> ours;
+  for (auto _ : state) {
+    using clock = std::chrono::steady_clock;
+    auto story = NewStory();
+    int chosen = Run(*story, kWarmupSteps, 0);
+    auto t0 = clock::now();
+    Run(*story, kTimedSteps, chosen);
+    auto t1 = clock::now();
+    ours["steps_per_second"] = kTimedSteps / Seconds(t0, t1);
+
+    for (int i = 0; i < 3; ++i) Story warm(StoryText());
+    t0 = clock::now();
+    for (int i = 0; i < kLoadRepeats; ++i) Story s(StoryText());
+    t1 = clock::now();
+    ours["load_us"] = Seconds(t0, t1) * 1e6 / kLoadRepeats;
+
+    std::string saved;
+    for (int i = 0; i < 20; ++i) saved = story->state().ToJson();
+    t0 = clock::now();
+    for (int i = 0; i < 10 * kLoadRepeats; ++i) saved = story->state().ToJson();
+    t1 = clock::now();
+    ours["state_save_us"] = Seconds(t0, t1) * 1e6 / (10 * kLoadRepeats);
+    ours["state_bytes"] = static_cast<double>(saved.size());
+
+    auto fresh = NewStory();
+    for (int i = 0; i < 20; ++i) fresh->state().LoadJsonObj(SimpleJson::TextToDictionary(saved));
+    t0 = clock::now();
+    for (int i = 0; i < 10 * kLoadRepeats; ++i) fresh->state().LoadJsonObj(SimpleJson::TextToDictionary(saved));
+    t1 = clock::now();
+    ours["state_restore_us"] = Seconds(t0, t1) * 1e6 / (10 * kLoadRepeats);
+  }
+
+  std::string report = Shell("cd '" + Root().string() + "' && node tools/ink/bench.js --steps " +
+                             std::to_string(kTimedSteps) + " --repeat " + std::to_string(kLoadRepeats) + " '" +
+                             StoryFile().string() + "' 2>&1");
+  std::map<std::string, double> ref;
+  std::istringstream lines(report);
+  for (std::string key, value; lines >> key >> value;) {
+    try {
+      ref[key] = std::stod(value);
+    } catch (...) {
+    }
+  }
+  for (const auto& [k, v] : ours) state.counters["ours_" + k] = v;
+  if (!ref.count("steps_per_second")) {
+    state.SkipWithError(("inkjs timing failed: " + report).c_str());
+    return;
+  }
+  for (const char* k : {"steps_per_second", "load_us", "state_save_us", "state_restore_us", "state_bytes"})
+    if (ref.count(k)) state.counters[std::string("inkjs_") + k] = ref[k];
+  // Ratios read "how many times faster ours is".
+  state.counters["steps_ratio"] = ours["steps_per_second"] / ref["steps_per_second"];
+  state.counters["load_ratio"] = ref["load_us"] / ours["load_us"];
+  state.counters["save_ratio"] = ref["state_save_us"] / ours["state_save_us"];
+  state.counters["restore_ratio"] = ref["state_restore_us"] / ours["state_restore_us"];
+}
+BENCHMARK(BM_InkComparison)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
