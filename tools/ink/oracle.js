@@ -88,10 +88,10 @@ function parsePlayArgs(argv) {
       case '--bind':
       case '--bind-safe': {
         need(i, 1);
-        const spec = argv[++i];
-        const eq = spec.indexOf('=');
-        const name = eq < 0 ? spec : spec.slice(0, eq);
-        const kind = eq < 0 ? name : spec.slice(eq + 1);
+        const given = argv[++i];
+        const eq = given.indexOf('=');
+        const name = eq < 0 ? given : given.slice(0, eq);
+        const kind = eq < 0 ? name : given.slice(eq + 1);
         if (!externalKinds[kind]) throw new UsageError(`unknown external kind: ${kind}`);
         opts.binds.push({ name, kind, safe: a === '--bind-safe' });
         break;
@@ -102,10 +102,10 @@ function parsePlayArgs(argv) {
         break;
       case '--set': {
         need(i, 1);
-        const spec = argv[++i];
-        const eq = spec.indexOf('=');
-        if (eq < 0) throw new UsageError(`--set needs NAME=VALUE: ${spec}`);
-        opts.sets.push({ name: spec.slice(0, eq), value: parseSetValue(spec.slice(eq + 1)) });
+        const given = argv[++i];
+        const eq = given.indexOf('=');
+        if (eq < 0) throw new UsageError(`--set needs NAME=VALUE: ${given}`);
+        opts.sets.push({ name: given.slice(0, eq), value: parseSetValue(given.slice(eq + 1)) });
         break;
       }
       case '--var':
