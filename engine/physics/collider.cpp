@@ -158,6 +158,7 @@ void Collider::DetachFromWorld() {
 bool Collider::SyncFromTransform() {
   if (!inWorld_) return false;
   PhysicsWorld& w = PhysicsWorld::Instance();
+  w.CompletePendingQueries();
   int layerNow = layer();
   if (layerNow != layer_) {
     layer_ = layerNow;

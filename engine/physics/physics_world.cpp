@@ -146,6 +146,7 @@ PhysicsWorld::PhysicsWorld() {
 }
 
 PhysicsWorld::~PhysicsWorld() {
+  CompletePendingQueries();
   // Colliders and bodies still alive hold Bullet objects: take them out of this world first.
   for (Collider* c : std::vector<Collider*>(colliders_)) c->DetachFromWorld();
   for (Rigidbody* b : std::vector<Rigidbody*>(bodies_)) b->DetachFromWorld();
@@ -247,7 +248,20 @@ bool PhysicsWorld::PairAllowed(const PhysicsObject& a, const PhysicsObject& b) c
   return false;
 }
 
+void PhysicsWorld::AddPendingQueries(JobHandle h) {
+  pendingQueries_ = hasPendingQueries_ ? JobHandle::CombineDependencies(pendingQueries_, h) : h;
+  hasPendingQueries_ = true;
+}
+
+void PhysicsWorld::CompletePendingQueries() {
+  if (!hasPendingQueries_) return;
+  hasPendingQueries_ = false;
+  pendingQueries_.Complete();
+  pendingQueries_ = JobHandle();
+}
+
 void PhysicsWorld::AddObject(btCollisionObject* object, bool isRigidBody) {
+  CompletePendingQueries();
   if (isRigidBody)
     world_->addRigidBody(static_cast<btRigidBody*>(object), btBroadphaseProxy::DefaultFilter,
                          btBroadphaseProxy::AllFilter);
@@ -256,11 +270,13 @@ void PhysicsWorld::AddObject(btCollisionObject* object, bool isRigidBody) {
 }
 
 void PhysicsWorld::RemoveObject(btCollisionObject* object, bool isRigidBody) {
+  CompletePendingQueries();
   if (isRigidBody) world_->removeRigidBody(static_cast<btRigidBody*>(object));
   else world_->removeCollisionObject(object);
 }
 
 void PhysicsWorld::RefreshPairs(btCollisionObject* object) {
+  CompletePendingQueries();
   if (object && object->getBroadphaseHandle()) world_->refreshBroadphaseProxy(object);
 }
 
@@ -278,6 +294,7 @@ void PhysicsWorld::RemoveBody(Rigidbody* b) {
 }
 
 void PhysicsWorld::SyncTransforms() {
+  CompletePendingQueries();
   for (Rigidbody* b : bodies_) b->SyncFromTransform();
   for (Collider* c : colliders_) c->SyncFromTransform();
 }
@@ -295,7 +312,8 @@ Collider* PhysicsWorld::ColliderOf(const btCollisionObject* object, int childInd
 bool PhysicsWorld::Accepts(const Collider* c, QueryFilter f) const {
   if (!c || !c->inWorld()) return false;
   if (c->isTrigger() && !f.hitTriggers) return false;
-  int layer = c->layer();
+  // The layer as last synced: workers read this while the main thread may change objects.
+  int layer = c->layer_;
   return layer >= 0 && layer < kLayerCount && ((static_cast<uint32_t>(f.layerMask) >> layer) & 1u) != 0;
 }
 
@@ -308,6 +326,7 @@ void PhysicsWorld::Step(float dt) {
     Debug::LogError("Physics step refused: a step is already running");
     return;
   }
+  CompletePendingQueries();
   stepping_ = true;
   lastDt_ = dt;
   SyncTransforms();
@@ -647,22 +666,24 @@ struct ThreadSafeRay : btDbvt::ICollide {
   RaycastHit* best;
   bool found = false;
 
+  std::vector<RaycastHit>* local;
+
   void Process(const btDbvtNode* leaf) override {
     auto* proxy = static_cast<btBroadphaseProxy*>(leaf->data);
     auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
-    std::vector<RaycastHit> local;
+    local->clear();
     RayCollector cb;
     cb.w = w;
     cb.f = f;
-    cb.hits = &local;
+    cb.hits = local;
     cb.from = from.getOrigin();
     cb.to = to.getOrigin();
     cb.length = length;
     cb.closestOnly = true;
     if (!cb.needsCollision(proxy)) return;
     btCollisionWorld::rayTestSingle(from, to, object, object->getCollisionShape(), object->getWorldTransform(), cb);
-    if (!local.empty() && (!found || HitLess(local[0], *best))) {
-      *best = local[0];
+    if (!local->empty() && (!found || HitLess((*local)[0], *best))) {
+      *best = (*local)[0];
       found = true;
     }
   }
@@ -676,7 +697,14 @@ bool PhysicsWorld::RaycastClosestThreadSafe(Vector3 origin, Vector3 dir, float m
   Vector3 d = dir.normalized();
   float len = ClampLength(maxDistance);
   if (d == Vector3::zero || len <= 0.0f) return false;
+  // One slot of scratch per thread, grown once.
+  thread_local std::vector<RaycastHit> scratch = [] {
+    std::vector<RaycastHit> v;
+    v.reserve(4);
+    return v;
+  }();
   ThreadSafeRay ray;
+  ray.local = &scratch;
   ray.w = this;
   ray.f = f;
   ray.from = btTransform(btQuaternion::getIdentity(), ToBt(origin));

@@ -9,6 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/jobs/job_handle.h"
 #include "engine/math/quaternion.h"
 #include "engine/math/vector3.h"
 #include "engine/physics/physics_types.h"
@@ -109,6 +110,10 @@ class PhysicsWorld {
   Collider* ColliderOf(const btCollisionObject* object, int childIndex) const;
   bool PairAllowed(const PhysicsObject& a, const PhysicsObject& b) const;
 
+  // Batched casts that may still run on workers; completed before the world changes.
+  void AddPendingQueries(JobHandle h);
+  void CompletePendingQueries();
+
   // Drops every contact of a collider that is leaving the world and tells the other side.
   void EndContactsOf(Collider* c);
 
@@ -150,6 +155,8 @@ class PhysicsWorld {
   std::vector<Collider*> overlapScratch_;
   float lastDt_ = 0.02f;
   bool stepping_ = false;
+  JobHandle pendingQueries_;
+  bool hasPendingQueries_ = false;
   friend class PhysicsFilter;
 };
 

@@ -415,6 +415,7 @@ bool Rigidbody::IsSleeping() const {
 
 void Rigidbody::SyncFromTransform() {
   if (!body_) return;
+  PhysicsWorld::Instance().CompletePendingQueries();
   Transform* t = transform();
   Vector3 p = t->position();
   Quaternion q = t->rotation();
