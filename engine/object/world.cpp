@@ -286,7 +286,9 @@ void World::EnableIfReady(Component* c) {
   c->enabledCalled_ = true;
   if (c->GetType().callbackMask() & kCbOnEnable) Guarded(c, [c] { c->OnEnable(); });
   if (!c->enabledCalled_) return;  // OnEnable switched it off again
-  if (!c->started_) {
+  if (!c->started_ && !(c->GetType().callbackMask() & (kCbStart | kCbFixedUpdate | kCbUpdate | kCbLateUpdate))) {
+    c->started_ = true;  // nothing to start and no per-frame list to join
+  } else if (!c->started_) {
     if (!c->startQueued_) {
       c->startQueued_ = true;
       startQueue_.push_back(c);
