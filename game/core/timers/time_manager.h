@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/object/type_info.h"
+
 namespace game {
 
 class TimeManager;
@@ -40,6 +42,13 @@ class TimeManager {
   // A clock reading in the form saved classes keep it: two halves of an unsigned 64-bit count
   // of milliseconds.
   struct SaveableGlobalTime {
+    AERIE_STRUCT(SaveableGlobalTime)
+    // Saved as a nested value with the two members below.
+    static void Describe(engine::TypeBuilder<SaveableGlobalTime>& t) {
+      t.Field("lowInt", &SaveableGlobalTime::lowInt, engine::kSaved | engine::kAuthored);
+      t.Field("highInt", &SaveableGlobalTime::highInt, engine::kSaved | engine::kAuthored);
+    }
+
     int32_t lowInt = 0;
     int32_t highInt = 0;
 

@@ -10,6 +10,8 @@ class ExpensiveAwake : public engine::Behaviour {
   AERIE_COMPONENT(ExpensiveAwake, engine::Behaviour)
 
  public:
+  static void Describe(engine::TypeBuilder<ExpensiveAwake>& t) { t.Field("cost", &ExpensiveAwake::cost); }
+
   float cost = 5.0f;
 
  protected:
