@@ -95,6 +95,17 @@ Value Value::String(std::string s) { return String(std::make_shared<const std::s
 Value Value::String(std::shared_ptr<const std::string> s) {
   Value v;
   v.type_ = ValueType::String;
+  if (s->size() == 1 && (*s)[0] == '\n') {
+    v.textClass_ = kNewline;
+  } else {
+    bool inlineWhitespace = true;
+    for (char c : *s)
+      if (c != ' ' && c != '\t') {
+        inlineWhitespace = false;
+        break;
+      }
+    if (inlineWhitespace) v.textClass_ = kInlineWhitespace;
+  }
   v.str_ = std::move(s);
   return v;
 }
@@ -130,9 +141,9 @@ Value Value::Tag(std::string text) {
   return v;
 }
 
-const std::string& Value::AsString() const {
+const std::string& Value::EmptyString() {
   static const std::string empty;
-  return str_ ? *str_ : empty;
+  return empty;
 }
 
 const InkList& Value::AsList() const {
@@ -177,15 +188,6 @@ std::string Value::ToString() const {
   std::string s;
   AppendTo(s);
   return s;
-}
-
-bool Value::IsNewline() const { return type_ == ValueType::String && str_ && str_->size() == 1 && (*str_)[0] == '\n'; }
-
-bool Value::IsInlineWhitespace() const {
-  if (type_ != ValueType::String) return false;
-  for (char c : AsString())
-    if (c != ' ' && c != '\t') return false;
-  return true;
 }
 
 const char* ValueTypeName(ValueType t) {

@@ -99,7 +99,7 @@ class Value {
   int64_t AsInt() const { return static_cast<int64_t>(AsNumber()); }
   bool AsBool() const { return type_ == ValueType::Bool ? bool_ : num_ != 0; }
   // String text, divert-target path, variable-pointer name or tag text.
-  const std::string& AsString() const;
+  const std::string& AsString() const { return str_ ? *str_ : EmptyString(); }
   const InkList& AsList() const;
   int contextIndex() const { return ci_; }
 
@@ -108,15 +108,21 @@ class Value {
   std::string ToString() const;
   void AppendTo(std::string& out) const;
 
-  bool IsNewline() const;
-  bool IsInlineWhitespace() const;
-  bool IsNonWhitespace() const { return !IsNewline() && !IsInlineWhitespace(); }
+  // Text classes of a string value, worked out once when the value is made.
+  bool IsNewline() const { return type_ == ValueType::String && (textClass_ & kNewline); }
+  bool IsInlineWhitespace() const { return type_ == ValueType::String && (textClass_ & kInlineWhitespace); }
+  bool IsNonWhitespace() const { return type_ == ValueType::String && !(textClass_ & (kNewline | kInlineWhitespace)); }
 
   const std::shared_ptr<const std::string>& shared_string() const { return str_; }
 
  private:
+  static constexpr uint8_t kNewline = 1;
+  static constexpr uint8_t kInlineWhitespace = 2;
+  static const std::string& EmptyString();
+
   ValueType type_ = ValueType::Null;
   bool bool_ = false;
+  uint8_t textClass_ = 0;
   int32_t ci_ = 0;
   double num_ = 0;
   std::shared_ptr<const std::string> str_;

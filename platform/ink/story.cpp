@@ -266,6 +266,7 @@ void Story::ResetGlobals() {
     state_->setCurrentPointer(original);
   }
   state_->defaultGlobals_ = state_->globals_;
+  globalsSealed_ = true;
 }
 
 std::vector<std::string> Story::globalTags() { return TagsForContentAtPath(""); }
@@ -466,6 +467,8 @@ void Story::ChoosePath(const std::string& path, bool incrementingTurnIndex) {
 
 Pointer Story::PointerAtPath(std::string_view path) {
   if (path.empty()) return Pointer();
+  auto cached = pointerCache_.find(path);
+  if (cached != pointerCache_.end()) return cached->second;
   size_t lastDot = path.rfind('.');
   std::string_view last = lastDot == std::string_view::npos ? path : path.substr(lastDot + 1);
   int lastIndex = 0;
@@ -487,6 +490,8 @@ Pointer Story::PointerAtPath(std::string_view path) {
   } else if (result.approximate) {
     Warning("Failed to find content at path '" + std::string(path) + "', so it was approximated to: '" +
             PathOf(result.obj) + "'.");
+  } else {
+    pointerCache_.emplace(std::string(path), p);
   }
   return p;
 }
@@ -577,6 +582,15 @@ bool Story::PerformLogicAndFlowControl(Obj* obj) {
     }
     case ObjKind::VarRef: {
       auto* r = static_cast<VarRefObj*>(obj);
+      // Globals come first in the lookup; the common case needs no search by name.
+      if (r->globalIndex == -2 && globalsSealed_) r->globalIndex = GlobalIndex(r->name);
+      if (r->globalIndex >= 0) {
+        const Value* g = s.GlobalValue(r->globalIndex);
+        if (g && g->type() != ValueType::VariablePointer) {
+          s.PushEvaluationStack(*g);
+          return true;
+        }
+      }
       Value found = GetVariableWithName(r->name);
       if (found.IsNull()) {
         Warning("Variable not found: '" + r->name +
@@ -997,7 +1011,7 @@ void Story::CallExternalFunction(const std::string& name, int numberOfArguments)
 // Variables
 
 int Story::GlobalIndex(std::string_view name) const {
-  auto it = globalIndex_.find(std::string(name));
+  auto it = globalIndex_.find(name);
   return it == globalIndex_.end() ? -1 : it->second;
 }
 
@@ -1016,24 +1030,13 @@ bool Story::GlobalVariableExists(std::string_view name) const {
 }
 
 bool Story::FindSingleItemList(std::string_view name, Value& out) const {
-  std::string_view origin, item = name;
-  size_t dot = name.find('.');
-  if (dot != std::string_view::npos) {
-    origin = name.substr(0, dot);
-    item = name.substr(dot + 1);
-  }
-  for (size_t d = 0; d < listDefs_.defs.size(); ++d) {
-    const auto& def = listDefs_.defs[d];
-    if (!origin.empty() && def.name != origin) continue;
-    int k = def.IndexOfName(item);
-    if (k < 0) continue;
-    InkList l;
-    l.defs = &listDefs_;
-    l.items.push_back(ListItem{static_cast<int>(d), k, def.items[static_cast<size_t>(k)].second});
-    out = Value::List(std::move(l));
-    return true;
-  }
-  return false;
+  auto it = listItemsByName_.find(name);
+  if (it == listItemsByName_.end()) return false;
+  InkList l;
+  l.defs = &listDefs_;
+  l.items.push_back(it->second);
+  out = Value::List(std::move(l));
+  return true;
 }
 
 const Value* Story::GetRawVariableWithName(std::string_view name, int contextIndex, Value& scratch) const {
@@ -1076,7 +1079,18 @@ int Story::ContextForVariableNamed(std::string_view name) const {
 void Story::Assign(const VarAssignObj* assign, Value value) {
   std::string name = assign->name;
   int contextIndex = -1;
-  bool setGlobal = assign->isNewDeclaration ? assign->isGlobal : GlobalVariableExists(name);
+  bool setGlobal;
+  if (assign->isNewDeclaration) {
+    setGlobal = assign->isGlobal;
+  } else {
+    auto* a = const_cast<VarAssignObj*>(assign);
+    if (a->globalIndex == -2 && globalsSealed_) a->globalIndex = GlobalIndex(name);
+    if (a->globalIndex >= 0 && state_->GlobalValue(a->globalIndex)) {
+      SetGlobal(a->globalIndex, std::move(value));
+      return;
+    }
+    setGlobal = GlobalVariableExists(name);
+  }
   if (assign->isNewDeclaration) {
     if (value.type() == ValueType::VariablePointer) {
       // Store a ref parameter with its context resolved, skipping a pointer to a pointer.

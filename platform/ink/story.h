@@ -150,14 +150,24 @@ class Story {
   ListDefinitions listDefs_;
   std::vector<Container*> countedContainers_;
   std::unordered_map<std::string, int> countedByPath_;
+  // Lookups by name that must not allocate on the hot path.
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  template <typename T>
+  using NameMap = std::unordered_map<std::string, T, NameHash, std::equal_to<>>;
   std::vector<std::string> globalNames_;
-  std::unordered_map<std::string, int> globalIndex_;
+  NameMap<int> globalIndex_;
+  NameMap<ListItem> listItemsByName_;  // "item" (first definition wins) and "List.item"
+  NameMap<Pointer> pointerCache_;       // exact resolutions of absolute paths
 
   std::unique_ptr<StoryState> state_;
   std::unique_ptr<StoryState> snapshot_;
   bool hasSnapshot_ = false;
   bool sawLookaheadUnsafeFunctionAfterNewline_ = false;
   bool hasValidatedExternals_ = false;
+  bool globalsSealed_ = false;  // every global is declared: names can be resolved once
   int recursiveContinueCount_ = 0;
 
   std::unordered_map<std::string, External> externals_;

@@ -106,6 +106,7 @@ struct ChoicePointObj final : Obj {
 struct VarRefObj final : Obj {
   VarRefObj() : Obj(ObjKind::VarRef) {}
   std::string name;
+  int globalIndex = -2;  // the global this names, -1 for none; -2 until looked up
 };
 
 struct ReadCountObj final : Obj {
@@ -120,6 +121,7 @@ struct VarAssignObj final : Obj {
   std::string name;
   bool isGlobal = false;
   bool isNewDeclaration = true;
+  int globalIndex = -2;  // as for VarRefObj
 };
 
 inline Obj* Pointer::Resolve() const {

@@ -202,6 +202,15 @@ void Story::Load(const JsonView& json) {
     }
   }
 
+  for (size_t d = 0; d < listDefs_.defs.size(); ++d) {
+    const ListDefinition& def = listDefs_.defs[d];
+    for (size_t k = 0; k < def.items.size(); ++k) {
+      ListItem item{static_cast<int>(d), static_cast<int>(k), def.items[k].second};
+      listItemsByName_.emplace(def.items[k].first, item);
+      listItemsByName_.emplace(def.name + "." + def.items[k].first, item);
+    }
+  }
+
   if (json.Kind(rootContent) != JsonKind::Array) Bad("root is not a container");
   root_ = ReadContainer(json, rootContent, 0);
   FinishContainer(root_);

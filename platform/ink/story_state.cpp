@@ -6,22 +6,31 @@
 
 namespace platform::ink {
 
+static void CleanInto(std::string_view str, std::string& out) {
+  // Writes into a buffer of the input's size (the result is never longer).
+  out.resize(str.size());
+  char* w = out.data();
+  size_t currentWhitespaceStart = std::string_view::npos;
+  size_t startOfLine = 0;
+  for (size_t i = 0; i < str.size(); ++i) {
+    char c = str[i];
+    if (c == ' ' || c == '\t') {
+      if (currentWhitespaceStart == std::string_view::npos) currentWhitespaceStart = i;
+      continue;
+    }
+    if (c != '\n' && currentWhitespaceStart != std::string_view::npos && currentWhitespaceStart > 0 &&
+        currentWhitespaceStart != startOfLine)
+      *w++ = ' ';
+    currentWhitespaceStart = std::string_view::npos;
+    if (c == '\n') startOfLine = i + 1;
+    *w++ = c;
+  }
+  out.resize(static_cast<size_t>(w - out.data()));
+}
+
 std::string CleanOutputWhitespace(std::string_view str) {
   std::string out;
-  out.reserve(str.size());
-  int currentWhitespaceStart = -1;
-  int startOfLine = 0;
-  for (int i = 0; i < static_cast<int>(str.size()); ++i) {
-    char c = str[static_cast<size_t>(i)];
-    bool isInlineWhitespace = c == ' ' || c == '\t';
-    if (isInlineWhitespace && currentWhitespaceStart == -1) currentWhitespaceStart = i;
-    if (!isInlineWhitespace) {
-      if (c != '\n' && currentWhitespaceStart > 0 && currentWhitespaceStart != startOfLine) out += ' ';
-      currentWhitespaceStart = -1;
-    }
-    if (c == '\n') startOfLine = i + 1;
-    if (!isInlineWhitespace) out += c;
-  }
+  CleanInto(str, out);
   return out;
 }
 
@@ -36,7 +45,8 @@ StoryState::StoryState(Story* story) : story_(story) {
 
 const std::string& StoryState::currentText() const {
   if (textDirty_) {
-    std::string raw;
+    std::string& raw = rawTextScratch_;
+    raw.clear();
     bool inTag = false;
     for (const Value& o : outputStream_) {
       ValueType t = o.type();
@@ -47,7 +57,7 @@ const std::string& StoryState::currentText() const {
       else if (t == ValueType::EndTag)
         inTag = false;
     }
-    currentText_ = CleanOutputWhitespace(raw);
+    CleanInto(raw, currentText_);
     textDirty_ = false;
   }
   return currentText_;
@@ -56,6 +66,14 @@ const std::string& StoryState::currentText() const {
 const std::vector<std::string>& StoryState::currentTags() const {
   if (tagsDirty_) {
     currentTags_.clear();
+    tagsDirty_ = false;
+    bool anyTag = false;
+    for (const Value& o : outputStream_)
+      if (o.type() == ValueType::BeginTag || o.type() == ValueType::Tag) {
+        anyTag = true;
+        break;
+      }
+    if (!anyTag) return currentTags_;
     bool inTag = false;
     std::string sb;
     for (const Value& o : outputStream_) {

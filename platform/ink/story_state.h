@@ -186,6 +186,7 @@ class StoryState {
   mutable bool textDirty_ = true;
   mutable bool tagsDirty_ = true;
   mutable std::string currentText_;
+  mutable std::string rawTextScratch_;
   mutable std::vector<std::string> currentTags_;
 };
 
