@@ -1,0 +1,112 @@
+#pragma once
+// Animator: named parameters (floats, integers, bools and triggers) that game code writes
+// and the animation would read. There is no pose here; the animator keeps the parameters and
+// an ordered record of every write, which is what tests and the rest of the game observe.
+//
+// Parameters are authored with the component (`parameters`). Writing a parameter that is not
+// authored creates it with the written kind, so code can drive an animator built in a test
+// without a parameter list. Writing an existing parameter with the wrong kind logs a warning
+// and changes nothing, as the engine's animators do. A trigger stays set until it is reset or
+// consumed by a transition (`ConsumeTrigger`).
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/object/behaviour.h"
+
+namespace engine {
+
+enum class AnimatorControllerParameterType { Float = 1, Int = 3, Bool = 4, Trigger = 9 };
+
+struct AnimatorControllerParameter {
+  AERIE_STRUCT(AnimatorControllerParameter)
+ public:
+  static void Describe(TypeBuilder<AnimatorControllerParameter>& t) {
+    t.Field("name", &AnimatorControllerParameter::name);
+    t.Field("type", &AnimatorControllerParameter::type);
+    t.Field("defaultFloat", &AnimatorControllerParameter::defaultFloat);
+    t.Field("defaultInt", &AnimatorControllerParameter::defaultInt);
+    t.Field("defaultBool", &AnimatorControllerParameter::defaultBool);
+  }
+
+  std::string name;
+  AnimatorControllerParameterType type = AnimatorControllerParameterType::Float;
+  float defaultFloat = 0.0f;
+  int32_t defaultInt = 0;
+  bool defaultBool = false;
+};
+
+// One write made to an animator, in the order made.
+struct AnimatorWrite {
+  enum class Kind { SetFloat, SetInteger, SetBool, SetTrigger, ResetTrigger };
+  Kind kind;
+  std::string name;
+  float floatValue = 0.0f;  // SetFloat
+  int32_t intValue = 0;     // SetInteger
+  bool boolValue = false;   // SetBool
+};
+
+class Animator final : public Behaviour {
+  AERIE_COMPONENT(Animator, Behaviour)
+ public:
+  static void Describe(TypeBuilder<Animator>& t);
+
+  // The engine's parameter hash (32-bit FNV-1a of the name); writes by hash find the
+  // parameter of that hash, and a hash of no known parameter is refused with a warning.
+  static int32_t StringToHash(std::string_view name);
+
+  void SetFloat(std::string_view name, float value);
+  void SetInteger(std::string_view name, int32_t value);
+  void SetBool(std::string_view name, bool value);
+  void SetTrigger(std::string_view name);
+  void ResetTrigger(std::string_view name);
+  void SetFloat(int32_t id, float value);
+  void SetInteger(int32_t id, int32_t value);
+  void SetBool(int32_t id, bool value);
+  void SetTrigger(int32_t id);
+  void ResetTrigger(int32_t id);
+
+  // Current values; 0 / false for a parameter that does not exist.
+  float GetFloat(std::string_view name) const;
+  int32_t GetInteger(std::string_view name) const;
+  bool GetBool(std::string_view name) const;
+  bool IsTriggerSet(std::string_view name) const;
+  bool HasParameter(std::string_view name) const;
+  // A transition taking the trigger: true and the trigger cleared when it was set.
+  bool ConsumeTrigger(std::string_view name);
+
+  const std::vector<AnimatorControllerParameter>& parameters() const { return parameters_; }
+  int parameterCount() const { return static_cast<int>(parameters_.size()); }
+  const std::vector<AnimatorWrite>& writes() const { return writes_; }
+  void ClearWrites() { writes_.clear(); }
+  // Parameters back to their authored defaults (the engine's Rebind); the record stays.
+  void Rebind();
+
+  float speed() const { return speed_; }
+  void SetSpeed(float speed) { speed_ = speed; }
+
+ protected:
+  void Awake() override;
+
+ private:
+  struct Value {
+    float f = 0.0f;
+    int32_t i = 0;
+    bool b = false;
+  };
+  // The parameter's index, created with `type` when missing; -1 (warned) on a kind clash.
+  int Resolve(std::string_view name, AnimatorControllerParameterType type);
+  int ResolveHash(int32_t id, AnimatorControllerParameterType type);
+  int Find(std::string_view name) const;
+  void Write(int index, const AnimatorWrite& w);
+  void EnsureValues();
+
+  std::vector<AnimatorControllerParameter> parameters_;
+  std::vector<Value> values_;
+  std::vector<AnimatorWrite> writes_;
+  float speed_ = 1.0f;
+};
+
+}  // namespace engine
