@@ -82,6 +82,8 @@ class Component : public Object {
   T* GetComponentInChildren(bool includeInactive = false) const;
   template <typename T>
   T* GetComponentInParent() const;
+  template <typename T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
 
   // Calls the named method on every component of this component's game object.
   void SendMessage(std::string_view method, const Argument& arg = {}, bool requireReceiver = false) const;

@@ -82,6 +82,8 @@ class GameObject final : public Object {
   // This object, then its parents.
   template <typename T>
   T* GetComponentInParent() const;
+  template <typename T>
+  std::vector<T*> GetComponentsInParent() const;
   Component* GetComponent(const TypeInfo& type) const;
   Component* GetComponent(std::string_view typeName) const;
   const std::vector<Component*>& components() const { return components_; }
@@ -215,6 +217,18 @@ T* GameObject::GetComponentInParent() const {
     if (T* c = t->gameObject()->GetComponent<T>()) return c;
   }
   return nullptr;
+}
+
+template <typename T>
+std::vector<T*> GameObject::GetComponentsInParent() const {
+  std::vector<T*> out;
+  for (Transform* t = transform_; t != nullptr; t = t->parent()) t->gameObject()->GetComponents(out);
+  return out;
+}
+
+template <typename T>
+std::vector<T*> Component::GetComponentsInChildren(bool includeInactive) const {
+  return gameObject_ ? gameObject_->GetComponentsInChildren<T>(includeInactive) : std::vector<T*>{};
 }
 
 }  // namespace engine

@@ -253,6 +253,8 @@ TEST_F(LifecycleTest, FindAndGetComponentByTypeAndInterface) {
   EXPECT_EQ(Object::FindObjectOfType<Spikes>(), spikes);
   EXPECT_EQ(Object::FindObjectOfType<IDamage>(), static_cast<IDamage*>(spikes));
   EXPECT_EQ(root->GetComponent("Spikes"), nullptr);
+  EXPECT_EQ(root->transform()->GetComponentsInChildren<engine::Transform>().size(), 2u);
+  EXPECT_EQ(child->GetComponentsInParent<engine::Transform>().size(), 2u);
   EXPECT_EQ(child->GetComponent("Spikes"), spikes);
 
   child->SetActive(false);

@@ -19,11 +19,6 @@
 #include <type_traits>
 #include <vector>
 
-#include "engine/math/animation_curve.h"
-#include "engine/math/bounds.h"
-#include "engine/math/color.h"
-#include "engine/math/color32.h"
-#include "engine/math/gradient.h"
 #include "engine/math/quaternion.h"
 #include "engine/math/vector2.h"
 #include "engine/math/vector3.h"
@@ -199,13 +194,7 @@ AERIE_SCALAR_DESC(Vector2, Vector2, "Vector2")
 AERIE_SCALAR_DESC(Vector3, Vector3, "Vector3")
 AERIE_SCALAR_DESC(Vector4, Vector4, "Vector4")
 AERIE_SCALAR_DESC(Quaternion, Quaternion, "Quaternion")
-AERIE_SCALAR_DESC(Color, Color, "Color")
-// Authored values the registry carries whole; readers tell them apart by descriptor
-// (`TypeOf<AnimationCurve>()`).
-AERIE_SCALAR_DESC(Color32, Opaque, "Color32")
-AERIE_SCALAR_DESC(Bounds, Opaque, "Bounds")
-AERIE_SCALAR_DESC(AnimationCurve, Opaque, "AnimationCurve")
-AERIE_SCALAR_DESC(Gradient, Opaque, "Gradient")
+// Colours, curves and gradients get their descriptors from engine/scene/content_types.h.
 
 template <typename E>
 struct TypeDescOf<E, std::enable_if_t<std::is_enum_v<E>>> {
