@@ -34,6 +34,7 @@ TEST_F(PhysicsTest, MeshCollidersAnswerQueriesAndCarryBodies) {
   EXPECT_FALSE(Physics::Raycast({3, 5, 0}, {0, -1, 0}));
   // The transform's scale stretches the mesh.
   floor->transform()->SetLocalScale({2, 1, 2});
+  Physics::SyncTransforms();
   EXPECT_TRUE(Physics::Raycast({3, 5, 0}, {0, -1, 0}));
   EXPECT_EQ(Physics::OverlapSphere({3, 0.2f, 0}, 0.5f).size(), 1u);
 

@@ -39,6 +39,9 @@ void Physics::SetGravity(Vector3 g) { W().SetGravity(g); }
 bool Physics::queriesHitTriggers() { return W().queriesHitTriggers; }
 void Physics::SetQueriesHitTriggers(bool hit) { W().queriesHitTriggers = hit; }
 
+bool Physics::autoSyncTransforms() { return W().autoSyncTransforms; }
+void Physics::SetAutoSyncTransforms(bool sync) { W().autoSyncTransforms = sync; }
+
 void Physics::IgnoreLayerCollision(int a, int b, bool ignore) { W().IgnoreLayerCollision(a, b, ignore); }
 bool Physics::GetIgnoreLayerCollision(int a, int b) { return W().GetIgnoreLayerCollision(a, b); }
 

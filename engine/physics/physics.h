@@ -39,6 +39,13 @@ class Physics {
   static bool queriesHitTriggers();
   static void SetQueriesHitTriggers(bool hit);
 
+  // Whether every query first brings the world to the transforms (false to start with, as in
+  // the engine). Off, a collider whose transform moved is seen by queries from the next step,
+  // SyncTransforms call or character-controller move; new and re-enabled colliders are seen
+  // at once. On, every query pays for a pass over all colliders.
+  static bool autoSyncTransforms();
+  static void SetAutoSyncTransforms(bool sync);
+
   // The layer collision matrix. Content sets it with SetLayerCollisionMatrix: bit b of
   // rows[a] set means layers a and b collide (the matrix is made symmetric).
   static void IgnoreLayerCollision(int layer1, int layer2, bool ignore = true);

@@ -160,6 +160,11 @@ TEST_F(QueryTest, LinecastStopsAtTheEndPoint) {
 TEST_F(QueryTest, MovingTransformMovesTheCollider) {
   near->transform()->SetPosition({0, 0, 20});
   RaycastHit hit;
+  // Queries see moved transforms after a sync (a step does one), or at once with auto sync.
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, Mathf::Infinity, Physics::DefaultRaycastLayers,
+                               QueryTriggerInteraction::Ignore));
+  EXPECT_EQ(hit.collider(), near);
+  Physics::SetAutoSyncTransforms(true);
   ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, Mathf::Infinity, Physics::DefaultRaycastLayers,
                                QueryTriggerInteraction::Ignore));
   EXPECT_EQ(hit.collider(), far);
@@ -172,10 +177,13 @@ TEST_F(QueryTest, MovingTransformMovesTheCollider) {
   // Scale grows the box: 4 m deep now, its face at 18.
   near->SetEnabled(true);
   near->transform()->SetLocalScale({1, 1, 4});
+  Physics::SetAutoSyncTransforms(false);
+  Physics::Simulate(0.02f);
   ASSERT_TRUE(Physics::Raycast({0, 0, 15}, {0, 0, 1}, hit, 100));
   EXPECT_NEAR(hit.distance, 3.0f, 1e-3f);
   // The layer is read from the object.
   near->gameObject()->SetLayer(9);
+  Physics::SyncTransforms();
   EXPECT_FALSE(Physics::Raycast({0, 0, 15}, {0, 0, 1}, 100, 1 << 0));
 }
 
@@ -202,6 +210,7 @@ TEST_F(PhysicsTest, ColliderClosestPointBoundsAndOwnRaycast) {
     EXPECT_NEAR(p.z, c.expected.z, 1e-4f);
   }
   box->transform()->SetRotation(Quaternion::Euler(0, 45, 0));
+  Physics::SyncTransforms();
   Vector3 corner = box->ClosestPoint({20, 0, 0});
   EXPECT_NEAR(corner.x, 10 + std::sqrt(2.0f), 1e-4f);
 

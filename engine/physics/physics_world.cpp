@@ -587,7 +587,7 @@ int PhysicsWorld::RaycastAll(Vector3 origin, Vector3 dir, float maxDistance, Que
   Vector3 d = dir.normalized();
   float len = ClampLength(maxDistance);
   if (d == Vector3::zero || len <= 0.0f) return 0;
-  if (!stepping_) SyncTransforms();
+  if (!stepping_ && autoSyncTransforms) SyncTransforms();
   hitScratch_.clear();
   RayCollector cb;
   cb.w = this;
@@ -614,7 +614,7 @@ int PhysicsWorld::ShapeCastAll(const btConvexShape& shape, Vector3 origin, Quate
   Vector3 d = dir.normalized();
   float len = ClampLength(maxDistance);
   if (d == Vector3::zero || len <= 0.0f) return 0;
-  if (!stepping_) SyncTransforms();
+  if (!stepping_ && autoSyncTransforms) SyncTransforms();
   hitScratch_.clear();
   SweepCollector cb;
   cb.w = this;
@@ -635,7 +635,7 @@ int PhysicsWorld::Overlap(const btCollisionShape& shape, Vector3 position, Quate
     Debug::LogError("Physics overlap refused: position and rotation must be finite numbers");
     return 0;
   }
-  if (!stepping_) SyncTransforms();
+  if (!stepping_ && autoSyncTransforms) SyncTransforms();
   overlapScratch_.clear();
   btCollisionObject probe;
   probe.setCollisionShape(const_cast<btCollisionShape*>(&shape));

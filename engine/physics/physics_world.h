@@ -64,6 +64,7 @@ class PhysicsWorld {
   Vector3 gravity() const { return gravity_; }
   void SetGravity(Vector3 g);
   bool queriesHitTriggers = true;
+  bool autoSyncTransforms = false;
   bool GetIgnoreLayerCollision(int a, int b) const;
   void IgnoreLayerCollision(int a, int b, bool ignore);
   void IgnoreCollision(Collider* a, Collider* b, bool ignore);

@@ -61,6 +61,7 @@ TEST_F(RaycastCommandTest, ChangingTheWorldWaitsForRunningBatches) {
   // the box where it was.
   GameObject* first = GameObject::Find("box");
   first->transform()->SetPosition({50, 0, 0});
+  Physics::SyncTransforms();
   EXPECT_FALSE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, 20));
   EXPECT_TRUE(h.IsCompleted());
   for (int k = 0; k < n; ++k) ASSERT_NE(results[k].collider(), nullptr);
