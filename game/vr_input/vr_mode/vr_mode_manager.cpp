@@ -6,7 +6,13 @@ namespace {
 engine::Ref<VRModeManager> current;
 }  // namespace
 
-VRModeManager* VRModeManager::instance() { return current.Get(); }
+VRModeManager* VRModeManager::instance() {
+  if (VRModeManager* live = current.Get()) return live;
+  current = engine::Object::FindObjectOfType<VRModeManager>();
+  return current.Get();
+}
+
+bool VRModeManager::available() { return current.Get() != nullptr; }
 
 void VRModeManager::Awake() { current = this; }
 

@@ -8,6 +8,7 @@
 
 #include "engine/events/callback_list.h"
 #include "engine/object/behaviour.h"
+#include "engine/object/transform.h"
 
 namespace game {
 
@@ -27,7 +28,20 @@ class VRModeManager : public engine::Behaviour {
   };
   enum APIType : int32_t { INVALID = 0, NONE = 1, OCULUS = 2, STEAM = 4, PSVR = 8, ANYVR = 14, ANYPCVR = 6, ANY = 15 };
 
+  // One rig configuration; the active one's head, feet (teleportRoot) and camera are the
+  // player's view for every subsystem. The camera joins once the engine has cameras.
+  struct VRConfig {
+    engine::Ref<engine::Transform> root;
+    engine::Ref<engine::Transform> head;
+    engine::Ref<engine::Transform> leftHand;
+    engine::Ref<engine::Transform> rightHand;
+    engine::Ref<engine::Transform> teleportRoot;
+  };
+
+  // The manager; when none is registered the first one in the loaded scenes is cached.
   static VRModeManager* instance();
+  // A manager is registered (no search).
+  static bool available();
 
   bool GamepadMode() const { return (controllerMode & GAMEPAD) != 0; }
   bool MotionMode() const { return (controllerMode & MOTION) != 0; }
@@ -43,12 +57,18 @@ class VRModeManager : public engine::Behaviour {
   static void EnableCameras() { ShouldEnableCameras = true; }
   static inline bool ShouldEnableCameras = false;
 
+  const VRConfig& ActiveConfig() const { return activeConfig; }
+  // The far clip distance of every rig camera.
+  void SetAllCameraFarClip(float dist) { cameraFarClip = dist; }
+
   // Raised with before = true just before a quality level is applied, false just after.
   engine::CallbackList<bool, bool> OnQualityChange;
 
   ControllerModes controllerMode = MOTIONTELEPORT;
   APIType activeApi = OCULUS;
   bool shouldUseOcclusionCulling = true;
+  VRConfig activeConfig;
+  float cameraFarClip = 1000.0f;
 
  protected:
   void Awake() override;

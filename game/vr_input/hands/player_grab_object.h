@@ -1,0 +1,28 @@
+#pragma once
+// The minimal grab tool of a hand, with the static owner list that blocks grabbing. The VR
+// subsystem replaces it with the real grab tool.
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/object/behaviour.h"
+
+namespace game {
+
+class PlayerGrabObject : public engine::Behaviour {
+  AERIE_COMPONENT(PlayerGrabObject, engine::Behaviour)
+
+ public:
+  // Owners that block grabbing; no duplicates. Grabbing is blocked while any is listed.
+  static void AddBlocker(const void* owner) {
+    if (std::find(blockers.begin(), blockers.end(), owner) == blockers.end()) blockers.push_back(owner);
+  }
+  static void RemoveBlocker(const void* owner) { std::erase(blockers, owner); }
+  static bool Blocked() { return !blockers.empty(); }
+  static inline std::vector<const void*> blockers;
+
+  // The pickup this hand holds, or none.
+  engine::Ref<engine::Object> HeldObject;
+};
+
+}  // namespace game
