@@ -27,6 +27,8 @@ struct Case {
   std::vector<std::string> options;
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 std::vector<Case> LoadCases() {
   std::vector<Case> cases;
   std::ifstream in(kData / "cases.txt");

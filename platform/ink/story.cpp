@@ -78,6 +78,15 @@ void Story::ContinueInternal() {
     } catch (const StoryException& e) {
       AddError(e.what(), false);
       break;
+    } catch (...) {
+      // Something of the game's (an external function) threw: undo the lookahead and the
+      // observation batch so that the story stays usable, and let the caller have it.
+      if (hasSnapshot_) RestoreStateSnapshot();
+      if (recursiveContinueCount_ == 1) {
+        state_->batchObserving_ = false;
+        state_->changedGlobals_.clear();
+      }
+      throw;
     }
     if (outputStreamEndsInNewline) break;
   } while (canContinue());
