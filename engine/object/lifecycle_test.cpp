@@ -170,6 +170,9 @@ TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrame) {
   EXPECT_FALSE(ref);
   EXPECT_FALSE(goRef);
   EXPECT_EQ(ref.Get(), nullptr);
+  EXPECT_TRUE(ref == nullptr);
+  EXPECT_TRUE(ref == Ref<Recorder>());
+  EXPECT_FALSE(Ref<GameObject>(MakeObject()) == goRef);
   StepFrame();
   EXPECT_TRUE(Take().empty());
 }

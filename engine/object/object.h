@@ -97,8 +97,11 @@ class Ref {
   T* operator->() const { return Get(); }
   T& operator*() const { return *Get(); }
   explicit operator bool() const { return Get() != nullptr; }
-  // Two refs are equal when they name the same object (a destroyed one still compares by id).
-  friend bool operator==(const Ref& a, const Ref& b) { return a.id_ == b.id_; }
+  // Two refs are equal when they name the same object, or when both read as none (a ref to
+  // a destroyed object equals an empty one).
+  friend bool operator==(const Ref& a, const Ref& b) {
+    return a.id_ == b.id_ || (a.Get() == nullptr && b.Get() == nullptr);
+  }
   friend bool operator==(const Ref& a, std::nullptr_t) { return a.Get() == nullptr; }
   int32_t instanceId() const { return id_; }
   // The pointer even when destroyed (for identity and logging only).
