@@ -64,7 +64,10 @@ void Story::ContinueInternal() {
 
   if (!canContinue()) throw StoryException("Can't continue - should check canContinue before calling Continue");
   state_->didSafeExit_ = false;
-  state_->ResetOutput();
+  // After a Continue that the game's code broke off, the line so far is kept, so that
+  // continuing again finishes it.
+  if (!continueInterrupted_) state_->ResetOutput();
+  continueInterrupted_ = false;
   if (recursiveContinueCount_ == 1) {
     state_->batchObserving_ = true;
     state_->changedGlobals_.clear();
@@ -86,6 +89,7 @@ void Story::ContinueInternal() {
         state_->batchObserving_ = false;
         state_->changedGlobals_.clear();
       }
+      continueInterrupted_ = true;
       throw;
     }
     if (outputStreamEndsInNewline) break;
@@ -264,6 +268,7 @@ void Story::ResetState() {
       std::chrono::steady_clock::now().time_since_epoch().count() % 100);
   state_->callStack().Reset(root_);
   hasSnapshot_ = false;
+  continueInterrupted_ = false;
   ResetGlobals();
 }
 
@@ -1002,10 +1007,12 @@ void Story::CallExternalFunction(const std::string& name, int numberOfArguments)
     Error("trying to pop too many objects from the evaluation stack");
   size_t base = s.evaluationStack_.size() - static_cast<size_t>(numberOfArguments);
   std::vector<Value> args(s.evaluationStack_.begin() + static_cast<std::ptrdiff_t>(base), s.evaluationStack_.end());
-  s.evaluationStack_.resize(base);
-  // The function is the game's: keep a copy so that unbinding from inside it is safe.
+  // The function is the game's: keep a copy so that unbinding from inside it is safe. The
+  // arguments stay on the stack until it returns, so that if it throws, the story is
+  // still at the call with its arguments and can be continued again.
   ExternalFunction fn = it->second.fn;
   Value result = fn(std::span<const Value>(args));
+  state_->evaluationStack_.resize(base);
   if (result.IsNull() || result.type() == ValueType::Void) {
     result = Value::Void();
   } else if (result.IsNumber()) {

@@ -167,7 +167,8 @@ class Story {
   bool hasSnapshot_ = false;
   bool sawLookaheadUnsafeFunctionAfterNewline_ = false;
   bool hasValidatedExternals_ = false;
-  bool globalsSealed_ = false;  // every global is declared: names can be resolved once
+  bool globalsSealed_ = false;
+  bool continueInterrupted_ = false;  // the last Continue ended by an exception of the game's  // every global is declared: names can be resolved once
   int recursiveContinueCount_ = 0;
 
   std::unordered_map<std::string, External> externals_;

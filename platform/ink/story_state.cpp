@@ -823,6 +823,7 @@ void StoryState::LoadJsonObj(const JsonValue& dict) {
   if (const JsonValue* prev = dict.Find("previousRandom")) s.previousRandom_ = prev->AsInt();
 
   *this = std::move(s);
+  story_->continueInterrupted_ = false;
 }
 
 }  // namespace platform::ink

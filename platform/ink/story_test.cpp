@@ -323,3 +323,39 @@ TEST(StoryThreads, RunsOnAnotherThread) {
 
 }  // namespace
 }  // namespace platform::ink
+
+namespace platform::ink {
+namespace {
+
+TEST(StoryErrors, AnExceptionFromTheGameLeavesTheStoryUsable) {
+  Story story(ReadStory("externals"));
+  int calls = 0;
+  story.BindExternalFunction("multiply", [&](std::span<const Value> args) {
+    if (++calls == 1) throw std::runtime_error("game failure");
+    return Value::Number(args[0].AsNumber() * args[1].AsNumber());
+  });
+  story.BindExternalFunction("describe", [](std::span<const Value>) { return Value::String("d"); });
+  std::vector<std::string> seen;
+  story.ObserveVariable("score", [&](const std::string&, const Value& v) { seen.push_back(v.ToString()); });
+  EXPECT_THROW(story.Continue(), std::runtime_error);
+  // Observers are not left batching: a change from the game still notifies at once.
+  story.SetVariable("score", Value::Int(1));
+  EXPECT_EQ(seen, std::vector<std::string>({"1"}));
+  EXPECT_EQ(story.Continue(), "Result: 12\n");
+}
+
+TEST(StoryErrors, RunawayRecursionIsAnErrorNotACrash) {
+  // A function that calls itself for ever.
+  Story story(R"ink({"inkVersion":21,"root":[["^a",{"f()":".^"},null],null]})ink");
+  std::vector<std::string> errors;
+  story.onError = [&](const std::string& m, ErrorType t) {
+    if (t == ErrorType::Error) errors.push_back(m);
+  };
+  story.Continue();
+  ASSERT_FALSE(errors.empty());
+  EXPECT_NE(errors[0].find("Call stack too deep"), std::string::npos) << errors[0];
+  EXPECT_FALSE(story.canContinue());
+}
+
+}  // namespace
+}  // namespace platform::ink
