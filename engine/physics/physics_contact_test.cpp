@@ -79,6 +79,38 @@ TEST_F(TriggerTest, ALeavingColliderEndsItsContactsAtOnce) {
   EXPECT_TRUE(log_.empty());
 }
 
+// A volume with the two states of the game's activation triggers: inside after an enter while
+// outside, outside after an exit while inside, no count of visitors.
+class TwoStateVolume : public Behaviour {
+  AERIE_COMPONENT(TwoStateVolume, Behaviour)
+
+ public:
+  bool inside = false;
+  int switches = 0;
+
+ protected:
+  void OnTriggerEnter(Collider*) override {
+    if (!inside) inside = true, ++switches;
+  }
+  void OnTriggerExit(Collider*) override {
+    if (inside) inside = false, ++switches;
+  }
+};
+
+TEST_F(TriggerTest, ATwoStateVolumeGoesOutsideWhenItsVisitorIsDeactivated) {
+  auto* volume = trigger->gameObject()->AddComponent<TwoStateVolume>();
+  MoveTo(0);
+  ASSERT_TRUE(volume->inside);
+  // A pooled object switched off inside the volume: were no exit reported, the volume would
+  // stay inside (its targets on) until something else happened to enter and leave.
+  ball->gameObject()->SetActive(false);
+  EXPECT_FALSE(volume->inside);
+  ball->gameObject()->SetActive(true);
+  Physics::Simulate(0.02f);
+  EXPECT_TRUE(volume->inside);
+  EXPECT_EQ(volume->switches, 3);
+}
+
 TEST_F(PhysicsTest, PairsWithoutABodyOrControllerNeverReport) {
   BoxCollider* volume = Box("volume", {0, 0, 0}, {4, 4, 4});
   volume->SetIsTrigger(true);
@@ -219,6 +251,55 @@ TEST_F(PhysicsTest, TheFrameLoopStepsTheWorldAtTheFixedDelta) {
   World::Current().RunFrames(36);  // half a second at 72 frames per second
   // 25 steps of 0.02 s under gravity.
   EXPECT_NEAR(body->velocity().y, -9.81f * 0.5f, 0.25f);
+}
+
+}  // namespace
+}  // namespace engine::physics_test
+
+namespace engine::physics_test {
+namespace {
+
+// Drops a ball from 2 m (its centre at 2.5) onto the floor and returns the highest it gets after first landing.
+float BounceHeight(PhysicMaterialPtr ballMaterial, PhysicMaterialPtr floorMaterial,
+                   BoxCollider* floor, SphereCollider* ball) {
+  ball->SetSharedMaterial(ballMaterial);
+  floor->SetSharedMaterial(floorMaterial);
+  Rigidbody* b = ball->gameObject()->AddComponent<Rigidbody>();
+  bool landed = false;
+  float top = 0.0f;
+  for (int i = 0; i < 150; ++i) {
+    Physics::Simulate(0.01f);
+    if (b->velocity().y > 0.0f) landed = true;
+    if (landed) top = std::max(top, ball->transform()->position().y);
+  }
+  return top;
+}
+
+TEST_F(PhysicsTest, MaterialsCombineBouncinessByTheStrongerRule) {
+  auto bouncy = std::make_shared<PhysicMaterial>("bouncy");
+  bouncy->bounciness = 1.0f;
+  auto bouncyMax = std::make_shared<PhysicMaterial>(*bouncy);
+  bouncyMax->bounceCombine = PhysicMaterialCombine::Maximum;
+  auto dead = std::make_shared<PhysicMaterial>("dead");
+  struct Case {
+    const char* label;
+    PhysicMaterialPtr ball, floor;
+    float low, high;
+  } cases[] = {
+      {"no bounce", dead, dead, 0.0f, 0.55f},
+      {"average of 1 and 0 is half", bouncy, dead, 0.8f, 1.2f},
+      {"maximum wins over average", bouncyMax, dead, 2.2f, 2.6f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    World::Reset();
+    Physics::Reset();
+    BoxCollider* floor = Box("floor", {0, -0.5f, 0}, {10, 1, 10});
+    SphereCollider* ball = Sphere("ball", {0, 2.5f, 0});
+    float top = BounceHeight(c.ball, c.floor, floor, ball);
+    EXPECT_GE(top, c.low);
+    EXPECT_LE(top, c.high);
+  }
 }
 
 }  // namespace

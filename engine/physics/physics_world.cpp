@@ -83,6 +83,48 @@ int CopyOut(const std::vector<RaycastHit>& hits, std::span<RaycastHit> out, std:
   return static_cast<int>(all ? hits.size() : n);
 }
 
+const PhysicMaterial* MaterialOf(const btCollisionObject* o) {
+  const PhysicsObject* p = ProxyOf(o);
+  if (!p) return nullptr;
+  const Collider* c = p->kind == PhysicsObject::Kind::Body
+                          ? (p->body->solidColliders().empty() ? nullptr : p->body->solidColliders()[0])
+                          : p->collider;
+  return c && c->sharedMaterial() ? c->sharedMaterial().get() : nullptr;
+}
+
+// Of two combine modes the one later in the list wins: average, minimum, multiply, maximum.
+float Combine(float a, PhysicMaterialCombine ma, float b, PhysicMaterialCombine mb) {
+  PhysicMaterialCombine m = static_cast<int>(ma) > static_cast<int>(mb) ? ma : mb;
+  switch (m) {
+    case PhysicMaterialCombine::Average: return (a + b) * 0.5f;
+    case PhysicMaterialCombine::Minimum: return a < b ? a : b;
+    case PhysicMaterialCombine::Multiply: return a * b;
+    case PhysicMaterialCombine::Maximum: return a > b ? a : b;
+  }
+  return (a + b) * 0.5f;
+}
+
+const PhysicMaterial& DefaultMaterial() {
+  static const PhysicMaterial m("Default");
+  return m;
+}
+
+btScalar CombinedFriction(const btCollisionObject* a, const btCollisionObject* b) {
+  const PhysicMaterial* ma = MaterialOf(a);
+  const PhysicMaterial* mb = MaterialOf(b);
+  if (!ma) ma = &DefaultMaterial();
+  if (!mb) mb = &DefaultMaterial();
+  return Combine(ma->dynamicFriction, ma->frictionCombine, mb->dynamicFriction, mb->frictionCombine);
+}
+
+btScalar CombinedRestitution(const btCollisionObject* a, const btCollisionObject* b) {
+  const PhysicMaterial* ma = MaterialOf(a);
+  const PhysicMaterial* mb = MaterialOf(b);
+  if (!ma) ma = &DefaultMaterial();
+  if (!mb) mb = &DefaultMaterial();
+  return Combine(ma->bounciness, ma->bounceCombine, mb->bounciness, mb->bounceCombine);
+}
+
 }  // namespace
 
 // Decides which pairs of collision objects Bullet tests at all: the layer matrix, ignored
@@ -136,6 +178,9 @@ PhysicsWorld::PhysicsWorld() {
   filter_ = std::make_unique<PhysicsFilter>(this);
   world_->getPairCache()->setOverlapFilterCallback(filter_.get());
   world_->setGravity(ToBt(gravity_));
+  // Surfaces meet by the engine's material rules rather than Bullet's products.
+  gCalculateCombinedFrictionCallback = &CombinedFriction;
+  gCalculateCombinedRestitutionCallback = &CombinedRestitution;
   // Same order every run: no randomised solver order.
   world_->getSolverInfo().m_solverMode &= ~SOLVER_RANDMIZE_ORDER;
   for (auto& row : layerCollides_) row = ~0u;
