@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -61,6 +64,18 @@ class Spikes : public Behaviour, public IDamage {
   AERIE_COMPONENT(Spikes, Behaviour)
  public:
   int Amount() const override { return 3; }
+};
+
+class Hooked : public Behaviour {
+  AERIE_COMPONENT(Hooked, Behaviour)
+ public:
+  std::function<void()> onDestroy;
+
+ protected:
+  void OnDestroy() override {
+    g_calls.push_back("hooked.OnDestroy");
+    if (onDestroy) onDestroy();
+  }
 };
 
 class TriggerWatcher : public Behaviour {
@@ -204,6 +219,23 @@ TEST_F(LifecycleTest, DestroyOfAComponentLeavesItsObject) {
   EXPECT_EQ(go->components().size(), 1u);
   Object::Destroy(go->transform());
   EXPECT_TRUE(LoggedError("Transform"));
+}
+
+TEST_F(LifecycleTest, DestroyCallbacksThatDestroyOrAddComponentsAreSafe) {
+  auto* go = MakeObject();
+  auto* hooked = go->AddComponent<Hooked>();
+  auto* sibling = AddRecorder(go, "s");
+  hooked->onDestroy = [&] {
+    Object::DestroyImmediate(sibling);  // a sibling the destruction has not reached yet
+    go->AddComponent<OnlyUpdate>();     // and a newcomer
+  };
+  Take();
+  Object::Destroy(go);
+  StepFrame();
+  Calls c = Take();
+  EXPECT_EQ(std::count(c.begin(), c.end(), "s.OnDestroy"), 1);
+  EXPECT_EQ(std::count(c.begin(), c.end(), "s.OnDisable"), 1);
+  EXPECT_EQ(world().objectCount(), 0u);
 }
 
 TEST_F(LifecycleTest, DelayedDestroyWaitsForGameTime) {

@@ -212,17 +212,19 @@ void World::DestroyNow(Object* o) {
   if (auto* go = dynamic_cast<GameObject*>(o)) {
     std::vector<GameObject*> tree;
     CollectTree(go, tree);
+    // Each object's components as they were: a callback may add or destroy components.
+    std::vector<Component*> comps;
     for (GameObject* g : tree) {
-      for (size_t i = 0; i < g->components_.size(); ++i) {
-        Component* c = g->components_[i];
+      comps.assign(g->components_.begin(), g->components_.end());
+      for (Component* c : comps) {
         if (c->destroyed_) continue;
         if (auto* b = dynamic_cast<Behaviour*>(c)) routines_->StopAll(b);
         DisableIfEnabled(c);
       }
     }
     for (GameObject* g : tree) {
-      for (size_t i = 0; i < g->components_.size(); ++i) {
-        Component* c = g->components_[i];
+      comps.assign(g->components_.begin(), g->components_.end());
+      for (Component* c : comps) {
         if (c->destroyed_) continue;
         if (auto* b = dynamic_cast<Behaviour*>(c)) routines_->CancelInvoke(b);
         if (c->awoken_ && (c->GetType().callbackMask() & kCbOnDestroy)) Guarded(c, [c] { c->OnDestroy(); });
