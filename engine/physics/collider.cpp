@@ -169,7 +169,10 @@ bool Collider::SyncFromTransform() {
     Rebuild();
     return true;
   }
-  if (!object_) return false;  // a child of a body's compound moves with the body
+  if (!object_) {
+    // A child of a body's compound moves with the body; only a move relative to it counts.
+    return body_ && body_->UpdateChildPose(this);
+  }
   Vector3 p;
   Quaternion q;
   ShapePose(p, q);

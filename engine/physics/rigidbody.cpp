@@ -112,6 +112,23 @@ void Rigidbody::AttachCollider(Collider* c) {
   RebuildBody();
 }
 
+bool Rigidbody::UpdateChildPose(Collider* c) {
+  if (!body_ || c->childIndex_ < 0 || c->childIndex_ >= compound_->getNumChildShapes()) return false;
+  Transform* t = transform();
+  Vector3 p;
+  Quaternion q;
+  c->ShapePose(p, q);
+  btTransform rel = ToBt(t->position(), t->rotation()).inverse() * ToBt(p, q);
+  const btTransform& now = compound_->getChildTransform(c->childIndex_);
+  btQuaternion dq = rel.getRotation() - now.getRotation();
+  if ((rel.getOrigin() - now.getOrigin()).length2() < 1e-10f && dq.length2() < 1e-10f) return false;
+  PhysicsWorld::Instance().CompletePendingQueries();
+  compound_->updateChildTransform(c->childIndex_, rel, true);
+  PhysicsWorld::Instance().world()->updateSingleAabb(body_.get());
+  body_->activate(true);
+  return true;
+}
+
 void Rigidbody::DetachCollider(Collider* c) {
   auto it = std::find(colliders_.begin(), colliders_.end(), c);
   if (it == colliders_.end()) return;

@@ -88,6 +88,8 @@ class Rigidbody : public Component {
   btCollisionObject* collisionObject() const;
   const std::vector<Collider*>& solidColliders() const { return colliders_; }
   void AttachCollider(Collider* c);
+  // Follows a collider that moved relative to the body; true when it had.
+  bool UpdateChildPose(Collider* c);
   void DetachCollider(Collider* c);
   void MaterialsChanged();
   void GravityChanged();

@@ -205,11 +205,19 @@ TEST_F(BodyTest, CollidersOfTheBodyAndItsChildrenMoveWithIt) {
   EXPECT_EQ(hit.collider(), trigger);
   EXPECT_NEAR(hit.point.y, y - 0.5f, 1e-3f);
 
+  // A child moved on its body: the body's shape follows at the next sync.
+  child->transform()->SetLocalPosition({3, 0, 0});
+  Physics::SyncTransforms();
+  y = b->transform()->position().y;
+  ASSERT_TRUE(Physics::Raycast({3, -10, 0}, {0, 1, 0}, hit));
+  EXPECT_EQ(hit.collider(), childBox);
+  EXPECT_FALSE(Physics::Raycast({0, -10, 2}, {0, 1, 0}, 100));
+
   // Without the body the colliders stay where they are, as static ones.
   Object::DestroyImmediate(b);
   EXPECT_EQ(childBox->attachedRigidbody(), nullptr);
   EXPECT_TRUE(childBox->inWorld());
-  ASSERT_TRUE(Physics::Raycast({0, -10, 2}, {0, 1, 0}, hit));
+  ASSERT_TRUE(Physics::Raycast({3, -10, 0}, {0, 1, 0}, hit));
   EXPECT_EQ(hit.collider(), childBox);
   EXPECT_EQ(hit.rigidbody(), nullptr);
 }
