@@ -223,6 +223,18 @@ class TypeBuilder {
     info_.properties_.push_back(MakeProperty<C, G>(name, getter, flags));
     return *this;
   }
+  // Getters that are not const are accepted too.
+  template <typename C, typename G, typename S>
+  TypeBuilder& Property(const char* name, G (C::*getter)(), void (C::*setter)(S), uint32_t flags = kSaved) {
+    using V = std::remove_cvref_t<G>;
+    PropertyInfo p = MakeProperty<C, G>(name, nullptr, flags);
+    p.get = [getter](void* o, void* out) { *static_cast<V*>(out) = (static_cast<T*>(o)->*getter)(); };
+    if (setter) {
+      p.set = [setter](void* o, const void* in) { (static_cast<T*>(o)->*setter)(*static_cast<const V*>(in)); };
+    }
+    info_.properties_.push_back(std::move(p));
+    return *this;
+  }
 
   // A method callable by name: no parameter, or one of bool, int, float, a string, or a
   // pointer to an engine object type.
@@ -243,7 +255,9 @@ class TypeBuilder {
     p.type = TypeOf<V>();
     p.flags = flags;
     p.owner = &info_;
-    p.get = [getter](void* o, void* out) { *static_cast<V*>(out) = (static_cast<T*>(o)->*getter)(); };
+    if (getter) {
+      p.get = [getter](void* o, void* out) { *static_cast<V*>(out) = (static_cast<T*>(o)->*getter)(); };
+    }
     return p;
   }
   TypeBuilder& AddMethod(const char* name, std::size_t parameter,

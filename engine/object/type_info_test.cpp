@@ -74,6 +74,8 @@ class AutoSaved : public IMarker, public Damageable {
   engine::Ref<engine::Transform> target;
   int32_t GetLevel() const { return level_; }
   void SetLevel(int32_t v) { level_ = v; }
+  float GetSpeed() { return speed_; }  // a getter that is not const
+  void SetSpeed(const float& v) { speed_ = v; }
   engine::Object* lastObject = nullptr;
   void Take(engine::Transform* t) { lastObject = t; }
   int landed = 0;
@@ -90,12 +92,14 @@ class AutoSaved : public IMarker, public Damageable {
     t.Field("offset", &AutoSaved::offset);
     t.Field("target", &AutoSaved::target);
     t.Property("level", &AutoSaved::GetLevel, &AutoSaved::SetLevel);
+    t.Property("speed", &AutoSaved::GetSpeed, &AutoSaved::SetSpeed);
     t.Method("Take", &AutoSaved::Take);
     t.Method("OnLanded", &AutoSaved::OnLanded);
   }
 
  private:
   int32_t level_ = 0;
+  float speed_ = 1.5f;
 };
 
 template <typename T>
@@ -122,7 +126,7 @@ TEST_F(TypeRegistryTest, SavedMembersOwnFirstThenInheritedWithoutBasePrivatesOrR
   const TypeInfo& t = AutoSaved::StaticType();
   EXPECT_EQ(Names(t.SavedFields()),
             (std::vector<std::string>{"counts", "names", "globals", "when", "times", "mood", "mask", "hits"}));
-  EXPECT_EQ(Names(t.SavedProperties()), (std::vector<std::string>{"level", "defeated"}));
+  EXPECT_EQ(Names(t.SavedProperties()), (std::vector<std::string>{"level", "speed", "defeated"}));
   // The base class saves its own private member.
   EXPECT_EQ(Names(Damageable::StaticType().SavedFields()), (std::vector<std::string>{"hits", "secret"}));
   EXPECT_EQ(Names(Damageable::StaticType().SavedProperties()), (std::vector<std::string>{"defeated"}));
@@ -214,6 +218,13 @@ TEST_F(TypeRegistryTest, PropertiesReadAndWriteThroughTemporaryValues) {
   p->type->destroy(tmp);
   EXPECT_TRUE(a->GetDefeated());
   EXPECT_FALSE(a->GetType().FindProperty("health")->HasGetterAndSetter());
+  const engine::PropertyInfo* speed = a->GetType().FindProperty("speed");
+  float v = 0;
+  speed->Get(a, &v);
+  EXPECT_EQ(v, 1.5f);
+  v = 4.0f;
+  speed->Set(a, &v);
+  EXPECT_EQ(a->GetSpeed(), 4.0f);
 }
 
 TEST_F(TypeRegistryTest, MethodsByNameAdaptTheirArgument) {
