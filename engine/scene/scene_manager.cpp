@@ -1,0 +1,415 @@
+#include "engine/scene/scene_manager.h"
+
+#include <algorithm>
+#include <deque>
+#include <memory>
+#include <string>
+
+#include "engine/log/log.h"
+#include "engine/loop/stopwatch.h"
+#include "engine/loop/time.h"
+#include "engine/object/game_object.h"
+#include "engine/object/transform.h"
+#include "engine/object/world.h"
+#include "engine/scene/content_library.h"
+#include "engine/scene/scene_reader.h"
+
+namespace engine {
+
+namespace {
+
+struct LoadRequest {
+  AsyncOperationPtr op;
+  std::string name;
+  int buildIndex = -1;
+  LoadSceneMode mode = LoadSceneMode::Single;
+  bool sync = false;
+  uint64_t order = 0;
+  uint64_t requestedAtStep = 0;
+  bool read = false;
+  uint64_t readAtStep = 0;
+  std::string text;
+};
+
+struct UnloadRequest {
+  AsyncOperationPtr op;
+  Scene* scene = nullptr;
+  uint64_t requestedAtStep = 0;
+};
+
+struct Task {
+  std::function<void()> fn;
+  uint64_t requestedAtStep = 0;
+};
+
+struct State {
+  int attachedGeneration = -1;
+  std::vector<std::unique_ptr<Scene>> scenes;  // every scene of this World, for its whole life
+  std::vector<Scene*> loaded;                  // regular loaded scenes, in load order
+  Scene* active = nullptr;
+  std::unique_ptr<Scene> invalid = std::make_unique<Scene>(Scene::Kind::Invalid, "", -1, 0);
+  std::unique_ptr<Scene> kept;
+  std::deque<LoadRequest> loads;
+  std::vector<UnloadRequest> unloads;
+  std::vector<Task> tasks;
+  CallbackList<Scene*, LoadSceneMode> sceneLoaded;
+  CallbackList<Scene*> sceneUnloaded;
+  CallbackList<Scene*, Scene*> activeSceneChanged;
+  ThreadPriority priority = ThreadPriority::Normal;
+  uint64_t step = 0;
+  uint64_t nextOrder = 0;
+  int nextHandle = 1;
+  int64_t lastTicks = 0;
+};
+
+int g_generation = 0;
+
+State& S() {
+  static State* s = new State();
+  return *s;
+}
+
+// A fresh World starts without scenes: the scene state goes with the old one.
+const bool kResetRegistered = (World::AddResetHook([] {
+                                 State& s = S();
+                                 s.~State();
+                                 new (&s) State();
+                                 ++g_generation;
+                               }),
+                               true);
+
+void Preload();
+
+State& Attached() {
+  SceneManager::Attach();
+  return S();
+}
+
+void SetActive(State& s, Scene* scene) {
+  if (s.active == scene) return;
+  Scene* previous = s.active;
+  s.active = scene;
+  World::Current().SetActiveScene(scene);
+  try {
+    s.activeSceneChanged.Invoke(previous ? previous : s.invalid.get(), scene ? scene : s.invalid.get());
+  } catch (const std::exception& e) {
+    Debug::LogException(e);
+  }
+}
+
+void DestroyRootsOf(Scene* scene) {
+  std::vector<GameObject*> roots;
+  scene->GetRootGameObjects(roots);
+  for (GameObject* go : roots) Object::DestroyImmediate(go);
+}
+
+void FinishUnload(State& s, Scene* scene) {
+  DestroyRootsOf(scene);
+  scene->SetLoaded(false);
+  std::erase(s.loaded, scene);
+  if (s.active == scene) SetActive(s, s.loaded.empty() ? nullptr : s.loaded.front());
+  try {
+    s.sceneUnloaded.Invoke(scene);
+  } catch (const std::exception& e) {
+    Debug::LogException(e);
+  }
+}
+
+// Before a single-mode load: every loaded scene goes, with the objects of no scene, except
+// what is kept across loads and the templates.
+void UnloadAllForSingle(State& s) {
+  std::vector<GameObject*> loose;
+  World::Current().ForEachObject([&](Object* o) {
+    auto* go = dynamic_cast<GameObject*>(o);
+    if (go != nullptr && go->scene() == nullptr && go->transform()->parent() == nullptr && !go->keepAcrossLoads())
+      loose.push_back(go);
+  });
+  for (GameObject* go : loose) Object::DestroyImmediate(go);
+  std::vector<Scene*> scenes = s.loaded;
+  for (Scene* scene : scenes) FinishUnload(s, scene);
+}
+
+void Integrate(State& s, LoadRequest& r) {
+  if (r.mode == LoadSceneMode::Single) UnloadAllForSingle(s);
+  s.scenes.push_back(std::make_unique<Scene>(Scene::Kind::Regular, r.name, r.buildIndex, s.nextHandle++));
+  Scene* scene = s.scenes.back().get();
+  scene->SetLoaded(true);
+  s.loaded.push_back(scene);
+  BuiltObjects built = SceneReader::Build(scene->path(), r.text, scene);
+  r.text.clear();
+  if (r.mode == LoadSceneMode::Single || s.active == nullptr) SetActive(s, scene);
+  if (r.mode == LoadSceneMode::Single) Time::OnLevelLoaded();
+  SceneReader::Activate(built);
+  try {
+    s.sceneLoaded.Invoke(scene, r.mode);
+  } catch (const std::exception& e) {
+    Debug::LogException(e);
+  }
+  r.op->Complete();
+}
+
+void Read(LoadRequest& r) {
+  auto text = ContentLibrary::ReadText(fmt::format("scenes/{}.yaml", r.name));
+  // A scene whose file cannot be read loads empty: the error names the file.
+  r.text = text ? std::move(*text) : std::string();
+  r.read = true;
+  r.readAtStep = S().step;
+  r.op->SetProgress(0.9f);
+}
+
+void Preload() {
+  State& s = S();
+  Stopwatch watch = Stopwatch::StartNew();
+  const uint64_t step = ++s.step;
+
+  // Unloads requested before this step.
+  for (size_t i = 0; i < s.unloads.size();) {
+    if (s.unloads[i].requestedAtStep >= step) {
+      ++i;
+      continue;
+    }
+    UnloadRequest u = s.unloads[i];
+    s.unloads.erase(s.unloads.begin() + static_cast<std::ptrdiff_t>(i));
+    if (u.scene->isLoaded()) FinishUnload(s, u.scene);
+    u.op->Complete();
+  }
+
+  // Synchronous loads, in request order.
+  for (size_t i = 0; i < s.loads.size();) {
+    if (!s.loads[i].sync || s.loads[i].requestedAtStep >= step) {
+      ++i;
+      continue;
+    }
+    LoadRequest r = std::move(s.loads[i]);
+    s.loads.erase(s.loads.begin() + static_cast<std::ptrdiff_t>(i));
+    Read(r);
+    Integrate(s, r);
+  }
+
+  // Asynchronous loads: one file read, highest priority first.
+  LoadRequest* next = nullptr;
+  for (LoadRequest& r : s.loads) {
+    if (r.read || r.requestedAtStep >= step) continue;
+    if (next == nullptr || r.op->priority() > next->op->priority()) next = &r;
+  }
+  if (next != nullptr) Read(*next);
+
+  // Then activation, strictly in request order.
+  while (!s.loads.empty()) {
+    LoadRequest& head = s.loads.front();
+    if (!head.read || head.readAtStep >= step || !head.op->allowSceneActivation()) break;
+    LoadRequest r = std::move(head);
+    s.loads.pop_front();
+    Integrate(s, r);
+  }
+
+  for (size_t i = 0; i < s.tasks.size();) {
+    if (s.tasks[i].requestedAtStep >= step) {
+      ++i;
+      continue;
+    }
+    auto fn = std::move(s.tasks[i].fn);
+    s.tasks.erase(s.tasks.begin() + static_cast<std::ptrdiff_t>(i));
+    try {
+      fn();
+    } catch (const std::exception& e) {
+      Debug::LogException(e);
+    }
+  }
+  s.lastTicks = watch.ElapsedTicks();
+}
+
+AsyncOperationPtr Request(std::string_view name, int buildIndex, LoadSceneMode mode, bool sync) {
+  State& s = Attached();
+  auto op = std::make_shared<AsyncOperation>();
+  LoadRequest r;
+  r.op = op;
+  r.name = std::string(name);
+  r.buildIndex = buildIndex;
+  r.mode = mode;
+  r.sync = sync;
+  r.order = s.nextOrder++;
+  r.requestedAtStep = s.step;
+  s.loads.push_back(std::move(r));
+  return op;
+}
+
+}  // namespace
+
+void SceneManager::Attach() {
+  State& s = S();
+  if (s.attachedGeneration == g_generation) return;
+  s.attachedGeneration = g_generation;
+  World& w = World::Current();
+  w.AddStepHandler("UpdatePreloading", [] { Preload(); });
+  w.SetDontDestroyOnLoadHook([](GameObject* root) { root->SetScene(KeptAcrossLoadsScene()); });
+}
+
+AsyncOperationPtr SceneManager::LoadSceneAsync(std::string_view sceneName, LoadSceneMode mode) {
+  int index = ContentLibrary::BuildIndexOf(sceneName);
+  if (index < 0) {
+    Debug::LogError(fmt::format("Scene \"{}\" cannot be loaded: it is not in the build list", sceneName));
+    return nullptr;
+  }
+  return Request(sceneName, index, mode, false);
+}
+
+AsyncOperationPtr SceneManager::LoadSceneAsync(int buildIndex, LoadSceneMode mode) {
+  const auto& list = ContentLibrary::BuildList();
+  if (buildIndex < 0 || buildIndex >= static_cast<int>(list.size())) {
+    Debug::LogError(fmt::format("Scene with build index {} cannot be loaded: the build list has {} scenes", buildIndex,
+                                list.size()));
+    return nullptr;
+  }
+  return Request(list[static_cast<size_t>(buildIndex)], buildIndex, mode, false);
+}
+
+bool SceneManager::LoadScene(std::string_view sceneName, LoadSceneMode mode) {
+  int index = ContentLibrary::BuildIndexOf(sceneName);
+  if (index < 0) {
+    Debug::LogError(fmt::format("Scene \"{}\" cannot be loaded: it is not in the build list", sceneName));
+    return false;
+  }
+  Request(sceneName, index, mode, true);
+  return true;
+}
+
+bool SceneManager::LoadScene(int buildIndex, LoadSceneMode mode) {
+  const auto& list = ContentLibrary::BuildList();
+  if (buildIndex < 0 || buildIndex >= static_cast<int>(list.size())) {
+    Debug::LogError(fmt::format("Scene with build index {} cannot be loaded: the build list has {} scenes", buildIndex,
+                                list.size()));
+    return false;
+  }
+  Request(list[static_cast<size_t>(buildIndex)], buildIndex, mode, true);
+  return true;
+}
+
+AsyncOperationPtr SceneManager::UnloadSceneAsync(Scene* scene) {
+  State& s = Attached();
+  if (scene == nullptr || !scene->isLoaded()) {
+    Debug::LogError(fmt::format("Scene \"{}\" cannot be unloaded: it is not loaded", scene ? scene->name() : ""));
+    return nullptr;
+  }
+  for (auto& u : s.unloads)
+    if (u.scene == scene) return u.op;
+  if (s.loaded.size() - s.unloads.size() <= 1) {
+    Debug::LogError(fmt::format("Scene \"{}\" cannot be unloaded: it is the last loaded scene", scene->name()));
+    return nullptr;
+  }
+  auto op = std::make_shared<AsyncOperation>();
+  s.unloads.push_back(UnloadRequest{op, scene, s.step});
+  return op;
+}
+
+AsyncOperationPtr SceneManager::UnloadSceneAsync(std::string_view sceneName) {
+  Scene* scene = GetSceneByName(sceneName);
+  if (!scene->isLoaded()) {
+    Debug::LogError(fmt::format("Scene \"{}\" cannot be unloaded: it is not loaded", sceneName));
+    return nullptr;
+  }
+  return UnloadSceneAsync(scene);
+}
+
+AsyncOperationPtr SceneManager::UnloadSceneAsync(int buildIndex) {
+  Scene* scene = GetSceneByBuildIndex(buildIndex);
+  if (!scene->isLoaded()) {
+    Debug::LogError(fmt::format("Scene with build index {} cannot be unloaded: it is not loaded", buildIndex));
+    return nullptr;
+  }
+  return UnloadSceneAsync(scene);
+}
+
+Scene* SceneManager::GetActiveScene() {
+  State& s = Attached();
+  return s.active ? s.active : s.invalid.get();
+}
+
+bool SceneManager::SetActiveScene(Scene* scene) {
+  State& s = Attached();
+  if (scene == nullptr || !scene->isLoaded()) {
+    Debug::LogError(fmt::format("SetActiveScene: scene \"{}\" is not loaded", scene ? scene->name() : ""));
+    return false;
+  }
+  SetActive(s, scene);
+  return true;
+}
+
+Scene* SceneManager::GetSceneByName(std::string_view name) {
+  State& s = Attached();
+  for (Scene* scene : s.loaded)
+    if (scene->name() == name) return scene;
+  return s.invalid.get();
+}
+
+Scene* SceneManager::GetSceneByBuildIndex(int buildIndex) {
+  State& s = Attached();
+  for (Scene* scene : s.loaded)
+    if (buildIndex >= 0 && scene->buildIndex() == buildIndex) return scene;
+  return s.invalid.get();
+}
+
+Scene* SceneManager::GetSceneAt(int index) {
+  State& s = Attached();
+  if (index < 0 || index >= static_cast<int>(s.loaded.size())) {
+    Debug::LogError(fmt::format("GetSceneAt: index {} is out of range (0 to {})", index, s.loaded.size()));
+    return s.invalid.get();
+  }
+  return s.loaded[static_cast<size_t>(index)];
+}
+
+int SceneManager::sceneCount() { return static_cast<int>(Attached().loaded.size()); }
+
+int SceneManager::sceneCountInBuildSettings() { return static_cast<int>(ContentLibrary::BuildList().size()); }
+
+Scene* SceneManager::InvalidScene() { return S().invalid.get(); }
+
+Scene* SceneManager::KeptAcrossLoadsScene() {
+  State& s = S();
+  if (!s.kept) {
+    s.kept = std::make_unique<Scene>(Scene::Kind::KeptAcrossLoads, "DontDestroyOnLoad", -1, -1);
+    s.kept->SetLoaded(true);
+  }
+  return s.kept.get();
+}
+
+bool SceneManager::MoveGameObjectToScene(GameObject* go, Scene* scene) {
+  Attached();
+  if (!Object::IsAlive(go)) {
+    Debug::LogError("MoveGameObjectToScene: the object is null or destroyed");
+    return false;
+  }
+  if (go->transform()->parent() != nullptr) {
+    Debug::LogError("MoveGameObjectToScene: only root objects can be moved to another scene", go);
+    return false;
+  }
+  if (scene == nullptr || !scene->isLoaded()) {
+    Debug::LogError(fmt::format("MoveGameObjectToScene: scene \"{}\" is not loaded", scene ? scene->name() : ""), go);
+    return false;
+  }
+  go->SetScene(scene);
+  return true;
+}
+
+CallbackList<Scene*, LoadSceneMode>& SceneManager::sceneLoaded() { return Attached().sceneLoaded; }
+CallbackList<Scene*>& SceneManager::sceneUnloaded() { return Attached().sceneUnloaded; }
+CallbackList<Scene*, Scene*>& SceneManager::activeSceneChanged() { return Attached().activeSceneChanged; }
+
+ThreadPriority SceneManager::backgroundLoadingPriority() { return S().priority; }
+void SceneManager::SetBackgroundLoadingPriority(ThreadPriority priority) { S().priority = priority; }
+
+bool SceneManager::IsBusy() {
+  State& s = S();
+  return !s.loads.empty() || !s.unloads.empty() || !s.tasks.empty();
+}
+
+int64_t SceneManager::lastPreloadingTicks() { return S().lastTicks; }
+
+namespace detail {
+void QueuePreloadingTask(std::function<void()> task) {
+  State& s = Attached();
+  s.tasks.push_back(Task{std::move(task), s.step});
+}
+}  // namespace detail
+
+}  // namespace engine

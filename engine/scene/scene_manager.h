@@ -1,0 +1,99 @@
+#pragma once
+// SceneManager: loads and unloads the scenes of the build list by name or build index.
+//
+// Loads run over frames in the "UpdatePreloading" step of the early-update stage:
+//   - LoadSceneAsync returns an operation at once (progress 0). In the first preloading step
+//     after the request the scene file is read (progress 0.9). The operation then waits
+//     while `allowSceneActivation` is false; once allowed, a later preloading step integrates
+//     the scene: its objects are built, the creation and enable callbacks of its active
+//     objects run, then `sceneLoaded` is called and the operation is done. First-run
+//     callbacks follow in the update stage, before the first per-frame callbacks.
+//   - Asynchronous loads activate one after another in request order: a load held back by
+//     `allowSceneActivation` holds back the loads requested after it. Files are read one
+//     per frame, higher priority first.
+//   - LoadScene completes in the next preloading step, whatever asynchronous loads wait.
+//   - A single-mode load first unloads every loaded scene (objects kept across loads stay)
+//     and makes the new scene active; an additive load adds it, active only when no scene
+//     was.
+// A name that is not in the build list is refused with a logged error and no operation.
+// UnloadSceneAsync destroys the scene's objects in the next preloading step, then calls
+// `sceneUnloaded`. Scene names are case-sensitive.
+//
+// The time the preloading work took in the last frame is `lastPreloadingTicks` (stopwatch
+// ticks); a step placed around "UpdatePreloading" measures the same work.
+
+#include <cstdint>
+#include <functional>
+#include <memory>  // before callback_list.h, whose delegate.h uses std::shared_ptr without it
+#include <string_view>
+#include <vector>
+
+#include "engine/events/callback_list.h"
+#include "engine/scene/async_operation.h"
+#include "engine/scene/scene.h"
+
+namespace engine {
+
+class GameObject;
+
+enum class LoadSceneMode { Single, Additive };
+
+// The engine's background loading priority (kept for the game; loads read one file a frame).
+enum class ThreadPriority { Low = 0, BelowNormal = 1, Normal = 2, High = 4 };
+
+class SceneManager {
+ public:
+  static AsyncOperationPtr LoadSceneAsync(std::string_view sceneName, LoadSceneMode mode = LoadSceneMode::Single);
+  static AsyncOperationPtr LoadSceneAsync(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
+  // True when the load was accepted; it completes in the next frame.
+  static bool LoadScene(std::string_view sceneName, LoadSceneMode mode = LoadSceneMode::Single);
+  static bool LoadScene(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
+
+  // Refused (null, a logged error) for a scene that is not loaded and for the last loaded
+  // scene. A second request for a scene being unloaded returns the first operation.
+  static AsyncOperationPtr UnloadSceneAsync(std::string_view sceneName);
+  static AsyncOperationPtr UnloadSceneAsync(int buildIndex);
+  static AsyncOperationPtr UnloadSceneAsync(Scene* scene);
+
+  // The scene new objects go into; the invalid scene before any scene has loaded.
+  static Scene* GetActiveScene();
+  // False (with a logged error) for a scene that is not loaded.
+  static bool SetActiveScene(Scene* scene);
+
+  // Loaded scenes; the invalid scene when none matches.
+  static Scene* GetSceneByName(std::string_view name);
+  static Scene* GetSceneByBuildIndex(int buildIndex);
+  static Scene* GetSceneAt(int index);
+  static int sceneCount();
+  static int sceneCountInBuildSettings();
+  static Scene* InvalidScene();
+  // Where objects kept across loads live (Object::DontDestroyOnLoad moves them there).
+  static Scene* KeptAcrossLoadsScene();
+
+  // Moves a root object (and its children) into a loaded scene; false with an error
+  // otherwise.
+  static bool MoveGameObjectToScene(GameObject* go, Scene* scene);
+
+  static CallbackList<Scene*, LoadSceneMode>& sceneLoaded();
+  static CallbackList<Scene*>& sceneUnloaded();
+  // Previous and new active scene.
+  static CallbackList<Scene*, Scene*>& activeSceneChanged();
+
+  static ThreadPriority backgroundLoadingPriority();
+  static void SetBackgroundLoadingPriority(ThreadPriority priority);
+
+  // Whether any load or unload is waiting or running.
+  static bool IsBusy();
+  static int64_t lastPreloadingTicks();
+
+  // Makes sure the manager's preloading step and the kept-objects hook are installed in the
+  // current World (every call above does this).
+  static void Attach();
+};
+
+namespace detail {
+// Runs `task` in the next preloading step (the release of unreferenced assets uses it).
+void QueuePreloadingTask(std::function<void()> task);
+}  // namespace detail
+
+}  // namespace engine

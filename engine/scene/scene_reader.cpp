@@ -1,0 +1,850 @@
+#include "engine/scene/scene_reader.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <unordered_map>
+
+#include "engine/log/log.h"
+#include "engine/object/behaviour.h"
+#include "engine/object/game_object.h"
+#include "engine/object/transform.h"
+#include "engine/scene/content_library.h"
+#include "engine/scene/content_types.h"
+#include "engine/scene/guid_text.h"
+#include "engine/scene/instantiate.h"
+#include "engine/scene/scene.h"
+
+namespace engine {
+
+YAML::Node Child(const YAML::Node& n, const char* key) {
+  if (n.IsDefined() && n.IsMap()) {
+    for (auto it = n.begin(); it != n.end(); ++it) {
+      if (it->first.IsScalar() && it->first.Scalar() == key) return it->second;
+    }
+  }
+  return YAML::Node(YAML::NodeType::Undefined);
+}
+
+namespace {
+
+// Nested values deeper than this are refused (a type that contains itself through lists
+// would otherwise follow the text as deep as it goes).
+constexpr int kMaxDepth = 48;
+
+std::string Scalar(const YAML::Node& n) { return n.IsDefined() && n.IsScalar() ? n.Scalar() : std::string(); }
+
+const char* NodeKindName(const YAML::Node& n) {
+  if (!n.IsDefined()) return "nothing";
+  switch (n.Type()) {
+    case YAML::NodeType::Null: return "nothing";
+    case YAML::NodeType::Scalar: return "a scalar";
+    case YAML::NodeType::Sequence: return "a list";
+    case YAML::NodeType::Map: return "a map";
+    default: return "an undefined value";
+  }
+}
+
+bool ReadNumber(const YAML::Node& n, double& out) {
+  if (!n.IsScalar()) return false;
+  return YAML::convert<double>::decode(n, out);
+}
+
+bool ReadInteger(const YAML::Node& n, int64_t& out) {
+  if (!n.IsScalar()) return false;
+  long long v = 0;
+  if (!YAML::convert<long long>::decode(n, v)) return false;
+  out = v;
+  return true;
+}
+
+// Reads up to `count` floats from a list [a, b, ...] or a map {x: a, y: b, ...}.
+bool ReadFloats(const YAML::Node& n, float* out, size_t minCount, size_t maxCount, const char* const* names,
+                size_t& got) {
+  got = 0;
+  if (n.IsSequence()) {
+    if (n.size() < minCount || n.size() > maxCount) return false;
+    for (size_t i = 0; i < n.size(); ++i) {
+      double d;
+      if (!ReadNumber(n[i], d)) return false;
+      out[i] = static_cast<float>(d);
+    }
+    got = n.size();
+    return true;
+  }
+  if (n.IsMap()) {
+    for (auto it = n.begin(); it != n.end(); ++it) {
+      std::string key = Scalar(it->first);
+      size_t i = 0;
+      while (i < maxCount && key != names[i]) ++i;
+      if (i == maxCount) return false;
+      double d;
+      if (!ReadNumber(it->second, d)) return false;
+      out[i] = static_cast<float>(d);
+      got = std::max(got, i + 1);
+    }
+    return true;
+  }
+  return false;
+}
+
+const char* const kXyzw[] = {"x", "y", "z", "w"};
+const char* const kRgba[] = {"r", "g", "b", "a"};
+
+bool ReadColorText(std::string_view text, Color& c) {
+  if (text.size() != 7 && text.size() != 9) return false;
+  if (text[0] != '#') return false;
+  float v[4] = {0, 0, 0, 1};
+  for (size_t i = 0; i + 1 < text.size(); i += 2) {
+    int hi = 0, lo = 0;
+    auto hex = [](char ch, int& out) {
+      if (ch >= '0' && ch <= '9') out = ch - '0';
+      else if (ch >= 'a' && ch <= 'f') out = ch - 'a' + 10;
+      else if (ch >= 'A' && ch <= 'F') out = ch - 'A' + 10;
+      else return false;
+      return true;
+    };
+    if (!hex(text[i + 1], hi) || !hex(text[i + 2], lo)) return false;
+    v[i / 2] = static_cast<float>(hi * 16 + lo) / 255.0f;
+  }
+  c = Color(v[0], v[1], v[2], v[3]);
+  return true;
+}
+
+bool IsRefMap(const YAML::Node& n, const char* key) { return n.IsMap() && Child(n, key).IsDefined(); }
+
+// Fills the text's objects: one Builder per file being read.
+class Builder {
+ public:
+  Builder(std::string_view file, Scene* scene) : file_(file), scene_(scene) {}
+
+  void SetLabel(std::string label) { label_ = std::move(label); }
+
+  void Error(std::string_view where, std::string_view detail) const {
+    if (where.empty())
+      Debug::LogError(fmt::format("{}: {}: {}", file_, label_, detail));
+    else
+      Debug::LogError(fmt::format("{}: {}, field {}: {}", file_, label_, where, detail));
+  }
+
+  BuiltObjects BuildAll(std::string_view text);
+  void FillFields(void* obj, const TypeInfo& type, const YAML::Node& fields, const std::string& where, int depth);
+  bool ReadValue(const YAML::Node& n, const TypeDesc* desc, void* dst, const std::string& where, int depth);
+  void ResolvePending();
+  bool allowIds_ = true;
+
+ private:
+  struct Pending {
+    void* slot;
+    const TypeDesc* desc;
+    std::string id;
+    std::string component;
+    std::string where;
+    std::string label;
+  };
+  struct Entry {
+    GameObject* go = nullptr;
+    std::string parentId;
+    std::string label;
+  };
+
+  void BuildObject(const YAML::Node& n, size_t index);
+  void ReadTransform(GameObject* go, const YAML::Node& n);
+  void AddComponents(GameObject* go, const YAML::Node& list);
+  bool ReadObjectRef(const YAML::Node& n, const TypeDesc* desc, void* dst, const std::string& where);
+  bool ReadStruct(const YAML::Node& n, const TypeDesc* desc, void* dst, const std::string& where, int depth);
+  bool ReadOpaque(const YAML::Node& n, const TypeDesc* desc, void* dst, const std::string& where, int depth);
+  bool ReadCurve(const YAML::Node& n, AnimationCurve& curve, const std::string& where);
+  bool ReadArgument(const YAML::Node& n, Argument& arg, const std::string& where);
+  bool ReadGradient(const YAML::Node& n, Gradient& g, const std::string& where);
+  bool WrongKind(const YAML::Node& n, const TypeDesc* desc, const std::string& where) {
+    Error(where, fmt::format("wrong value kind: expected {}, found {}", desc->name, NodeKindName(n)));
+    return false;
+  }
+  // The object a reference to `go` gives a field of `desc`: the named component, the field's
+  // component type, or the object itself.
+  Object* PickTarget(GameObject* go, const TypeDesc* desc, const std::string& component, const std::string& what,
+                     const std::string& where);
+  bool SetRef(const TypeDesc* desc, void* slot, Object* target, const std::string& what, const std::string& where);
+
+  std::string file_;
+  Scene* scene_;
+  std::string label_ = "content";
+  std::unordered_map<std::string, GameObject*> ids_;
+  std::vector<Entry> entries_;
+  std::vector<Pending> pending_;
+  BuiltObjects built_;
+  int mapValueDepth_ = 0;
+};
+
+BuiltObjects Builder::BuildAll(std::string_view text) {
+  YAML::Node doc;
+  try {
+    doc = YAML::Load(std::string(text));
+  } catch (const YAML::Exception& e) {
+    Debug::LogError(fmt::format("{}: malformed YAML: {}", file_, e.what()));
+    return {};
+  }
+  if (doc.IsNull()) return {};
+  if (!doc.IsMap()) {
+    Debug::LogError(fmt::format("{}: malformed content: the file is not a map with an \"objects\" list", file_));
+    return {};
+  }
+  YAML::Node objects = Child(doc, "objects");
+  if (!objects.IsDefined() || objects.IsNull()) return {};
+  if (!objects.IsSequence()) {
+    Debug::LogError(fmt::format("{}: malformed content: \"objects\" is not a list", file_));
+    return {};
+  }
+  for (size_t i = 0; i < objects.size(); ++i) {
+    try {
+      BuildObject(objects[i], i);
+    } catch (const YAML::Exception& e) {
+      Debug::LogError(fmt::format("{}: object entry {}: malformed YAML: {}", file_, i, e.what()));
+    }
+  }
+  // Parents, once every object exists (a child may come before its parent).
+  for (Entry& e : entries_) {
+    if (e.parentId.empty()) continue;
+    auto it = ids_.find(e.parentId);
+    label_ = e.label;
+    if (it == ids_.end()) {
+      Error("", fmt::format("dangling reference: parent {} is not in the file", e.parentId));
+      continue;
+    }
+    if (it->second->transform()->IsChildOf(e.go->transform())) {
+      Error("", fmt::format("parent {} is the object itself or one of its children", e.parentId));
+      continue;
+    }
+    e.go->transform()->SetParent(it->second->transform(), false);
+  }
+  ResolvePending();
+  for (Entry& e : entries_) {
+    if (e.go->transform()->parent() == nullptr) built_.roots.push_back(e.go);
+  }
+  if (scene_ != nullptr) {
+    for (GameObject* r : built_.roots) r->SetScene(scene_);
+  }
+  return std::move(built_);
+}
+
+void Builder::BuildObject(const YAML::Node& n, size_t index) {
+  label_ = fmt::format("object entry {}", index);
+  if (!n.IsMap()) {
+    Error("", "malformed content: an object entry is not a map");
+    return;
+  }
+  std::string id = Scalar(Child(n, "id"));
+  std::string name = Child(n, "name").IsScalar() ? Child(n, "name").Scalar() : std::string();
+  label_ = fmt::format("object {} \"{}\"", id.empty() ? fmt::format("#{}", index) : id, name);
+
+  bool active = true;
+  if (Child(n, "active").IsDefined() && !YAML::convert<bool>::decode(Child(n, "active"), active)) {
+    Error("active", fmt::format("wrong value kind: expected bool, found {}", NodeKindName(Child(n, "active"))));
+    active = true;
+  }
+
+  GameObject* go = nullptr;
+  if (Child(n, "template").IsDefined()) {
+    std::string templ = Scalar(Child(n, "template"));
+    GameObject* prefab = templ.empty() ? nullptr : ContentLibrary::GetTemplate(templ);
+    if (prefab == nullptr) {
+      Error("template", fmt::format("dangling reference: template \"{}\" cannot be built", templ));
+      return;
+    }
+    go = InstantiateInactive(prefab);
+    if (!Child(n, "active").IsDefined()) active = ContentLibrary::TemplateRootActive(prefab);
+    if (!name.empty()) go->SetName(name);
+  } else {
+    go = GameObject::CreateInactive(name.empty() ? "GameObject" : name);
+  }
+  if (scene_ != nullptr) go->SetScene(scene_);
+
+  if (!id.empty()) {
+    if (ids_.count(id) != 0) {
+      Error("id", fmt::format("duplicate id {}: references name the earlier object", id));
+    } else {
+      ids_[id] = go;
+    }
+  }
+  if (Child(n, "tag").IsDefined()) {
+    if (Child(n, "tag").IsScalar())
+      go->SetTag(Child(n, "tag").Scalar());
+    else
+      Error("tag", fmt::format("wrong value kind: expected string, found {}", NodeKindName(Child(n, "tag"))));
+  }
+  if (Child(n, "layer").IsDefined()) {
+    int64_t layer = -1;
+    if (!ReadInteger(Child(n, "layer"), layer) && Child(n, "layer").IsScalar()) layer = LayerMask::NameToLayer(Child(n, "layer").Scalar());
+    if (layer < 0 || layer > 31)
+      Error("layer", fmt::format("\"{}\" is no layer (0 to 31 or a layer name)", Scalar(Child(n, "layer"))));
+    else
+      go->SetLayer(static_cast<int>(layer));
+  }
+  if (Child(n, "transform").IsDefined()) ReadTransform(go, Child(n, "transform"));
+  Entry e;
+  e.go = go;
+  e.label = label_;
+  if (Child(n, "parent").IsDefined() && !Child(n, "parent").IsNull()) {
+    e.parentId = Scalar(Child(n, "parent"));
+    if (e.parentId.empty()) Error("parent", "wrong value kind: expected an object id");
+  }
+  entries_.push_back(e);
+  built_.objects.push_back(go);
+  built_.active.push_back(active);
+  if (Child(n, "components").IsDefined()) AddComponents(go, Child(n, "components"));
+}
+
+void Builder::ReadTransform(GameObject* go, const YAML::Node& n) {
+  if (!n.IsMap()) {
+    Error("transform", fmt::format("wrong value kind: expected a map, found {}", NodeKindName(n)));
+    return;
+  }
+  Transform* t = go->transform();
+  for (auto it = n.begin(); it != n.end(); ++it) {
+    std::string key = Scalar(it->first);
+    std::string where = "transform." + key;
+    if (key == "position") {
+      Vector3 v;
+      if (ReadValue(it->second, TypeOf<Vector3>(), &v, where, 0)) t->SetLocalPosition(v);
+    } else if (key == "rotation") {
+      Quaternion q;
+      if (ReadValue(it->second, TypeOf<Quaternion>(), &q, where, 0)) t->SetLocalRotation(q);
+    } else if (key == "scale") {
+      Vector3 v;
+      if (ReadValue(it->second, TypeOf<Vector3>(), &v, where, 0)) t->SetLocalScale(v);
+    } else {
+      Error(where, "unknown field (a transform has position, rotation and scale)");
+    }
+  }
+}
+
+void Builder::AddComponents(GameObject* go, const YAML::Node& list) {
+  if (!list.IsSequence()) {
+    Error("components", fmt::format("wrong value kind: expected a list, found {}", NodeKindName(list)));
+    return;
+  }
+  for (size_t i = 0; i < list.size(); ++i) {
+    const YAML::Node& c = list[i];
+    if (!c.IsMap()) {
+      Error(fmt::format("components[{}]", i), "malformed content: a component entry is not a map");
+      continue;
+    }
+    std::string typeName = Scalar(Child(c, "type"));
+    const TypeInfo* type = TypeRegistry::Find(typeName);
+    if (type == nullptr) {
+      Error("", fmt::format("unknown type \"{}\"", typeName));
+      continue;
+    }
+    if (!type->IsSubclassOf(Component::StaticType()) || !type->CanCreate() || type == &Transform::StaticType()) {
+      Error("", fmt::format("unknown type \"{}\": not a component that content can add", typeName));
+      continue;
+    }
+    Component* comp = go->AddComponent(*type);
+    if (comp == nullptr) continue;
+    if (Child(c, "enabled").IsDefined()) {
+      bool enabled = true;
+      if (!YAML::convert<bool>::decode(Child(c, "enabled"), enabled)) {
+        Error(typeName + ".enabled", fmt::format("wrong value kind: expected bool, found {}", NodeKindName(Child(c, "enabled"))));
+      } else if (auto* b = dynamic_cast<Behaviour*>(comp)) {
+        b->SetEnabled(enabled);
+      } else if (!enabled) {
+        Error(typeName + ".enabled", "a component that is not a behaviour cannot be disabled");
+      }
+    }
+    if (Child(c, "fields").IsDefined() && !Child(c, "fields").IsNull()) {
+      if (!Child(c, "fields").IsMap()) {
+        Error(typeName, fmt::format("wrong value kind: expected a map of fields, found {}", NodeKindName(Child(c, "fields"))));
+        continue;
+      }
+      FillFields(type->FromObject(comp), *type, Child(c, "fields"), typeName, 0);
+    }
+  }
+}
+
+void Builder::FillFields(void* obj, const TypeInfo& type, const YAML::Node& fields, const std::string& where,
+                         int depth) {
+  for (auto it = fields.begin(); it != fields.end(); ++it) {
+    std::string key = Scalar(it->first);
+    std::string fieldWhere = where + "." + key;
+    const FieldInfo* f = type.FindField(key);
+    if (f == nullptr || !f->authored()) {
+      Error(fieldWhere, fmt::format("unknown field \"{}\" of {}", key, type.name()));
+      continue;
+    }
+    void* addr = f->Address(obj, type);
+    if (addr == nullptr) continue;
+    try {
+      ReadValue(it->second, f->type, addr, fieldWhere, depth + 1);
+    } catch (const YAML::Exception& e) {
+      Error(fieldWhere, fmt::format("malformed YAML: {}", e.what()));
+    }
+  }
+}
+
+bool Builder::ReadValue(const YAML::Node& n, const TypeDesc* desc, void* dst, const std::string& where, int depth) {
+  if (desc == nullptr || dst == nullptr) return false;
+  if (depth > kMaxDepth) {
+    Error(where, "values are nested too deeply");
+    return false;
+  }
+  switch (desc->kind) {
+    case ValueKind::Bool: {
+      bool b;
+      if (!n.IsScalar() || !YAML::convert<bool>::decode(n, b)) return WrongKind(n, desc, where);
+      *static_cast<bool*>(dst) = b;
+      return true;
+    }
+    case ValueKind::Byte:
+    case ValueKind::Int32:
+    case ValueKind::UInt32:
+    case ValueKind::Int64:
+    case ValueKind::Enum: {
+      int64_t v;
+      if (!ReadInteger(n, v)) return WrongKind(n, desc, where);
+      int64_t lo = std::numeric_limits<int64_t>::min(), hi = std::numeric_limits<int64_t>::max();
+      if (desc->kind == ValueKind::Byte) lo = 0, hi = 255;
+      if (desc->kind == ValueKind::Int32 || desc->kind == ValueKind::Enum)
+        lo = std::numeric_limits<int32_t>::min(), hi = std::numeric_limits<int32_t>::max();
+      if (desc->kind == ValueKind::UInt32) lo = 0, hi = std::numeric_limits<uint32_t>::max();
+      if (v < lo || v > hi) {
+        Error(where, fmt::format("value {} is out of range for {}", v, desc->name));
+        return false;
+      }
+      switch (desc->kind) {
+        case ValueKind::Byte: *static_cast<uint8_t*>(dst) = static_cast<uint8_t>(v); break;
+        case ValueKind::Int32: *static_cast<int32_t*>(dst) = static_cast<int32_t>(v); break;
+        case ValueKind::UInt32: *static_cast<uint32_t*>(dst) = static_cast<uint32_t>(v); break;
+        case ValueKind::Int64: *static_cast<int64_t*>(dst) = v; break;
+        default: desc->setInt(dst, v); break;
+      }
+      return true;
+    }
+    case ValueKind::Float:
+    case ValueKind::Double: {
+      double d;
+      if (!ReadNumber(n, d)) return WrongKind(n, desc, where);
+      if (desc->kind == ValueKind::Float)
+        *static_cast<float*>(dst) = static_cast<float>(d);
+      else
+        *static_cast<double*>(dst) = d;
+      return true;
+    }
+    case ValueKind::String: {
+      if (n.IsNull()) {
+        static_cast<std::string*>(dst)->clear();
+        return true;
+      }
+      if (!n.IsScalar()) return WrongKind(n, desc, where);
+      *static_cast<std::string*>(dst) = n.Scalar();
+      return true;
+    }
+    case ValueKind::Vector2:
+    case ValueKind::Vector3:
+    case ValueKind::Vector4: {
+      const size_t count = desc->kind == ValueKind::Vector2 ? 2 : (desc->kind == ValueKind::Vector3 ? 3 : 4);
+      float v[4] = {0, 0, 0, 0};
+      size_t got;
+      if (!ReadFloats(n, v, count, count, kXyzw, got) || (n.IsMap() && got > count)) return WrongKind(n, desc, where);
+      if (count == 2) *static_cast<Vector2*>(dst) = Vector2(v[0], v[1]);
+      if (count == 3) *static_cast<Vector3*>(dst) = Vector3(v[0], v[1], v[2]);
+      if (count == 4) *static_cast<Vector4*>(dst) = Vector4(v[0], v[1], v[2], v[3]);
+      return true;
+    }
+    case ValueKind::Quaternion: {
+      // [x, y, z, w], or Euler angles in degrees: [x, y, z] or {euler: [x, y, z]}.
+      float v[4] = {0, 0, 0, 1};
+      size_t got;
+      if (n.IsMap() && Child(n, "euler").IsDefined() && n.size() == 1) {
+        if (!ReadFloats(Child(n, "euler"), v, 3, 3, kXyzw, got)) return WrongKind(n, desc, where);
+        *static_cast<Quaternion*>(dst) = Quaternion::Euler(v[0], v[1], v[2]);
+        return true;
+      }
+      if (!ReadFloats(n, v, 3, 4, kXyzw, got)) return WrongKind(n, desc, where);
+      if (n.IsSequence() && got == 3) {
+        *static_cast<Quaternion*>(dst) = Quaternion::Euler(v[0], v[1], v[2]);
+        return true;
+      }
+      float len = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2] + v[3] * v[3]);
+      if (!(len > 1e-6f) || !std::isfinite(len)) {
+        Error(where, "a rotation needs a quaternion of non-zero length");
+        return false;
+      }
+      *static_cast<Quaternion*>(dst) = Quaternion(v[0] / len, v[1] / len, v[2] / len, v[3] / len);
+      return true;
+    }
+    case ValueKind::Color: {
+      Color c(0, 0, 0, 1);
+      if (IsRefMap(n, "asset")) {
+        std::string error;
+        auto value = ContentLibrary::GetValueAsset(Scalar(Child(n, "asset")), "Color", error);
+        if (!value) {
+          Error(where, error);
+          return false;
+        }
+        return ReadValue(*value, desc, dst, where, depth + 1);
+      }
+      if (n.IsScalar() && ReadColorText(n.Scalar(), c)) {
+        *static_cast<Color*>(dst) = c;
+        return true;
+      }
+      float v[4] = {0, 0, 0, 1};
+      size_t got;
+      if (!ReadFloats(n, v, 3, 4, kRgba, got)) return WrongKind(n, desc, where);
+      *static_cast<Color*>(dst) = Color(v[0], v[1], v[2], v[3]);
+      return true;
+    }
+    case ValueKind::ObjectRef: return ReadObjectRef(n, desc, dst, where);
+    case ValueKind::List:
+    case ValueKind::Array: {
+      if (n.IsNull()) {
+        desc->clear(dst);
+        return true;
+      }
+      // A list of bytes may be written as a GUID.
+      if (desc->element != nullptr && desc->element->kind == ValueKind::Byte && IsRefMap(n, "guid")) {
+        std::string text = Scalar(Child(n, "guid"));
+        desc->clear(dst);
+        if (text.empty()) return true;
+        auto bytes = GuidText::Parse(text);
+        if (!bytes) {
+          Error(where, fmt::format("GUID text \"{}\" is neither empty nor 16 bytes", text));
+          return false;
+        }
+        for (uint8_t b : *bytes) *static_cast<uint8_t*>(desc->append(dst)) = b;
+        return true;
+      }
+      if (!n.IsSequence()) return WrongKind(n, desc, where);
+      desc->clear(dst);
+      // Every element first, so that addresses kept for references stay valid.
+      for (size_t i = 0; i < n.size(); ++i) desc->append(dst);
+      bool ok = true;
+      for (size_t i = 0; i < n.size(); ++i)
+        ok &= ReadValue(n[i], desc->element, desc->at(dst, i), fmt::format("{}[{}]", where, i), depth + 1);
+      return ok;
+    }
+    case ValueKind::Map: {
+      if (n.IsNull()) {
+        desc->clear(dst);
+        return true;
+      }
+      if (!n.IsMap()) return WrongKind(n, desc, where);
+      desc->clear(dst);
+      bool ok = true;
+      for (auto it = n.begin(); it != n.end(); ++it) {
+        void* key = desc->key->create();
+        void* value = desc->element->create();
+        std::string w = fmt::format("{}[{}]", where, Scalar(it->first));
+        ++mapValueDepth_;
+        bool good = ReadValue(it->first, desc->key, key, w, depth + 1) && ReadValue(it->second, desc->element, value, w, depth + 1);
+        --mapValueDepth_;
+        if (good) desc->insert(dst, key, value);
+        ok &= good;
+        desc->key->destroy(key);
+        desc->element->destroy(value);
+      }
+      return ok;
+    }
+    case ValueKind::Struct: return ReadStruct(n, desc, dst, where, depth);
+    case ValueKind::Opaque: return ReadOpaque(n, desc, dst, where, depth);
+  }
+  return WrongKind(n, desc, where);
+}
+
+bool Builder::ReadStruct(const YAML::Node& n, const TypeDesc* desc, void* dst, const std::string& where, int depth) {
+  const TypeInfo* type = desc->structType;
+  if (type == nullptr) return WrongKind(n, desc, where);
+  if (const GuidFiller* filler = ContentGuidTypes::Find(type)) {
+    if (IsRefMap(n, "guid")) {
+      std::string text = Scalar(Child(n, "guid"));
+      if (text.empty()) {
+        (*filler)(dst, {});
+        return true;
+      }
+      auto bytes = GuidText::Parse(text);
+      if (!bytes) {
+        Error(where, fmt::format("GUID text \"{}\" is neither empty nor 16 bytes", text));
+        return false;
+      }
+      (*filler)(dst, std::span<const uint8_t>(bytes->data(), bytes->size()));
+      return true;
+    }
+  }
+  if (n.IsNull()) return true;
+  if (!n.IsMap()) return WrongKind(n, desc, where);
+  FillFields(dst, *type, n, where, depth);
+  return true;
+}
+
+bool Builder::ReadOpaque(const YAML::Node& n, const TypeDesc* desc, void* dst, const std::string& where, int depth) {
+  std::string_view name = desc->name;
+  if (name == "Argument") return ReadArgument(n, *static_cast<Argument*>(dst), where);
+  if (name != "AnimationCurve" && name != "Gradient") {
+    Error(where, fmt::format("a {} cannot be authored in content", desc->name));
+    return false;
+  }
+  YAML::Node value = n;
+  if (IsRefMap(n, "asset")) {
+    std::string error;
+    auto asset = ContentLibrary::GetValueAsset(Scalar(Child(n, "asset")), name, error);
+    if (!asset) {
+      Error(where, error);
+      return false;
+    }
+    value = *asset;
+  }
+  if (name == "AnimationCurve") return ReadCurve(value, *static_cast<AnimationCurve*>(dst), where);
+  return ReadGradient(value, *static_cast<Gradient*>(dst), where);
+}
+
+bool Builder::ReadArgument(const YAML::Node& n, Argument& arg, const std::string& where) {
+  // The argument of a scene-authored call: nothing, or a bool, int, float or string scalar.
+  if (n.IsNull()) {
+    arg = std::monostate{};
+    return true;
+  }
+  if (!n.IsScalar()) {
+    Error(where, fmt::format("wrong value kind: an argument is a bool, number or text, found {}", NodeKindName(n)));
+    return false;
+  }
+  const std::string& text = n.Scalar();
+  bool b;
+  long long i;
+  double d;
+  if (n.Tag() != "!" && (text == "true" || text == "false") && YAML::convert<bool>::decode(n, b))
+    arg = b;
+  else if (n.Tag() != "!" && YAML::convert<long long>::decode(n, i) && i >= INT32_MIN && i <= INT32_MAX)
+    arg = static_cast<int>(i);
+  else if (n.Tag() != "!" && YAML::convert<double>::decode(n, d))
+    arg = static_cast<float>(d);
+  else
+    arg = text;
+  return true;
+}
+
+bool Builder::ReadCurve(const YAML::Node& n, AnimationCurve& curve, const std::string& where) {
+  // [[time, value], [time, value, inTangent, outTangent], ...] or {keys: [...], preWrapMode, postWrapMode}.
+  YAML::Node keys = n.IsMap() ? Child(n, "keys") : n;
+  if (!keys.IsSequence()) {
+    Error(where, fmt::format("wrong value kind: expected a list of curve keys, found {}", NodeKindName(keys)));
+    return false;
+  }
+  static const char* const kKeyNames[] = {"time", "value", "inTangent", "outTangent"};
+  std::vector<Keyframe> frames;
+  for (size_t i = 0; i < keys.size(); ++i) {
+    float v[4] = {0, 0, 0, 0};
+    size_t got;
+    if (!ReadFloats(keys[i], v, 2, 4, kKeyNames, got) || got < 2) {
+      Error(fmt::format("{}[{}]", where, i), "wrong value kind: a curve key is [time, value] or [time, value, in, out]");
+      return false;
+    }
+    frames.emplace_back(v[0], v[1], v[2], v[3]);
+  }
+  AnimationCurve c(std::move(frames));
+  if (n.IsMap()) {
+    for (const char* key : {"preWrapMode", "postWrapMode"}) {
+      if (!Child(n, key).IsDefined()) continue;
+      int64_t m;
+      if (!ReadInteger(Child(n, key), m) || (m != 0 && m != 1 && m != 2 && m != 4 && m != 8)) {
+        Error(where + "." + key, "a wrap mode is 0, 1, 2, 4 or 8");
+        return false;
+      }
+      (std::string_view(key) == "preWrapMode" ? c.preWrapMode : c.postWrapMode) = static_cast<WrapMode>(m);
+    }
+  }
+  curve = std::move(c);
+  return true;
+}
+
+bool Builder::ReadGradient(const YAML::Node& n, Gradient& g, const std::string& where) {
+  // {colorKeys: [{color: .., time: ..}], alphaKeys: [{alpha: .., time: ..}], mode: 0|1}
+  if (!n.IsMap()) {
+    Error(where, fmt::format("wrong value kind: expected a gradient map, found {}", NodeKindName(n)));
+    return false;
+  }
+  std::vector<GradientColorKey> colors;
+  std::vector<GradientAlphaKey> alphas;
+  YAML::Node ck = Child(n, "colorKeys"), ak = Child(n, "alphaKeys");
+  if ((ck.IsDefined() && !ck.IsSequence()) || (ak.IsDefined() && !ak.IsSequence())) {
+    Error(where, "wrong value kind: gradient keys are lists");
+    return false;
+  }
+  for (size_t i = 0; ck.IsDefined() && i < ck.size(); ++i) {
+    GradientColorKey k;
+    double t = 0;
+    if (!ck[i].IsMap() || !ReadValue(Child(ck[i], "color"), TypeOf<Color>(), &k.color, where + ".colorKeys", 0) ||
+        !ReadNumber(Child(ck[i], "time"), t)) {
+      Error(fmt::format("{}.colorKeys[{}]", where, i), "a colour key is {color: .., time: ..}");
+      return false;
+    }
+    k.time = static_cast<float>(t);
+    colors.push_back(k);
+  }
+  for (size_t i = 0; ak.IsDefined() && i < ak.size(); ++i) {
+    double a = 1, t = 0;
+    if (!ak[i].IsMap() || !ReadNumber(Child(ak[i], "alpha"), a) || !ReadNumber(Child(ak[i], "time"), t)) {
+      Error(fmt::format("{}.alphaKeys[{}]", where, i), "an alpha key is {alpha: .., time: ..}");
+      return false;
+    }
+    alphas.emplace_back(static_cast<float>(a), static_cast<float>(t));
+  }
+  Gradient out;
+  out.SetKeys(std::move(colors), std::move(alphas));
+  if (Child(n, "mode").IsDefined()) {
+    int64_t m;
+    if (!ReadInteger(Child(n, "mode"), m) || (m != 0 && m != 1)) {
+      Error(where + ".mode", "a gradient mode is 0 (blend) or 1 (fixed)");
+      return false;
+    }
+    out.mode = static_cast<GradientMode>(m);
+  }
+  g = std::move(out);
+  return true;
+}
+
+Object* Builder::PickTarget(GameObject* go, const TypeDesc* desc, const std::string& component, const std::string& what,
+                            const std::string& where) {
+  if (!component.empty()) {
+    const TypeInfo* type = TypeRegistry::Find(component);
+    if (type == nullptr) {
+      Error(where, fmt::format("unknown type \"{}\"", component));
+      return nullptr;
+    }
+    Component* c = go->GetComponent(*type);
+    if (c == nullptr) Error(where, fmt::format("dangling reference: {} has no {}", what, component));
+    return c;
+  }
+  const TypeInfo* target = desc->targetType ? &desc->targetType() : nullptr;
+  if (target != nullptr && target->IsSubclassOf(Component::StaticType())) {
+    Component* c = go->GetComponent(*target);
+    if (c == nullptr) Error(where, fmt::format("dangling reference: {} has no {}", what, target->name()));
+    return c;
+  }
+  return go;
+}
+
+bool Builder::SetRef(const TypeDesc* desc, void* slot, Object* target, const std::string& what,
+                     const std::string& where) {
+  if (target == nullptr) return false;
+  if (!desc->setObject(slot, target)) {
+    Error(where, fmt::format("wrong value kind: {} is a {}, not a {}", what, target->GetType().name(),
+                             desc->targetType ? desc->targetType().name() : std::string("object")));
+    return false;
+  }
+  return true;
+}
+
+bool Builder::ReadObjectRef(const YAML::Node& n, const TypeDesc* desc, void* dst, const std::string& where) {
+  if (n.IsNull()) {
+    desc->setObject(dst, nullptr);
+    return true;
+  }
+  if (!n.IsMap()) {
+    Error(where, fmt::format("wrong value kind: expected {{ref: id}}, {{template: name}} or {{asset: name}}, found {}",
+                             NodeKindName(n)));
+    return false;
+  }
+  std::string component = Scalar(Child(n, "component"));
+  if (Child(n, "ref").IsDefined()) {
+    std::string id = Scalar(Child(n, "ref"));
+    if (!allowIds_ || mapValueDepth_ > 0) {
+      Error(where, "references by id are only possible in scene and template objects, outside map values");
+      return false;
+    }
+    if (id.empty()) {
+      Error(where, "wrong value kind: a reference needs an object id");
+      return false;
+    }
+    pending_.push_back(Pending{dst, desc, id, component, where, label_});
+    return true;
+  }
+  if (Child(n, "template").IsDefined()) {
+    std::string name = Scalar(Child(n, "template"));
+    GameObject* prefab = name.empty() ? nullptr : ContentLibrary::GetTemplate(name);
+    if (prefab == nullptr) {
+      Error(where, fmt::format("dangling reference: template \"{}\" cannot be built", name));
+      return false;
+    }
+    std::string what = fmt::format("template \"{}\"", name);
+    return SetRef(desc, dst, PickTarget(prefab, desc, component, what, where), what, where);
+  }
+  if (Child(n, "asset").IsDefined()) {
+    std::string name = Scalar(Child(n, "asset"));
+    Object* asset = name.empty() ? nullptr : ContentLibrary::GetAsset(name);
+    if (asset == nullptr) {
+      Error(where, fmt::format("dangling reference: asset \"{}\" cannot be loaded", name));
+      return false;
+    }
+    return SetRef(desc, dst, asset, fmt::format("asset \"{}\"", name), where);
+  }
+  if (Child(n, "guid").IsDefined()) {
+    Error(where, "a cross-scene GUID goes into a GUID field; an object field takes {ref: id}");
+    return false;
+  }
+  Error(where, "wrong value kind: expected {ref: id}, {template: name} or {asset: name}");
+  return false;
+}
+
+void Builder::ResolvePending() {
+  for (const Pending& p : pending_) {
+    label_ = p.label;
+    auto it = ids_.find(p.id);
+    if (it == ids_.end()) {
+      Error(p.where, fmt::format("dangling reference: object {} is not in the file", p.id));
+      continue;
+    }
+    std::string what = fmt::format("object {}", p.id);
+    SetRef(p.desc, p.slot, PickTarget(it->second, p.desc, p.component, what, p.where), what, p.where);
+  }
+  pending_.clear();
+}
+
+}  // namespace
+
+BuiltObjects SceneReader::Build(std::string_view file, std::string_view text, Scene* scene) {
+  Builder b(file, scene);
+  return b.BuildAll(text);
+}
+
+void SceneReader::Activate(const BuiltObjects& built, bool exceptRoots) {
+  // Children first: with their roots still inactive this only sets their own flags, so that
+  // switching a root on wakes its whole tree, parents before children.
+  for (size_t i = 0; i < built.objects.size(); ++i) {
+    GameObject* go = built.objects[i];
+    if (built.active[i] && Object::IsAlive(go) && go->transform()->parent() != nullptr) go->SetActive(true);
+  }
+  if (exceptRoots) return;
+  for (size_t i = 0; i < built.objects.size(); ++i) {
+    GameObject* go = built.objects[i];
+    if (built.active[i] && Object::IsAlive(go) && go->transform()->parent() == nullptr) go->SetActive(true);
+  }
+}
+
+void SceneReader::FillObject(Object* obj, const YAML::Node& fields, std::string_view file, std::string_view label) {
+  Builder b(file, nullptr);
+  b.allowIds_ = false;
+  b.SetLabel(std::string(label));
+  if (fields.IsNull() || !fields.IsDefined()) return;
+  if (!fields.IsMap()) {
+    b.Error("", fmt::format("wrong value kind: expected a map of fields, found {}", NodeKindName(fields)));
+    return;
+  }
+  const TypeInfo& type = obj->GetType();
+  b.FillFields(type.FromObject(obj), type, fields, type.name(), 0);
+}
+
+bool SceneReader::ReadValue(const YAML::Node& node, const TypeDesc* desc, void* dst, std::string_view file,
+                            std::string_view label) {
+  Builder b(file, nullptr);
+  b.allowIds_ = false;
+  b.SetLabel(std::string(label));
+  try {
+    return b.ReadValue(node, desc, dst, "value", 0);
+  } catch (const YAML::Exception& e) {
+    b.Error("value", fmt::format("malformed YAML: {}", e.what()));
+    return false;
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,49 @@
+#pragma once
+// SceneReader: turns the YAML text of a scene or template into objects. Objects are built
+// inactive (no callbacks run), their components created by type name and their authored
+// fields filled through the type registry; references within the text are resolved once
+// every object exists. `Activate` then switches on the objects authored active.
+//
+// Bad content never stops a load: every fault (unknown type, unknown field, wrong value
+// kind, dangling reference, duplicate id, malformed YAML) is logged as an error naming the
+// file, the object and the field, and the rest is built.
+
+#include <string_view>
+#include <vector>
+
+#include <yaml-cpp/yaml.h>
+
+namespace engine {
+
+class GameObject;
+class Object;
+class Scene;
+struct TypeDesc;
+
+struct BuiltObjects {
+  std::vector<GameObject*> objects;  // in the order of the text
+  std::vector<bool> active;          // the authored active flag of each
+  std::vector<GameObject*> roots;    // objects without a parent, in order
+};
+
+// The value under `key` of a map node; an undefined node (never an invalid one, whose use
+// throws) when the node is no map or has no such key.
+YAML::Node Child(const YAML::Node& n, const char* key);
+
+class SceneReader {
+ public:
+  // Builds the objects of `text` (read from the content file `file`) into `scene`.
+  static BuiltObjects Build(std::string_view file, std::string_view text, Scene* scene);
+  // Activates the objects authored active, parents' callbacks before their children's. With
+  // `exceptRoots`, the roots stay inactive (templates keep theirs asleep).
+  static void Activate(const BuiltObjects& built, bool exceptRoots = false);
+  // Fills the authored fields of an engine object from a YAML map (data assets); references
+  // by id are not available there.
+  static void FillObject(Object* obj, const YAML::Node& fields, std::string_view file, std::string_view label);
+  // Converts a node into a value of type `desc` at `dst`; false (with a logged error naming
+  // file and label) when it does not fit.
+  static bool ReadValue(const YAML::Node& node, const TypeDesc* desc, void* dst, std::string_view file,
+                        std::string_view label);
+};
+
+}  // namespace engine

@@ -1,0 +1,304 @@
+#include <gtest/gtest.h>
+
+#include "engine/scene/scene_test_support.h"
+
+namespace engine::scene_test {
+namespace {
+
+class SceneReaderTest : public SceneTest {};
+
+constexpr const char* kWiredScene = R"(
+objects:
+  - id: 1
+    name: Hawk
+    tag: Player
+    layer: 4
+    transform: {position: [1, 2, 3], rotation: [0, 90, 0], scale: [2, 2, 2]}
+    components:
+      - type: Probe
+        fields:
+          speed: 2.5
+          count: -7
+          small: 255
+          label: "perch"
+          flag: true
+          direction: {x: 0, y: 1, z: 0}
+          turn: [0, 0, 0, 2]
+          tint: "#FF000080"
+          mode: 2
+          target: {ref: 2}
+          partner: {ref: 2}
+          partnerBody: {ref: 2, component: Transform}
+          others: [{ref: 2}, {ref: 1}, null]
+          curve: [[0, 0], [1, 10]]
+          gradient: {colorKeys: [{color: [1, 0, 0], time: 0}, {color: [0, 0, 1], time: 1}]}
+          settings: {radius: 4, anchor: {ref: 3}, ids: [5, 6]}
+          settingsList: [{radius: 1, anchor: {ref: 2}}, {radius: 2, anchor: {ref: 3}}, {radius: 3}]
+          guid: {guid: "00112233-4455-6677-8899-aabbccddeeff"}
+          rawGuid: {guid: "00112233-4455-6677-8899-aabbccddeeff"}
+          weights: {wind: 0.5, rain: 2}
+  - id: 2
+    name: Perch
+    parent: 3
+    components:
+      - type: Probe
+        enabled: false
+  - id: 3
+    name: Tree
+    active: false
+    transform: {position: [10, 0, 0]}
+)";
+
+TEST_F(SceneReaderTest, FieldsOfEveryKindAndReferencesWithinTheSceneAreFilled) {
+  AddScene("wired", kWiredScene);
+  Scene* scene = Load("wired");
+  ASSERT_TRUE(scene->IsValid());
+  EXPECT_TRUE(log.Entries().empty()) << log.Entries().front().message;
+
+  GameObject* hawk = Find(scene, "Hawk");
+  GameObject* perch = Find(scene, "Perch");
+  GameObject* tree = Find(scene, "Tree");
+  ASSERT_TRUE(hawk && perch && tree);
+  Probe* p = hawk->GetComponent<Probe>();
+  ASSERT_NE(p, nullptr);
+
+  EXPECT_EQ(hawk->tag(), "Player");
+  EXPECT_EQ(hawk->layer(), 4);
+  EXPECT_EQ(hawk->transform()->localPosition(), Vector3(1, 2, 3));
+  EXPECT_NEAR(hawk->transform()->localEulerAngles().y, 90.0f, 1e-3f);
+  EXPECT_EQ(hawk->transform()->localScale(), Vector3(2, 2, 2));
+
+  EXPECT_FLOAT_EQ(p->speed, 2.5f);
+  EXPECT_EQ(p->count, -7);
+  EXPECT_EQ(p->small, 255);
+  EXPECT_EQ(p->label, "perch");
+  EXPECT_TRUE(p->flag);
+  EXPECT_EQ(p->direction, Vector3(0, 1, 0));
+  EXPECT_FLOAT_EQ(p->turn.w, 1.0f);  // normalised
+  EXPECT_FLOAT_EQ(p->tint.r, 1.0f);
+  EXPECT_NEAR(p->tint.a, 128.0f / 255.0f, 1e-6f);
+  EXPECT_EQ(p->mode, ProbeMode::Resting);
+
+  // Object, component and transform references; a reference into an inactive parent works.
+  EXPECT_EQ(p->target.Get(), perch);
+  EXPECT_EQ(p->partner.Get(), perch->GetComponent<Probe>());
+  EXPECT_EQ(p->partnerBody.Get(), perch->transform());
+  ASSERT_EQ(p->others.size(), 3u);
+  EXPECT_EQ(p->others[0].Get(), perch);
+  EXPECT_EQ(p->others[1].Get(), hawk);
+  EXPECT_EQ(p->others[2].Get(), nullptr);
+
+  EXPECT_FLOAT_EQ(p->curve.Evaluate(1.0f), 10.0f);
+  EXPECT_FLOAT_EQ(p->gradient.Evaluate(1.0f).b, 1.0f);
+  EXPECT_FLOAT_EQ(p->settings.radius, 4.0f);
+  EXPECT_EQ(p->settings.anchor.Get(), tree);
+  EXPECT_EQ(p->settings.ids, (std::vector<int>{5, 6}));
+  ASSERT_EQ(p->settingsList.size(), 3u);
+  EXPECT_EQ(p->settingsList[0].anchor.Get(), perch);
+  EXPECT_EQ(p->settingsList[1].anchor.Get(), tree);
+  EXPECT_FLOAT_EQ(p->settingsList[2].radius, 3.0f);
+  EXPECT_EQ(p->weights.at("rain"), 2.0f);
+
+  // The GUID bytes: groups of 4, 2 and 2 bytes least significant first, then 8 in order.
+  const std::vector<uint8_t> expected = {0x33, 0x22, 0x11, 0x00, 0x55, 0x44, 0x77, 0x66,
+                                         0x88, 0x99, 0xaa, 0xbb, 0xcc, 0xdd, 0xee, 0xff};
+  EXPECT_EQ(p->guid.bytes, expected);
+  EXPECT_EQ(p->guid.afterLoadCalls, 1);
+  EXPECT_EQ(p->rawGuid, expected);
+
+  // Hierarchy and flags: Perch is under the inactive Tree; its probe is authored disabled.
+  EXPECT_EQ(perch->transform()->parent(), tree->transform());
+  EXPECT_TRUE(perch->activeSelf());
+  EXPECT_FALSE(perch->activeInHierarchy());
+  EXPECT_FALSE(tree->activeSelf());
+  EXPECT_FALSE(perch->GetComponent<Probe>()->enabled());
+  EXPECT_EQ(scene->rootCount(), 2);
+}
+
+TEST_F(SceneReaderTest, TemplatesAreInstancedAsSceneObjectsAndReferencedAsFields) {
+  AddTemplate("crate", R"(
+objects:
+  - id: root
+    name: Crate
+    components:
+      - type: Probe
+        fields: {speed: 3, target: {ref: lid}}
+  - id: lid
+    name: Lid
+    parent: root
+    transform: {position: [0, 1, 0]}
+)");
+  AddScene("yard", R"(
+objects:
+  - id: 1
+    template: crate
+    name: Crate A
+    transform: {position: [5, 0, 0]}
+  - id: 2
+    name: Keeper
+    components:
+      - type: Probe
+        fields: {prefab: {template: crate}, target: {ref: 1}}
+)");
+  Scene* scene = Load("yard");
+  EXPECT_TRUE(log.Entries().empty()) << log.Entries().front().message;
+  GameObject* crate = Find(scene, "Crate A");
+  ASSERT_NE(crate, nullptr);
+  EXPECT_TRUE(crate->activeInHierarchy());
+  EXPECT_EQ(crate->scene(), scene);
+  EXPECT_EQ(crate->transform()->position(), Vector3(5, 0, 0));
+  Probe* cp = crate->GetComponent<Probe>();
+  ASSERT_NE(cp, nullptr);
+  EXPECT_FLOAT_EQ(cp->speed, 3.0f);
+  // The instance's internal reference points at its own child, not at the template's.
+  ASSERT_NE(cp->target.Get(), nullptr);
+  EXPECT_EQ(cp->target->transform()->parent(), crate->transform());
+
+  Probe* keeper = ProbeOf(scene, "Keeper");
+  ASSERT_NE(keeper, nullptr);
+  EXPECT_EQ(keeper->target.Get(), crate);
+  ASSERT_NE(keeper->prefab.Get(), nullptr);
+  EXPECT_EQ(keeper->prefab.Get(), ContentLibrary::GetTemplate("crate"));
+  // The template itself never wakes and is in no loaded scene.
+  EXPECT_FALSE(keeper->prefab->activeInHierarchy());
+  EXPECT_EQ(std::count(Events().begin(), Events().end(), "Awake Crate"), 0);
+  EXPECT_EQ(std::count(Events().begin(), Events().end(), "Awake Crate A"), 1);
+  EXPECT_EQ(scene->rootCount(), 2);
+}
+
+TEST_F(SceneReaderTest, AssetsAreReferencedByName) {
+  AddAsset("fall", "type: AnimationCurve\nvalue: {keys: [[0, 1], [2, 3]], postWrapMode: 2}\n");
+  AddAsset("sky", "type: Color\nvalue: [0, 0.5, 1]\n");
+  AddAsset("greeting", "type: TextAsset\nfields: {text: hello}\n");
+  AddAsset("tuning", "type: ProbeData\nfields: {level: 3, note: {asset: greeting}}\n");
+  AddScene("assets", R"(
+objects:
+  - id: 1
+    name: A
+    components:
+      - type: Probe
+        fields: {curve: {asset: fall}, tint: {asset: sky}, data: {asset: tuning}, note: {asset: greeting}}
+  - id: 2
+    name: B
+    components:
+      - type: Probe
+        fields: {data: {asset: tuning}}
+)");
+  Scene* scene = Load("assets");
+  EXPECT_TRUE(log.Entries().empty()) << log.Entries().front().message;
+  Probe* a = ProbeOf(scene, "A");
+  Probe* b = ProbeOf(scene, "B");
+  EXPECT_FLOAT_EQ(a->curve.Evaluate(2.0f), 3.0f);
+  EXPECT_EQ(a->curve.postWrapMode, WrapMode::Loop);
+  EXPECT_FLOAT_EQ(a->tint.g, 0.5f);
+  ASSERT_NE(a->data.Get(), nullptr);
+  EXPECT_EQ(a->data->level, 3);
+  EXPECT_EQ(a->data->enabledCalls, 1);
+  EXPECT_EQ(a->data.Get(), b->data.Get());  // one asset, shared
+  EXPECT_EQ(a->data->note.Get(), a->note.Get());
+  EXPECT_EQ(a->note->text(), "hello");
+}
+
+// One row per fault: the message names the file, the object and the field, and the rest of
+// the scene loads.
+struct BadContentCase {
+  const char* label;
+  const char* object;  // the faulty object's entry
+  const char* message;
+};
+
+TEST_F(SceneReaderTest, BadContentIsReportedAndTheRestLoads) {
+  const BadContentCase cases[] = {
+      {"unknown type", "  - {id: 9, name: Bad, components: [{type: Nope}]}", "unknown type \"Nope\""},
+      {"unknown field", "  - {id: 9, name: Bad, components: [{type: Probe, fields: {nope: 1}}]}",
+       "field Probe.nope: unknown field"},
+      {"saved-only field", "  - {id: 9, name: Bad, components: [{type: Probe, fields: {deaths: 1}}]}",
+       "field Probe.deaths: unknown field"},
+      {"wrong kind", "  - {id: 9, name: Bad, components: [{type: Probe, fields: {speed: fast}}]}",
+       "field Probe.speed: wrong value kind"},
+      {"list for scalar", "  - {id: 9, name: Bad, components: [{type: Probe, fields: {count: [1]}}]}",
+       "field Probe.count: wrong value kind"},
+      {"out of range", "  - {id: 9, name: Bad, components: [{type: Probe, fields: {small: 256}}]}",
+       "field Probe.small: value 256 is out of range"},
+      {"dangling reference", "  - {id: 9, name: Bad, components: [{type: Probe, fields: {target: {ref: 77}}}]}",
+       "field Probe.target: dangling reference: object 77"},
+      {"missing component", "  - {id: 9, name: Bad, components: [{type: Probe, fields: {partner: {ref: 1}}}]}",
+       "field Probe.partner: dangling reference: object 1 has no Probe"},
+      {"reference of the wrong type",
+       "  - {id: 9, name: Bad, components: [{type: Probe, fields: {partnerBody: {ref: 1, component: Marker}}}]}",
+       "field Probe.partnerBody: wrong value kind: object 1 is a Marker"},
+      {"dangling parent", "  - {id: 9, name: Bad, parent: 55}", "object 9 \"Bad\": dangling reference: parent 55"},
+      {"duplicate id", "  - {id: 1, name: Bad}", "object 1 \"Bad\", field id: duplicate id 1"},
+      {"bad GUID", "  - {id: 9, name: Bad, components: [{type: Probe, fields: {guid: {guid: \"0011-22\"}}}]}",
+       "field Probe.guid: GUID text \"0011-22\" is neither empty nor 16 bytes"},
+      {"missing template", "  - {id: 9, name: Bad, template: nowhere}", "template \"nowhere\""},
+      {"missing asset", "  - {id: 9, name: Bad, components: [{type: Probe, fields: {data: {asset: nothing}}}]}",
+       "field Probe.data: dangling reference: asset \"nothing\""},
+      {"bad layer", "  - {id: 9, name: Bad, layer: 40}", "field layer: \"40\" is no layer"},
+      {"bad transform", "  - {id: 9, name: Bad, transform: {position: [1, 2]}}",
+       "field transform.position: wrong value kind"},
+      {"entry not a map", "  - just text", "object entry 1: malformed content"},
+  };
+  for (const BadContentCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    aerie::testing::ResetEngineState();
+    Events().clear();
+    buildList.clear();
+    LogCapture capture;
+    AddScene("bad", std::string("objects:\n  - id: 1\n    name: Good\n    components: [{type: Marker}]\n") + c.object +
+                        "\n  - id: 3\n    name: After\n    components: [{type: Probe, fields: {target: {ref: 1}}}]\n");
+    Scene* scene = Load("bad");
+    EXPECT_TRUE(capture.Contains(LogType::Error, c.message)) << capture.Entries().size();
+    EXPECT_TRUE(capture.Contains(LogType::Error, "scenes/bad.yaml: "));
+    ASSERT_TRUE(scene->IsValid());
+    Probe* after = ProbeOf(scene, "After");
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(after->target.Get(), Find(scene, "Good"));
+    EXPECT_TRUE(after->isActiveAndEnabled());
+  }
+}
+
+TEST_F(SceneReaderTest, MalformedYamlLoadsAnEmptySceneWithAnError) {
+  const char* texts[] = {"objects: [", "objects: {a: 1}", "- 1\n- 2", "objects:\n  - {id: 1, components: 3}",
+                         "objects:\n  - {id: [1, components: []}", "\t\tobjects:\n:"};
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    aerie::testing::ResetEngineState();
+    buildList.clear();
+    LogCapture capture;
+    AddScene("broken", text);
+    Scene* scene = Load("broken");
+    EXPECT_TRUE(scene->IsValid());
+    EXPECT_TRUE(capture.Contains(LogType::Error, "scenes/broken.yaml: ")) << text;
+  }
+}
+
+TEST_F(SceneReaderTest, AnEmptyGuidTextLeavesNoBytesButRunsTheAfterLoadHook) {
+  AddScene("guids", "objects:\n  - {id: 1, name: A, components: [{type: Probe, fields: {guid: {guid: \"\"}}}]}\n");
+  Probe* p = ProbeOf(Load("guids"), "A");
+  ASSERT_NE(p, nullptr);
+  EXPECT_TRUE(p->guid.bytes.empty());
+  EXPECT_EQ(p->guid.afterLoadCalls, 1);
+  EXPECT_FALSE(LoggedError(""));
+}
+
+TEST_F(SceneReaderTest, ReferencesIntoMapValuesAndAssetsAreRefused) {
+  AddAsset("looped", "type: ProbeData\nfields: {note: {ref: 1}}\n");
+  AddScene("maps", "objects:\n  - {id: 1, name: A, components: [{type: Probe, fields: {data: {asset: looped}}}]}\n");
+  Probe* p = ProbeOf(Load("maps"), "A");
+  ASSERT_NE(p, nullptr);
+  EXPECT_TRUE(LoggedError("assets/looped.yaml: asset \"looped\", field ProbeData.note: references by id"));
+  ASSERT_NE(p->data.Get(), nullptr);
+  EXPECT_EQ(p->data->note.Get(), nullptr);
+}
+
+TEST_F(SceneReaderTest, ATemplateThatContainsItselfIsRefused) {
+  AddTemplate("loop", "objects:\n  - {id: 1, name: L, components: [{type: Probe, fields: {prefab: {template: loop}}}]}\n");
+  GameObject* t = ContentLibrary::GetTemplate("loop");
+  ASSERT_NE(t, nullptr);
+  EXPECT_TRUE(LoggedError("templates/loop.yaml: the template refers to itself"));
+  EXPECT_EQ(t->GetComponent<Probe>()->prefab.Get(), nullptr);
+}
+
+}  // namespace
+}  // namespace engine::scene_test
