@@ -91,6 +91,13 @@ class TriggerWatcher : public Behaviour {
   void OnTriggerExit(engine::Collider*) override { ++exits; }
 };
 
+// An engine object that is no component (an asset).
+class Clip : public Object {
+  AERIE_OBJECT(Clip, Object)
+ public:
+  float length = 1.0f;
+};
+
 class LifecycleTest : public aerie::testing::WorldTest {
  protected:
   void SetUp() override { g_calls.clear(); }
@@ -348,6 +355,22 @@ TEST_F(LifecycleTest, PhysicsCallbacksReachOverridersOfActiveObjectsEvenWhenDisa
   w->gameObject()->SetActive(false);
   w->DispatchTrigger(engine::TriggerEvent::Exit, nullptr);
   EXPECT_EQ(w->exits, 0);
+}
+
+TEST_F(LifecycleTest, AssetsAreObjectsToo) {
+  auto* clip = new Clip();
+  clip->SetName("whistle");
+  EXPECT_EQ(Object::FindObjectOfType<Clip>(), clip);
+  EXPECT_EQ(engine::TypeRegistry::Find("Clip"), &Clip::StaticType());
+  EXPECT_NE(clip->GetInstanceID(), MakeObject()->GetInstanceID());
+  Ref<Clip> ref(clip);
+  Object::Destroy(clip);
+  world().DestroyPending();
+  EXPECT_FALSE(ref);
+  auto* kept = new Clip();
+  world().Quit();  // quitting destroys assets as well
+  EXPECT_EQ(world().objectCount(), 0u);
+  (void)kept;
 }
 
 TEST_F(LifecycleTest, LayersAndTags) {
