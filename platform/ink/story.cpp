@@ -933,6 +933,7 @@ void Story::ProcessChoice(ChoicePointObj* cp) {
 void Story::BindExternalFunction(std::string_view name, ExternalFunction fn, bool lookaheadSafe) {
   std::string n(name);
   if (externals_.count(n)) throw StoryException("Function '" + n + "' has already been bound.");
+  if (!fn) throw StoryException("Cannot bind an empty function to '" + n + "'.");
   externals_[n] = External{std::move(fn), lookaheadSafe};
 }
 
@@ -1209,6 +1210,7 @@ Story::ObserverId Story::ObserveVariable(std::string_view name, VariableObserver
   if (!GlobalVariableExists(name))
     throw StoryException("Cannot observe variable '" + std::string(name) +
                          "' because it wasn't declared in the ink story.");
+  if (!observer) throw StoryException("Cannot observe variable '" + std::string(name) + "' with an empty observer.");
   ObserverId id = nextObserverId_++;
   observers_.push_back(Observer{id, GlobalIndex(name), std::move(observer)});
   return id;

@@ -118,6 +118,8 @@ TEST(StoryApi, MisuseThrowsEvenWithAnErrorHandler) {
   EXPECT_THROW_WITH(story.SetVariable("nope", Value::Int(1)), "Cannot assign to a variable (nope)");
   EXPECT_THROW_WITH(story.SetVariable("m", Value()), "Cannot pass null");
   EXPECT_THROW_WITH(story.ObserveVariable("nope", nullptr), "Cannot observe variable 'nope'");
+  EXPECT_THROW_WITH(story.ObserveVariable("m", nullptr), "empty observer");
+  EXPECT_THROW_WITH(story.BindExternalFunction("f", nullptr), "empty function");
   Story api(kApiStory);
   Value badArg[] = {Value::Void()};
   EXPECT_THROW_WITH(api.ChoosePathString("k", true, badArg), "ink arguments");
