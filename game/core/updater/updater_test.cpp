@@ -314,5 +314,14 @@ TEST_F(UpdaterTest, TheDispatcherLivesOnItsOwnObjectAndRunsInTheFrameLoop) {
   EXPECT_EQ(order, "once update prelate late update prelate late ");
 }
 
+TEST_F(UpdaterTest, ThePreLateStageCreatesTheDispatcherAndAQuittingGameHasNone) {
+  Updater::PreLateUpdate();
+  Updater* u = Updater::instance();
+  ASSERT_NE(u, nullptr);
+  EXPECT_EQ(engine::Object::FindObjectsOfType<Updater>().size(), 1u) << "created once, by the stage";
+  engine::World::Current().Quit();
+  EXPECT_EQ(Updater::instance(), nullptr);
+}
+
 }  // namespace
 }  // namespace game
