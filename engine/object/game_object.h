@@ -120,6 +120,7 @@ class GameObject final : public Object {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;
   bool keepAcrossLoads_ = false;
+  bool dying_ = false;  // its destruction has begun: the hierarchy is fixed
   Scene* scene_ = nullptr;
 };
 

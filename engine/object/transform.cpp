@@ -32,6 +32,11 @@ bool Transform::IsChildOf(const Transform* other) const {
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (parent == parent_) return;
+  auto dying = [](const Transform* t) { return t != nullptr && t->gameObject() != nullptr && t->gameObject()->dying_; };
+  if (dying(this) || dying(parent) || (parent != nullptr && parent->IsDestroyed())) {
+    Debug::LogError("SetParent: the hierarchy of an object being destroyed cannot change", this);
+    return;
+  }
   if (parent != nullptr && parent->IsChildOf(this)) {
     Debug::LogError("SetParent: a transform cannot become a child of itself or of its own children", this);
     return;

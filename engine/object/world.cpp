@@ -212,6 +212,7 @@ void World::DestroyNow(Object* o) {
   if (auto* go = dynamic_cast<GameObject*>(o)) {
     std::vector<GameObject*> tree;
     CollectTree(go, tree);
+    for (GameObject* g : tree) g->dying_ = true;
     // Each object's components as they were: a callback may add or destroy components.
     std::vector<Component*> comps;
     for (GameObject* g : tree) {

@@ -232,9 +232,12 @@ TEST_F(LifecycleTest, DestroyCallbacksThatDestroyOrAddComponentsAreSafe) {
   auto* go = MakeObject();
   auto* hooked = go->AddComponent<Hooked>();
   auto* sibling = AddRecorder(go, "s");
+  auto* child = MakeObject("child", go);
+  auto* outside = MakeObject("outside");
   hooked->onDestroy = [&] {
     Object::DestroyImmediate(sibling);  // a sibling the destruction has not reached yet
     go->AddComponent<OnlyUpdate>();     // and a newcomer
+    child->transform()->SetParent(outside->transform());  // refused: the tree is going
   };
   Take();
   Object::Destroy(go);
@@ -242,7 +245,9 @@ TEST_F(LifecycleTest, DestroyCallbacksThatDestroyOrAddComponentsAreSafe) {
   Calls c = Take();
   EXPECT_EQ(std::count(c.begin(), c.end(), "s.OnDestroy"), 1);
   EXPECT_EQ(std::count(c.begin(), c.end(), "s.OnDisable"), 1);
-  EXPECT_EQ(world().objectCount(), 0u);
+  EXPECT_TRUE(LoggedError("being destroyed"));
+  EXPECT_EQ(outside->transform()->childCount(), 0);
+  EXPECT_EQ(world().objectCount(), 2u);  // the outside object and its transform
 }
 
 TEST_F(LifecycleTest, DelayedDestroyWaitsForGameTime) {
