@@ -14,6 +14,16 @@ VRModeManager* VRModeManager::instance() {
 
 bool VRModeManager::available() { return current.Get() != nullptr; }
 
+void VRModeManager::SetUseOcclusionCulling(bool value) {
+  if (value == shouldUseOcclusionCulling) return;
+  shouldUseOcclusionCulling = value;
+  if (engine::Camera* cam = activeConfig.camera.Get()) cam->SetUseOcclusionCulling(value);
+}
+
+void VRModeManager::SetAllCameraFarClip(float dist) {
+  if (engine::Camera* cam = activeConfig.camera.Get()) cam->SetFarClipPlane(dist);
+}
+
 void VRModeManager::Awake() { current = this; }
 
 void VRModeManager::OnDestroy() {

@@ -9,6 +9,7 @@
 #include "engine/events/callback_list.h"
 #include "engine/object/behaviour.h"
 #include "engine/object/transform.h"
+#include "engine/render/camera.h"
 
 namespace game {
 
@@ -29,13 +30,14 @@ class VRModeManager : public engine::Behaviour {
   enum APIType : int32_t { INVALID = 0, NONE = 1, OCULUS = 2, STEAM = 4, PSVR = 8, ANYVR = 14, ANYPCVR = 6, ANY = 15 };
 
   // One rig configuration; the active one's head, feet (teleportRoot) and camera are the
-  // player's view for every subsystem. The camera joins once the engine has cameras.
+  // player's view for every subsystem.
   struct VRConfig {
     engine::Ref<engine::Transform> root;
     engine::Ref<engine::Transform> head;
     engine::Ref<engine::Transform> leftHand;
     engine::Ref<engine::Transform> rightHand;
     engine::Ref<engine::Transform> teleportRoot;
+    engine::Ref<engine::Camera> camera;
   };
 
   // The manager; when none is registered the first one in the loaded scenes is cached.
@@ -51,7 +53,8 @@ class VRModeManager : public engine::Behaviour {
   bool isVR() const { return activeApi != NONE && activeApi != INVALID; }
 
   bool UseOcclusionCulling() const { return shouldUseOcclusionCulling; }
-  void SetUseOcclusionCulling(bool value) { shouldUseOcclusionCulling = value; }
+  // A changed value is stored and applied to the active configuration's camera.
+  void SetUseOcclusionCulling(bool value);
 
   // Start-up asks for the rig cameras to be switched on; a manager created later does it then.
   static void EnableCameras() { ShouldEnableCameras = true; }
@@ -59,7 +62,7 @@ class VRModeManager : public engine::Behaviour {
 
   const VRConfig& ActiveConfig() const { return activeConfig; }
   // The far clip distance of every rig camera.
-  void SetAllCameraFarClip(float dist) { cameraFarClip = dist; }
+  void SetAllCameraFarClip(float dist);
 
   // Raised with before = true just before a quality level is applied, false just after.
   engine::CallbackList<bool, bool> OnQualityChange;
@@ -68,7 +71,6 @@ class VRModeManager : public engine::Behaviour {
   APIType activeApi = OCULUS;
   bool shouldUseOcclusionCulling = true;
   VRConfig activeConfig;
-  float cameraFarClip = 1000.0f;
 
  protected:
   void Awake() override;

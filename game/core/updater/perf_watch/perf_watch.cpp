@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "engine/object/world.h"
+#include "engine/render/quality_settings.h"
 #include "game/core/updater/expensive_operation_manager.h"
-#include "game/core/updater/perf_watch/shadow_settings.h"
 #include "game/player/player_state/player_spawning.h"
 #include "game/vr_input/vr_mode/vr_mode_manager.h"
 
@@ -25,7 +25,7 @@ struct WatchState {
   SimpleTimerReal compensationTimer;
   SimpleTimerReal panicTimer;
   bool ignoringNextFrame = false;
-  int defaultShadowQuality = 0;
+  engine::ShadowQuality defaultShadowQuality = engine::ShadowQuality::All;
   bool shadowsSet = false;
   int64_t lastPreloadingTicks = 0;
   int64_t prevPreloadingTicks = 0;
@@ -97,12 +97,12 @@ void PerfWatch::OnAfterFrameStart() {
     s.compensationTimer.Set(secondsToClear);
   }
   if (watching && s.totalUsecInBuffer >= panicAtTime) {
-    if (!s.panicTimer.IsSet()) ShadowSettings::TurnShadowsOff();
+    if (!s.panicTimer.IsSet()) engine::QualitySettings::SetShadows(engine::ShadowQuality::Disable);
     s.panicTimer.Set(secondsToClear);
   }
   if (s.panicTimer.IsSet() && (s.panicTimer.finished() || !watching)) {
     s.panicTimer.Clear();
-    ShadowSettings::SetShadowQuality(s.defaultShadowQuality);
+    engine::QualitySettings::SetShadows(s.defaultShadowQuality);
   }
   if (s.compensationTimer.IsSet() && (s.compensationTimer.finished() || !watching)) {
     ExpensiveOperationManager::RemoveExpensiveOperation(&watch->perfWatchOverload);
@@ -113,9 +113,9 @@ void PerfWatch::OnAfterFrameStart() {
 void PerfWatch::OnQualityChange(bool before, bool /*vr*/) {
   WatchState& s = State();
   if (before) {
-    if (s.shadowsSet) ShadowSettings::SetShadowQuality(s.defaultShadowQuality);
+    if (s.shadowsSet) engine::QualitySettings::SetShadows(s.defaultShadowQuality);
   } else {
-    s.defaultShadowQuality = ShadowSettings::ShadowQuality();
+    s.defaultShadowQuality = engine::QualitySettings::shadows();
     s.shadowsSet = true;
   }
 }

@@ -6,8 +6,8 @@
 #include "engine/loop/time.h"
 #include "engine/object/game_object.h"
 #include "engine/object/world.h"
+#include "engine/render/quality_settings.h"
 #include "game/core/updater/expensive_operation_manager.h"
-#include "game/core/updater/perf_watch/shadow_settings.h"
 #include "game/player/player_state/player_spawning.h"
 #include "game/vr_input/vr_mode/vr_mode_manager.h"
 
@@ -20,7 +20,7 @@ class PerfWatchTest : public ::testing::Test {
     engine::World::Reset();
     ticks.SetTicksPerRead(0);
     engine::Stopwatch::SetSource(&ticks);
-    ShadowSettings::SetShadowQuality(ShadowSettings::All);
+    engine::QualitySettings::SetShadows(engine::ShadowQuality::All);
     PlayerSpawning::SetSpawnSucceededForTests(true);
     watch = engine::GameObject::Create("PerfWatch")->AddComponent<PerfWatch>();
     PerfWatch::OnAfterFrameStart();  // the first frame start only starts the stopwatch
@@ -43,7 +43,7 @@ class PerfWatchTest : public ::testing::Test {
     for (int i = 0; i < count; ++i) WatchFrame(usec);
   }
   bool Overloaded() const { return ExpensiveOperationManager::ExpensiveCount() > 0; }
-  bool ShadowsOff() const { return ShadowSettings::ShadowQuality() == ShadowSettings::Disable; }
+  bool ShadowsOff() const { return engine::QualitySettings::shadows() == engine::ShadowQuality::Disable; }
 
   engine::DeterministicTickSource ticks;
   PerfWatch* watch = nullptr;
@@ -92,7 +92,7 @@ TEST_F(PerfWatchTest, BothStatesEndAQuarterSecondOfRealTimeAfterTheLastLongFrame
   EXPECT_LE(framesToRestoreShadows, 19);
   EXPECT_GE(framesToEndOverload, 3 + 18);
   EXPECT_LE(framesToEndOverload, 3 + 19);
-  EXPECT_EQ(ShadowSettings::ShadowQuality(), ShadowSettings::All);
+  EXPECT_EQ(engine::QualitySettings::shadows(), engine::ShadowQuality::All);
   EXPECT_EQ(ExpensiveOperationManager::TotalExpense(), 0.0f);
 }
 
@@ -160,11 +160,11 @@ TEST_F(PerfWatchTest, PreloadingTimeBecomesPreloadExpenseAboveOneMillisecond) {
 TEST_F(PerfWatchTest, QualityChangesMoveTheShadowDefault) {
   auto* vr = engine::GameObject::Create("VRModeManager")->AddComponent<VRModeManager>();
   auto* second = engine::GameObject::Create("PerfWatch2")->AddComponent<PerfWatch>();  // subscribes
-  ShadowSettings::SetShadowQuality(ShadowSettings::HardOnly);
+  engine::QualitySettings::SetShadows(engine::ShadowQuality::HardOnly);
   vr->OnQualityChange.Invoke(false, true);  // a new quality level has been applied
-  ShadowSettings::SetShadowQuality(ShadowSettings::Disable);
+  engine::QualitySettings::SetShadows(engine::ShadowQuality::Disable);
   vr->OnQualityChange.Invoke(true, true);  // before the next: the default goes back
-  EXPECT_EQ(ShadowSettings::ShadowQuality(), ShadowSettings::HardOnly);
+  EXPECT_EQ(engine::QualitySettings::shadows(), engine::ShadowQuality::HardOnly);
   EXPECT_EQ(PerfWatch::instance(), second);
 }
 
