@@ -19,6 +19,9 @@
 // obeys no wait: the stepper reads `Current()` and decides (the state machines step their
 // routine states this way and compare the value with the physics-step marker).
 // An exception thrown inside a routine leaves it finished and is rethrown by `MoveNext`.
+// Routines belong to the main thread. A capturing lambda written as a routine keeps its
+// captures in the lambda object, which must outlive the routine; prefer member functions or
+// parameters (parameters are copied into the routine).
 
 #include <coroutine>
 #include <cstddef>
