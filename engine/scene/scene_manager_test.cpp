@@ -135,6 +135,33 @@ TEST_F(SceneManagerTest, SingleLoadsReplaceTheLoadedScenesButKeepObjectsKeptAcro
   EXPECT_EQ(GameObject::Create("fresh")->scene(), gamma);
 }
 
+TEST_F(SceneManagerTest, ObjectsOfNoSceneGoWithASingleLoadUnlessKept) {
+  // Made before any scene was loaded: they belong to no scene.
+  GameObject* loose = GameObject::Create("loose");
+  GameObject* kept = GameObject::Create("kept");
+  GameObject* child = MakeObject("child", kept);
+  Object::DontDestroyOnLoad(child);  // keeps its root
+  Ref<GameObject> looseRef = loose;
+  Load("alpha", LoadSceneMode::Single);
+  EXPECT_EQ(looseRef.Get(), nullptr);
+  EXPECT_TRUE(Object::IsAlive(kept));
+  EXPECT_TRUE(Object::IsAlive(child));
+  Load("beta", LoadSceneMode::Single);
+  EXPECT_TRUE(Object::IsAlive(kept));
+}
+
+TEST_F(SceneManagerTest, AListedSceneWithoutAFileLoadsEmptyWithAnError) {
+  buildList.push_back("ghost");
+  ContentLibrary::SetBuildList(buildList);
+  auto op = SceneManager::LoadSceneAsync("ghost", LoadSceneMode::Additive);
+  ASSERT_NE(op, nullptr);
+  StepFrames(2);
+  EXPECT_TRUE(op->isDone());
+  EXPECT_TRUE(LoggedError("scenes/ghost.yaml: cannot be read"));
+  EXPECT_TRUE(SceneManager::GetSceneByName("ghost")->isLoaded());
+  EXPECT_EQ(SceneManager::GetSceneByName("ghost")->rootCount(), 0);
+}
+
 TEST_F(SceneManagerTest, LookupsFindLoadedScenesOnly) {
   Scene* alpha = Load("alpha");
   Scene* gamma = Load("gamma");
