@@ -111,6 +111,24 @@ TEST_F(TriggerTest, ATwoStateVolumeGoesOutsideWhenItsVisitorIsDeactivated) {
   EXPECT_EQ(volume->switches, 3);
 }
 
+TEST_F(TriggerTest, ContactsOfAChildColliderAlsoReachItsBodysObject) {
+  // A hand: a kinematic body with its trigger on a child object.
+  GameObject* hand = Make("hand", {-5, 5, 0});
+  Rigidbody* handBody = hand->AddComponent<Rigidbody>();
+  handBody->SetIsKinematic(true);
+  Record(handBody);
+  GameObject* palm = Make("palm", {-5, 5, 0});
+  palm->transform()->SetParent(hand->transform());
+  auto* palmTrigger = palm->AddComponent<SphereCollider>();
+  palmTrigger->SetIsTrigger(true);
+  Record(palmTrigger);
+  Box("button", {0, 5, 0});
+  handBody->MovePosition({0, 5, 0});
+  Physics::Simulate(0.02f);
+  EXPECT_EQ(std::count(log_.begin(), log_.end(), "palm TriggerEnter button"), 1);
+  EXPECT_EQ(std::count(log_.begin(), log_.end(), "hand TriggerEnter button"), 1);
+}
+
 TEST_F(PhysicsTest, PairsWithoutABodyOrControllerNeverReport) {
   BoxCollider* volume = Box("volume", {0, 0, 0}, {4, 4, 4});
   volume->SetIsTrigger(true);

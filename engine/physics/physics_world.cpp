@@ -376,6 +376,8 @@ void PhysicsWorld::Step(float dt) {
   lastDt_ = dt;
   SyncTransforms();
   for (Rigidbody* b : bodies_) b->PreStep(dt);
+  for (Collider* c : colliders_)
+    if (c->attachedRigidbody()) c->SyncFromTransform();
   world_->stepSimulation(dt, 0, dt);
   for (Rigidbody* b : bodies_) b->PostStep(dt);
   // Triggers that ride on bodies follow them.
@@ -392,9 +394,14 @@ void PhysicsWorld::ReportContacts(float dt) {
     btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
     int np = m->getNumContacts();
     if (np == 0) continue;
+    // Touching: a point at (or inside) the surface, or one the solver pushed on (Bullet acts
+    // on points slightly apart, so a body can be stopped before it reaches the surface).
+    auto touches = [](const btManifoldPoint& p) {
+      return p.getDistance() <= kTouchDistance || p.getAppliedImpulse() > 0.0f;
+    };
     bool touching = false;
     for (int k = 0; k < np; ++k)
-      if (m->getContactPoint(k).getDistance() <= kTouchDistance) { touching = true; break; }
+      if (touches(m->getContactPoint(k))) { touching = true; break; }
     if (!touching) continue;
     const btManifoldPoint& p0 = m->getContactPoint(0);
     Collider* ca = ColliderOf(m->getBody0(), p0.m_index0);
@@ -415,7 +422,7 @@ void PhysicsWorld::ReportContacts(float dt) {
     if (it->trigger) continue;
     for (int k = 0; k < np; ++k) {
       const btManifoldPoint& p = m->getContactPoint(k);
-      if (p.getDistance() > kTouchDistance) continue;
+      if (!touches(p)) continue;
       // Bullet's normal points from body 1 to body 0.
       Vector3 normalTo0 = FromBt(p.m_normalWorldOnB);
       ContactPoint cp;

@@ -123,6 +123,10 @@ bool Rigidbody::UpdateChildPose(Collider* c) {
   btQuaternion dq = rel.getRotation() - now.getRotation();
   if ((rel.getOrigin() - now.getOrigin()).length2() < 1e-10f && dq.length2() < 1e-10f) return false;
   PhysicsWorld::Instance().CompletePendingQueries();
+  if (directShape_) {
+    RebuildBody();  // no longer centred: the body needs its compound
+    return true;
+  }
   compound_->updateChildTransform(c->childIndex_, rel, true);
   PhysicsWorld::Instance().world()->updateSingleAabb(body_.get());
   body_->activate(true);
@@ -151,6 +155,16 @@ void Rigidbody::RebuildBody() {
     compound_->addChildShape(inv * ToBt(p, q), c->shape());
     c->childIndex_ = static_cast<int>(i);
   }
+  // One convex collider centred on the body is used as the body's shape itself: Bullet sweeps
+  // only convex shapes for continuous detection, and it is cheaper.
+  directShape_ = false;
+  if (colliders_.size() == 1 && colliders_[0]->shape()->isConvex()) {
+    const btTransform& rel = compound_->getChildTransform(0);
+    btQuaternion r = rel.getRotation();
+    directShape_ = rel.getOrigin().length2() < 1e-10f &&
+                   (btQuaternion::getIdentity() - r).length2() * (btQuaternion::getIdentity() + r).length2() < 1e-12f;
+  }
+  body_->setCollisionShape(directShape_ ? colliders_[0]->shape() : compound_.get());
   compound_->recalculateLocalAabb();
   MaterialsChanged();
   ApplyMassProperties();
@@ -171,9 +185,8 @@ void Rigidbody::ApplyMassProperties() {
   if (!body_) return;
   btVector3 inertia(1, 1, 1);
   if (!isKinematic_) {
-    if (compound_->getNumChildShapes() == 1 &&
-        compound_->getChildTransform(0).getOrigin().length2() < 1e-12f) {
-      compound_->getChildShape(0)->calculateLocalInertia(mass_, inertia);
+    if (directShape_) {
+      colliders_[0]->shape()->calculateLocalInertia(mass_, inertia);
     } else if (compound_->getNumChildShapes() > 0) {
       compound_->calculateLocalInertia(mass_, inertia);
     } else {
@@ -187,7 +200,7 @@ void Rigidbody::ApplyMassProperties() {
   GravityChanged();
   if (collisionDetectionMode_ != CollisionDetectionMode::Discrete && compound_->getNumChildShapes() > 0) {
     btVector3 mn, mx;
-    compound_->getAabb(btTransform::getIdentity(), mn, mx);
+    body_->getCollisionShape()->getAabb(btTransform::getIdentity(), mn, mx);
     btScalar extent = (mx - mn).minAxis() * 0.5f;
     body_->setCcdMotionThreshold(extent * 0.5f);
     body_->setCcdSweptSphereRadius(extent * 0.8f);
@@ -474,6 +487,13 @@ void Rigidbody::PreStep(float dt) {
     body_->setAngularVelocity(w);
     body_->setWorldTransform(pose);
     body_->setInterpolationWorldTransform(pose);
+    if (hasMovePosition_ || hasMoveRotation_) {
+      // The object is where it was sent from the start of the step, so that what rides on it
+      // meets things in this step.
+      transform()->SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
+      lastPosition_ = transform()->position();
+      lastRotation_ = transform()->rotation();
+    }
   } else {
     if (hasMovePosition_) pose.setOrigin(ToBt(movePosition_));
     if (hasMoveRotation_) pose.setRotation(ToBt(moveRotation_));

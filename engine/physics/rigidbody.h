@@ -124,6 +124,7 @@ class Rigidbody : public Component {
 
   bool inWorld_ = false;
   bool bodyInWorld_ = false;
+  bool directShape_ = false;  // the single collider's shape is the body's shape
   std::unique_ptr<btCompoundShape> compound_;
   std::unique_ptr<btRigidBody> body_;
   PhysicsObject proxy_;

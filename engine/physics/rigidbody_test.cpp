@@ -135,6 +135,22 @@ TEST_F(BodyTest, AKinematicBodyPushesADynamicOne) {
   EXPECT_GT(pushed->transform()->position().x, 1.5f);
 }
 
+TEST_F(BodyTest, ContinuousDetectionStopsFastBodiesAtThinWalls) {
+  Box("wall", {0, 0, 5}, {4, 4, 0.1f});
+  for (CollisionDetectionMode mode : {CollisionDetectionMode::Discrete, CollisionDetectionMode::Continuous}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    SphereCollider* s = Sphere("bolt", {0, 0, 0}, 0.1f);
+    auto* b = s->gameObject()->AddComponent<Rigidbody>();
+    b->SetUseGravity(false);
+    b->SetCollisionDetectionMode(mode);
+    b->SetVelocity({0, 0, 200});  // 4 m per step
+    Steps(3);
+    if (mode == CollisionDetectionMode::Discrete) EXPECT_GT(b->position().z, 6.0f);
+    else EXPECT_LT(b->position().z, 5.0f);
+    Object::DestroyImmediate(s->gameObject());
+  }
+}
+
 TEST_F(BodyTest, SleepWakeAndMovingTheTransform) {
   Rigidbody* b = Body({0, 0, 0}, 1, true);
   b->Sleep();
