@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -161,6 +162,23 @@ TEST(DkCoroutineStateTest, AStateChangeFromInsideTheBodyEndsTheStep) {
   EXPECT_EQ(rig.Run("TTT"), "T leaving still in the step T B T");
   EXPECT_EQ(rig.machine.state(), Phase::B);
   EXPECT_TRUE(rig.a->coroutineStack.empty());
+}
+
+TEST(DkCoroutineStateTest, ABodyThatThrowsReachesTheOwnerAndEnds) {
+  Rig rig([](BodyState& s) -> engine::Routine {
+    s.myBehavior->Note("before");
+    co_yield nullptr;
+    throw std::runtime_error("body failed");
+  });
+  rig.machine.Startup(Phase::A);
+  rig.machine.Tick();
+  EXPECT_THROW(rig.machine.Tick(), std::runtime_error);
+  rig.machine.Tick();  // the finished body is dropped
+  EXPECT_TRUE(rig.a->coroutineStack.empty());
+  rig.machine.SetState(Phase::B);
+  rig.machine.SetState(Phase::A);
+  rig.machine.Tick();
+  EXPECT_EQ(rig.owner.Joined(), "before before") << "a fresh body after re-entry";
 }
 
 TEST(DkCoroutineStateTest, TheDefaultBodyWaitsOneStepAndEnds) {
