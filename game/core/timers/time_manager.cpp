@@ -123,7 +123,7 @@ void TimeManager::UpdateTimescaleMods() {
   clock::SetEngineTimeScale(product);
 }
 
-void TimeManager::setTimeScale(float value) {
+void TimeManager::SetTimeScale(float value) {
   gameTimeScale = value;
   clock::SetEngineTimeScale(value);
 }

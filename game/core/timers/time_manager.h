@@ -82,7 +82,7 @@ class TimeManager {
   void UpdateTimescaleMods();
 
   float timeScale() const { return gameTimeScale; }
-  void setTimeScale(float value);
+  void SetTimeScale(float value);
   void UpdateTimeScale();
 
   uint64_t GetGlobalTimeMilliseconds() const;

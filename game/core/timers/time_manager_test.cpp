@@ -84,7 +84,7 @@ TEST_F(TimeManagerTest, ModifiersPerSource) {
   EXPECT_EQ(tm.FindMod(&b), 1) << "replaced in place";
   EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.4f);
 
-  tm.setTimeScale(2.0f);
+  tm.SetTimeScale(2.0f);
   EXPECT_EQ(engine::Time::timeScale(), 2.0f) << "a direct write holds until the next modifier change";
   engine::Time::SetTimeScale(1.0f);
   tm.UpdateTimeScale();
