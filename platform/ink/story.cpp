@@ -75,7 +75,16 @@ void Story::ContinueInternal() {
 
   bool outputStreamEndsInNewline = false;
   sawLookaheadUnsafeFunctionAfterNewline_ = false;
+  int64_t steps = 0;
   do {
+    if (++steps > maxStepsPerContinue) {
+      // A story that loops without ever finishing a line would otherwise hang its thread.
+      if (hasSnapshot_) RestoreStateSnapshot();
+      AddError("Continue ran " + std::to_string(maxStepsPerContinue) +
+                   " steps without finishing a line; the story seems to loop endlessly",
+               false);
+      break;
+    }
     try {
       outputStreamEndsInNewline = ContinueSingleStep();
     } catch (const StoryException& e) {
@@ -276,7 +285,17 @@ void Story::ResetGlobals() {
   if (Container* decl = root_->Named("global decl")) {
     Pointer original = state_->currentPointer();
     ChoosePath(decl->path, false);
-    ContinueInternal();
+    // The declarations are straight-line code: a bound far above any real story's keeps
+    // a malformed file from looping here.
+    int64_t limit = maxStepsPerContinue;
+    maxStepsPerContinue = std::min<int64_t>(limit, 100000);
+    try {
+      ContinueInternal();
+    } catch (...) {
+      maxStepsPerContinue = limit;
+      throw;
+    }
+    maxStepsPerContinue = limit;
     state_->setCurrentPointer(original);
   }
   state_->defaultGlobals_ = state_->globals_;

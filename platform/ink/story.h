@@ -69,6 +69,9 @@ class Story {
   void BindExternalFunction(std::string_view name, ExternalFunction fn, bool lookaheadSafe = false);
   void UnbindExternalFunction(std::string_view name);
   bool allowExternalFunctionFallbacks = false;
+  // A Continue that takes more steps than this without finishing a line stops with an
+  // error instead of looping for ever.
+  int64_t maxStepsPerContinue = 10'000'000;
 
   ErrorHandler onError;
 

@@ -13,6 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Story story(text);
     story.onError = [](const std::string&, ErrorType) {};
     story.allowExternalFunctionFallbacks = true;
+    story.maxStepsPerContinue = 20000;
     story.state().setStorySeed(1);
     for (int turn = 0; turn < 50; ++turn) {
       for (int line = 0; line < 200 && story.canContinue(); ++line) story.Continue();

@@ -361,3 +361,21 @@ TEST(StoryErrors, RunawayRecursionIsAnErrorNotACrash) {
 
 }  // namespace
 }  // namespace platform::ink
+
+namespace platform::ink {
+namespace {
+
+TEST(StoryErrors, AStoryThatLoopsWithoutALineStopsWithAnError) {
+  // Diverts to itself for ever without printing anything.
+  Story story(R"ink({"inkVersion":21,"root":[[{"->":"0"},null],null]})ink");
+  story.maxStepsPerContinue = 5000;
+  std::vector<std::string> errors;
+  story.onError = [&](const std::string& m, ErrorType) { errors.push_back(m); };
+  EXPECT_EQ(story.Continue(), "");
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("loop endlessly"), std::string::npos) << errors[0];
+  EXPECT_FALSE(story.canContinue());
+}
+
+}  // namespace
+}  // namespace platform::ink
