@@ -32,6 +32,9 @@ namespace {
 // Nested values deeper than this are refused (a type that contains itself through lists
 // would otherwise follow the text as deep as it goes).
 constexpr int kMaxDepth = 48;
+// Aliases let a short text repeat a value any number of times; a file stops being read
+// after this many values.
+constexpr size_t kMaxValues = 1000000;
 
 std::string Scalar(const YAML::Node& n) { return n.IsDefined() && n.IsScalar() ? n.Scalar() : std::string(); }
 
@@ -176,6 +179,7 @@ class Builder {
   std::vector<Pending> pending_;
   BuiltObjects built_;
   int mapValueDepth_ = 0;
+  size_t valuesRead_ = 0;
 };
 
 BuiltObjects Builder::BuildAll(std::string_view text) {
@@ -387,6 +391,10 @@ bool Builder::ReadValue(const YAML::Node& n, const TypeDesc* desc, void* dst, co
   if (desc == nullptr || dst == nullptr) return false;
   if (depth > kMaxDepth) {
     Error(where, "values are nested too deeply");
+    return false;
+  }
+  if (++valuesRead_ > kMaxValues) {
+    if (valuesRead_ == kMaxValues + 1) Error(where, fmt::format("more than {} values: the rest is left out", kMaxValues));
     return false;
   }
   switch (desc->kind) {
