@@ -245,7 +245,7 @@ bool Collider::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float
                                   probe.getWorldTransform(), cb);
   if (!cb.hasHit()) return false;
   hit = RaycastHit{};
-  hit.colliderPtr = const_cast<Collider*>(this);
+  hit.colliderRef = const_cast<Collider*>(this);
   hit.distance = cb.m_closestHitFraction * len;
   hit.point = FromBt(cb.m_hitPointWorld);
   hit.normal = FromBt(cb.m_hitNormalWorld.normalized());
@@ -302,12 +302,18 @@ void Collider::SendCollision(CollisionMessage m, const Collision& col) {
 
 // ---- RaycastHit and Collision ----
 
-Rigidbody* RaycastHit::rigidbody() const { return colliderPtr ? colliderPtr->attachedRigidbody() : nullptr; }
+Collider* RaycastHit::collider() const { return colliderRef.Get(); }
+
+Rigidbody* RaycastHit::rigidbody() const {
+  Collider* c = collider();
+  return c ? c->attachedRigidbody() : nullptr;
+}
 
 Transform* RaycastHit::transform() const {
-  if (!colliderPtr) return nullptr;
-  if (Rigidbody* r = colliderPtr->attachedRigidbody()) return r->transform();
-  return colliderPtr->transform();
+  Collider* c = collider();
+  if (!c) return nullptr;
+  if (Rigidbody* r = c->attachedRigidbody()) return r->transform();
+  return c->transform();
 }
 
 GameObject* Collision::gameObject() const {

@@ -225,6 +225,17 @@ TEST_F(PhysicsTest, ColliderClosestPointBoundsAndOwnRaycast) {
   EXPECT_FALSE(sphere->Raycast({-5, 0, 0}, {1, 0, 0}, hit, 3.0f));
 }
 
+TEST_F(PhysicsTest, AKeptHitForgetsADestroyedCollider) {
+  BoxCollider* box = Box("box", {0, 0, 5});
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+  Object::DestroyImmediate(box->gameObject());
+  EXPECT_EQ(hit.collider(), nullptr);
+  EXPECT_EQ(hit.rigidbody(), nullptr);
+  EXPECT_EQ(hit.transform(), nullptr);
+  EXPECT_NEAR(hit.distance, 4.5f, 1e-4f);
+}
+
 TEST_F(PhysicsTest, BadInputIsRefusedWithAnError) {
   Box("wall", {0, 0, 5});
   LogCapture capture;

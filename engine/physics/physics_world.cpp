@@ -60,7 +60,7 @@ float ClampLength(float d) {
 
 bool HitLess(const RaycastHit& a, const RaycastHit& b) {
   if (a.distance != b.distance) return a.distance < b.distance;
-  return a.colliderPtr->GetInstanceID() < b.colliderPtr->GetInstanceID();
+  return a.colliderRef.instanceId() < b.colliderRef.instanceId();
 }
 
 // Keeps the nearest hit of each collider (hits must be sorted), in place.
@@ -69,7 +69,7 @@ size_t KeepNearestPerCollider(std::vector<RaycastHit>& hits) {
   for (size_t i = 0; i < hits.size(); ++i) {
     bool seen = false;
     for (size_t j = 0; j < n; ++j)
-      if (hits[j].colliderPtr == hits[i].colliderPtr) { seen = true; break; }
+      if (hits[j].colliderRef.instanceId() == hits[i].colliderRef.instanceId()) { seen = true; break; }
     if (!seen) hits[n++] = hits[i];
   }
   hits.resize(n);
@@ -542,7 +542,7 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
     Collider* c = w->ColliderOf(r.m_collisionObject, ChildIndexOf(r.m_localShapeInfo));
     if (!w->Accepts(c, f)) return m_closestHitFraction;
     RaycastHit h;
-    h.colliderPtr = c;
+    h.colliderRef = c;
     h.distance = r.m_hitFraction * length;
     h.point = FromBt(from.lerp(to, r.m_hitFraction));
     btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
@@ -584,7 +584,7 @@ struct SweepCollector : btCollisionWorld::ConvexResultCallback {
     Collider* c = w->ColliderOf(r.m_hitCollisionObject, ChildIndexOf(r.m_localShapeInfo));
     if (!w->Accepts(c, f)) return m_closestHitFraction;
     RaycastHit h;
-    h.colliderPtr = c;
+    h.colliderRef = c;
     h.distance = r.m_hitFraction * length;
     h.point = FromBt(r.m_hitPointLocal);
     btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
