@@ -110,6 +110,31 @@ TEST_F(SceneManagerTest, ASynchronousLoadCompletesInTheNextFrameWithTheEnginesCa
   EXPECT_EQ(Events(), expected);
 }
 
+TEST_F(SceneManagerTest, ASynchronousLoadDoesNotWaitForAHeldAsynchronousOne) {
+  auto held = SceneManager::LoadSceneAsync("alpha", LoadSceneMode::Additive);
+  held->SetAllowSceneActivation(false);
+  StepFrame();
+  std::vector<std::string> loaded;
+  SceneManager::sceneLoaded().Add([&](Scene* s, LoadSceneMode) { loaded.push_back(s->name()); });
+  ASSERT_TRUE(SceneManager::LoadScene(1, LoadSceneMode::Additive));
+  StepFrame();
+  EXPECT_EQ(loaded, std::vector<std::string>{"beta"});
+  EXPECT_FALSE(held->isDone());
+  held->SetAllowSceneActivation(true);
+  StepFrame();
+  EXPECT_EQ(loaded, (std::vector<std::string>{"beta", "alpha"}));
+}
+
+TEST_F(SceneManagerTest, ALoadRequestedDuringTheLoadedNotificationRunsInALaterFrame) {
+  SceneManager::sceneLoaded().Add([&](Scene* s, LoadSceneMode) {
+    if (s->name() == "alpha") SceneManager::LoadScene("beta", LoadSceneMode::Additive);
+  });
+  Load("alpha");
+  EXPECT_FALSE(SceneManager::GetSceneByName("beta")->IsValid());
+  StepFrame();
+  EXPECT_TRUE(SceneManager::GetSceneByName("beta")->isLoaded());
+}
+
 TEST_F(SceneManagerTest, SingleLoadsReplaceTheLoadedScenesButKeepObjectsKeptAcrossLoads) {
   std::vector<std::string> unloaded;
   SceneManager::sceneUnloaded().Add([&](Scene* s) { unloaded.push_back(s->name()); });

@@ -139,6 +139,12 @@ objects:
     components:
       - type: Probe
         fields: {prefab: {template: crate}, target: {ref: 1}}
+  - id: 3
+    template: crate
+    active: false
+    parent: 2
+    tag: Spare
+    components: [{type: Marker}]
 )");
   Scene* scene = Load("yard");
   EXPECT_TRUE(log.Entries().empty()) << log.Entries().front().message;
@@ -164,6 +170,14 @@ objects:
   EXPECT_EQ(std::count(Events().begin(), Events().end(), "Awake Crate"), 0);
   EXPECT_EQ(std::count(Events().begin(), Events().end(), "Awake Crate A"), 1);
   EXPECT_EQ(scene->rootCount(), 2);
+
+  // An instance may override the root's flags and add components.
+  GameObject* spare = keeper->transform()->GetChild(0)->gameObject();
+  EXPECT_EQ(spare->name(), "Crate");
+  EXPECT_FALSE(spare->activeSelf());
+  EXPECT_EQ(spare->tag(), "Spare");
+  EXPECT_NE(spare->GetComponent<Marker>(), nullptr);
+  EXPECT_NE(spare->GetComponent<Probe>(), nullptr);
 }
 
 TEST_F(SceneReaderTest, AssetsAreReferencedByName) {
@@ -271,6 +285,36 @@ TEST_F(SceneReaderTest, MalformedYamlLoadsAnEmptySceneWithAnError) {
     EXPECT_TRUE(scene->IsValid());
     EXPECT_TRUE(capture.Contains(LogType::Error, "scenes/broken.yaml: ")) << text;
   }
+}
+
+TEST_F(SceneReaderTest, SceneEventsTakeTargetsMethodsAndArguments) {
+  AddScene("events", R"(
+objects:
+  - id: 1
+    name: A
+    components:
+      - type: Probe
+        fields:
+          onHit:
+            entries:
+              - {target: {ref: 2}, method: Ping, argument: 3}
+              - {target: {ref: 2}, method: Ping, argument: "3"}
+              - {target: {ref: 2}, method: Ping, argument: 0.5}
+              - {target: {ref: 2}, method: Ping, argument: true}
+              - {target: {ref: 2}, method: Ping}
+  - {id: 2, name: B}
+)");
+  Scene* scene = Load("events");
+  EXPECT_FALSE(LoggedError(""));
+  const auto& entries = ProbeOf(scene, "A")->onHit.entries;
+  ASSERT_EQ(entries.size(), 5u);
+  EXPECT_EQ(entries[0].target.Get(), Find(scene, "B"));
+  EXPECT_EQ(entries[0].method, "Ping");
+  EXPECT_EQ(entries[0].argument, Argument(3));
+  EXPECT_EQ(entries[1].argument, Argument(std::string("3")));
+  EXPECT_EQ(entries[2].argument, Argument(0.5f));
+  EXPECT_EQ(entries[3].argument, Argument(true));
+  EXPECT_TRUE(std::holds_alternative<std::monostate>(entries[4].argument));
 }
 
 TEST_F(SceneReaderTest, AnEmptyGuidTextLeavesNoBytesButRunsTheAfterLoadHook) {

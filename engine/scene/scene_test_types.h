@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/events/scene_event.h"
 #include "engine/object/behaviour.h"
 #include "engine/object/game_object.h"
 #include "engine/scene/content_types.h"
@@ -84,6 +85,7 @@ class Probe : public Behaviour {
     t.Field("data", &Probe::data);
     t.Field("note", &Probe::note);
     t.Field("weights", &Probe::weights);
+    t.Field("onHit", &Probe::onHit);
     t.Field("deaths", &Probe::deaths, kSaved);
   }
 
@@ -110,6 +112,7 @@ class Probe : public Behaviour {
   Ref<ProbeData> data;
   Ref<TextAsset> note;
   std::map<std::string, float> weights;
+  SceneEvent onHit;
   int deaths = 0;
 
  protected:
