@@ -139,6 +139,7 @@ void PerfWatch::ResetForTests() {
 }
 
 void PerfWatch::Awake() {
+  if (engine::TextMesh* text = textMesh.Get()) text->SetVisible(false);
   State().instance = engine::Ref<PerfWatch>(this);
   if (VRModeManager* vr = VRModeManager::instance()) {
     vr->OnQualityChange.Add(engine::Delegate<void(bool, bool)>(this, &PerfWatch::OnQualityChange));

@@ -10,6 +10,7 @@
 
 #include "engine/loop/stopwatch.h"
 #include "engine/object/behaviour.h"
+#include "engine/ui/text_mesh.h"
 #include "game/core/containers/circular_buffer.h"
 #include "game/core/timers/simple_timer.h"
 
@@ -71,6 +72,14 @@ class PerfWatch : public engine::Behaviour {
   // Forgets all static state (tests only).
   static void ResetForTests();
 
+  static void Describe(engine::TypeBuilder<PerfWatch>& t) {
+    t.Field("textMesh", &PerfWatch::textMesh);
+    t.Field("selfDisable", &PerfWatch::selfDisable);
+  }
+
+  // An on-screen text object, hidden at creation.
+  engine::Ref<engine::TextMesh> textMesh;
+  // When on, the watch does not act.
   bool selfDisable = false;
   PerfWatchOverload perfWatchOverload;
 

@@ -168,6 +168,15 @@ TEST_F(PerfWatchTest, QualityChangesMoveTheShadowDefault) {
   EXPECT_EQ(PerfWatch::instance(), second);
 }
 
+TEST_F(PerfWatchTest, ItsTextIsHiddenAtCreation) {
+  engine::GameObject* go = engine::GameObject::CreateInactive("watch with text");
+  auto* text = go->AddComponent<engine::TextMesh>();
+  auto* withText = go->AddComponent<PerfWatch>();
+  withText->textMesh = text;
+  go->SetActive(true);
+  EXPECT_FALSE(text->visible());
+}
+
 TEST_F(PerfWatchTest, WithoutAWatchComponentOnlyTheRingMoves) {
   engine::Object::DestroyImmediate(watch->gameObject());
   WatchFrames(PerfWatch::framesInBuffer, 29200);
