@@ -3,8 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
+#include "engine/io/data_folders.h"
+#include "engine/io/file_faults.h"
+#include "engine/io/player_prefs.h"
+#include "engine/io/temp_folder.h"
+#include "engine/jobs/job_system.h"
 #include "engine/log/log.h"
+#include "engine/math/random.h"
 #include "engine/loop/stopwatch.h"
 #include "engine/object/application.h"
 #include "engine/object/world.h"
@@ -20,8 +27,22 @@ class ResetListener : public ::testing::EmptyTestEventListener {
 
 }  // namespace
 
+// Every test gets its own empty persistent-data folder, so that a test that saves never
+// writes into the user's real data folder and never sees another test's files.
+void FreshPersistentDataFolder() {
+  static engine::TempFolder root("aerie-tests");
+  static int next = 0;
+  engine::DataFolders::Reset();
+  engine::DataFolders::SetPersistentDataPath(root.Path() + "/test-" + std::to_string(++next));
+  engine::PlayerPrefs::Reset();
+}
+
 void ResetEngineState() {
   engine::World::Reset();
+  engine::JobSystem::Reset();
+  engine::FileFaults::Clear();
+  engine::Random::Reset();
+  FreshPersistentDataFolder();
   static engine::DeterministicTickSource* ticks = nullptr;
   delete ticks;
   ticks = new engine::DeterministicTickSource();
