@@ -1,0 +1,137 @@
+#include "game/core/save/slot_file.h"
+
+#include <gtest/gtest.h>
+
+#include "game/core/save/save_test_support.h"
+
+namespace game::GameSave {
+namespace {
+
+const Guid kClock = GuidText::FromText("02cf167c-63dd-467d-8bf5-6aa30b0db6ab");
+const Guid kOther = GuidText::FromText("0b6f7797-20af-4066-8b41-758674efff3b");
+
+TEST(SlotFileTest, TheClockExampleIsSixtyBytesExactly) {
+  SlotTables t;
+  auto& record = t.intFields.GetOrAdd(kClock);
+  record.GetOrAdd(std::string("baseTime0")) = 5000;
+  record.GetOrAdd(std::string("baseTime1")) = 0;
+  std::vector<uint8_t> bytes = SlotFile::Encode(t);
+  EXPECT_EQ(bytes.size(), 60u);
+  EXPECT_EQ(bytes, kClockExample);
+
+  SlotTables back;
+  ASSERT_FALSE(SlotFile::Decode(kClockExample, back).has_value());
+  ASSERT_NE(back.intFields.Find(kClock), nullptr);
+  EXPECT_EQ(*back.intFields.Find(kClock)->Find("baseTime0"), 5000);
+  EXPECT_EQ(SlotFile::Encode(back), kClockExample);
+}
+
+TEST(SlotFileTest, RoundTripKeepsEveryKindNullsAndOrder) {
+  SlotTables t;
+  t.intFields.GetOrAdd(kOther).GetOrAdd(std::string("b")) = -7;
+  t.intFields.GetOrAdd(kClock).GetOrAdd(std::string("a")) = INT32_MIN;
+  t.floatFields.GetOrAdd(kClock).GetOrAdd(std::string("f")) = 1.5f;
+  auto& strings = t.stringFields.GetOrAdd(kClock);
+  strings.GetOrAdd(std::string("null")) = std::nullopt;
+  strings.GetOrAdd(std::string("empty")) = std::string();
+  strings.GetOrAdd(std::string("long")) = std::string(200, 'x');
+  strings.GetOrAdd(std::string("\xc3\xa9t\xc3\xa9")) = std::string("\xe2\x82\xac");
+
+  std::vector<uint8_t> bytes = SlotFile::Encode(t);
+  SlotTables back;
+  ASSERT_FALSE(SlotFile::Decode(bytes, back).has_value());
+  EXPECT_EQ(SlotFile::Encode(back), bytes);
+  EXPECT_EQ(back.intFields.begin()->first, kOther);
+  const auto& s = *back.stringFields.Find(kClock);
+  EXPECT_FALSE(s.Find("null")->has_value());
+  EXPECT_EQ(s.Find("empty")->value(), "");
+  EXPECT_EQ(s.Find("long")->value().size(), 200u);
+  EXPECT_EQ(s.Find("\xc3\xa9t\xc3\xa9")->value(), "\xe2\x82\xac");
+  // A 200-byte text is prefixed C8 01.
+  std::string needle = "\xc8\x01xxxx";
+  EXPECT_NE(std::string(bytes.begin(), bytes.end()).find(needle), std::string::npos);
+}
+
+TEST(SlotFileTest, EmptyRecordsAreWrittenAndDroppedOnReading) {
+  SlotTables t;
+  t.intFields.GetOrAdd(kClock);
+  std::vector<uint8_t> bytes = SlotFile::Encode(t);
+  EXPECT_EQ(bytes.size(), 12u + 20u);
+  SlotTables back;
+  ASSERT_FALSE(SlotFile::Decode(bytes, back).has_value());
+  EXPECT_TRUE(back.Empty());
+}
+
+std::vector<uint8_t> Cat(std::initializer_list<std::vector<uint8_t>> parts) {
+  std::vector<uint8_t> out;
+  for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+const std::vector<uint8_t> kKey(kClock.begin(), kClock.end());
+std::vector<uint8_t> I32(int32_t v) {
+  auto u = static_cast<uint32_t>(v);
+  return {static_cast<uint8_t>(u), static_cast<uint8_t>(u >> 8), static_cast<uint8_t>(u >> 16),
+          static_cast<uint8_t>(u >> 24)};
+}
+
+TEST(SlotFileTest, DamagedFilesAreRefusedWholeWithAReason) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    const char* reason;
+  };
+  const std::vector<Case> cases = {
+      {"empty file", {}, "ends inside"},
+      {"counts cut short", {1, 0, 0, 0, 0, 0}, "ends inside"},
+      {"negative count", Cat({I32(-1), I32(0), I32(0)}), "negative"},
+      {"more records than bytes", Cat({I32(1000000), I32(0), I32(0), kKey, I32(0)}), "more than"},
+      {"more entries than bytes", Cat({I32(1), I32(0), I32(0), kKey, I32(0x7fffffff)}), "more than"},
+      {"cut in a key", Cat({I32(1), I32(0), I32(0), kKey, I32(1), {9, 'b', 'a', 's', 'e', 0, 0, 0, 0}}), "longer than"},
+      {"cut in a value", Cat({I32(1), I32(0), I32(0), kKey, I32(1), {1, 'a', 0, 0, 0}}), "ends inside"},
+      {"length prefix of six bytes",
+       Cat({I32(1), I32(0), I32(0), kKey, I32(1), {0x80, 0x80, 0x80, 0x80, 0x80, 0x00, 0, 0, 0, 0}}), "longer than 5"},
+      {"length beyond 32 bits", Cat({I32(1), I32(0), I32(0), kKey, I32(1), {0xff, 0xff, 0xff, 0xff, 0x1f, 0, 0}}),
+       "beyond 32 bits"},
+      {"key twice", Cat({I32(1), I32(0), I32(0), kKey, I32(2), {1, 'a'}, I32(1), {1, 'a'}, I32(2)}), "twice in one record"},
+      {"record twice",
+       Cat({I32(2), I32(0), I32(0), kKey, I32(1), {1, 'a'}, I32(1), kKey, I32(1), {1, 'b'}, I32(2)}), "twice in one table"},
+      {"string record cut after the marker",
+       Cat({I32(0), I32(0), I32(1), kKey, I32(1), {1, 's', 1}}), "ends inside"},
+  };
+  for (const Case& c : cases) {
+    SlotTables out;
+    out.intFields.GetOrAdd(kOther);
+    auto error = SlotFile::Decode(c.bytes, out);
+    ASSERT_TRUE(error.has_value()) << c.name;
+    EXPECT_NE(error->find(c.reason), std::string::npos) << c.name << ": " << *error;
+    EXPECT_TRUE(out.Empty()) << c.name;
+  }
+}
+
+TEST(SlotFileTest, TrailingBytesAreIgnoredAndBadUtf8IsReplacedNotRefused) {
+  std::vector<uint8_t> bytes = Cat({I32(0), I32(0), I32(1), kKey, I32(1), {2, 0xff, 'k', 1, 3, 'a', 0xc3, 'b'}, {9, 9}});
+  SlotTables out;
+  ASSERT_FALSE(SlotFile::Decode(bytes, out).has_value());
+  const auto& record = *out.stringFields.Find(kClock);
+  EXPECT_EQ(record.Find("\xEF\xBF\xBDk")->value(), "a\xEF\xBF\xBD" "b");
+}
+
+TEST(SlotFileTest, Utf8Sanitizing) {
+  struct Case {
+    std::string in;
+    std::string out;
+  };
+  const std::string r = "\xEF\xBF\xBD";
+  const std::vector<Case> cases = {
+      {"plain", "plain"},
+      {"\xf0\x9f\x90\xa6", "\xf0\x9f\x90\xa6"},  // a four-byte character
+      {"\xc0\xaf", r + r},                       // overlong
+      {"\xed\xa0\x80", r + r + r},               // a surrogate
+      {"\xe2\x82", r + r},                       // cut short
+      {"\x80x", r + "x"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SlotFile::SanitizeUtf8(c.in), c.out);
+}
+
+}  // namespace
+}  // namespace game::GameSave
