@@ -85,7 +85,7 @@ bool QualitySettings::LoadLevels(std::string_view yamlText, std::string_view sou
   YAML::Node root;
   try {
     root = YAML::Load(std::string(yamlText));
-  } catch (const YAML::Exception& e) {
+  } catch (const std::exception& e) {  // yaml-cpp also throws for input nested too deeply
     Debug::LogError(fmt::format("{}: malformed quality settings: {}", source, e.what()));
     return false;
   }

@@ -94,7 +94,7 @@ bool ParseBundle(const std::string& text, const Language& lang, Bundle& out, std
   YAML::Node root;
   try {
     root = YAML::Load(text);
-  } catch (const YAML::Exception& e) {
+  } catch (const std::exception& e) {  // yaml-cpp also throws for input nested too deeply
     error = fmt::format("malformed: {}", e.what());
     return false;
   }
