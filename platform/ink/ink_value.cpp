@@ -206,7 +206,7 @@ const char* ValueTypeName(ValueType t) {
 namespace {
 
 struct OpInfo {
-  const char* json;
+  std::string_view json;
   const char* name;
   NativeOp op;
   int arity;

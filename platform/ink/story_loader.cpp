@@ -1,5 +1,6 @@
 // Building a story's containers from compiled JSON, and paths within them.
 #include <charconv>
+#include <cstdint>
 #include <string>
 
 #include "platform/ink/story.h"
@@ -11,7 +12,7 @@ namespace {
 constexpr int kMaxNesting = 1000;
 
 struct CmdName {
-  const char* name;
+  std::string_view name;
   Cmd cmd;
 };
 
@@ -317,116 +318,105 @@ Obj* Story::ReadObject(const JsonView& json, JsonView::Node node, int depth) {
     case JsonKind::Object: break;
   }
 
-  // Objects: find the keys we know.
-  size_t n = json.Count(node);
-  auto find = [&](std::string_view key) -> JsonView::Node {
+  // Objects: one pass over the members picks out the keys we know.
+  enum Key { kTarget, kVarPtr, kCi, kDivert, kFunc, kTunnel, kExtern, kVar, kCond, kExArgs, kChoice, kFlg, kVarRef,
+             kCount, kVarAssign, kTempAssign, kRe, kTag, kList, kOrigins, kKeys };
+  static constexpr std::string_view kNames[kKeys] = {"^->", "^var", "ci", "->", "f()", "->t->", "x()", "var", "c", "exArgs",
+                                            "*", "flg", "VAR?", "CNT?", "VAR=", "temp=", "re", "#", "list", "origins"};
+  JsonView::Node found[kKeys];
+  bool present[kKeys] = {};
+  for (size_t i = 0, n = json.Count(node); i < n; ++i) {
+    std::string_view key = json.Key(node, i, scratch);
+    for (int k = 0; k < kKeys; ++k)
+      if (key == kNames[k]) {
+        if (!present[k]) {
+          present[k] = true;
+          found[k] = json.Member(node, i);
+        }
+        break;
+      }
+  }
+  auto str = [&](Key k) {
+    if (json.Kind(found[k]) != JsonKind::String) Bad("'" + std::string(kNames[k]) + "' is not a string");
     std::string sc;
-    for (size_t i = 0; i < n; ++i)
-      if (json.Key(node, i, sc) == key) return json.Member(node, i);
-    return 0;
+    return std::string(json.String(found[k], sc));
   };
-  auto has = [&](std::string_view key) {
-    std::string sc;
-    for (size_t i = 0; i < n; ++i)
-      if (json.Key(node, i, sc) == key) return true;
-    return false;
+  auto flag = [&](Key k) {
+    if (!present[k]) return false;
+    JsonKind kind = json.Kind(found[k]);
+    return (kind == JsonKind::Bool && json.Bool(found[k])) || (kind == JsonKind::Int && json.Int(found[k]) != 0);
   };
-  auto str = [&](std::string_view key) {
-    JsonView::Node v = find(key);
-    if (json.Kind(v) != JsonKind::String) Bad(std::string("'") + std::string(key) + "' is not a string");
-    std::string sc;
-    return std::string(json.String(v, sc));
+  auto integer = [&](Key k) {
+    if (json.Kind(found[k]) != JsonKind::Int) Bad("'" + std::string(kNames[k]) + "' is not an integer");
+    int64_t v = json.Int(found[k]);
+    if (v < INT32_MIN || v > INT32_MAX) Bad("'" + std::string(kNames[k]) + "' is out of range");
+    return static_cast<int>(v);
   };
-  auto flag = [&](std::string_view key) {
-    if (!has(key)) return false;
-    JsonView::Node v = find(key);
-    JsonKind k = json.Kind(v);
-    return (k == JsonKind::Bool && json.Bool(v)) || (k == JsonKind::Int && json.Int(v) != 0);
+  auto add = [this](auto owned) {
+    auto* raw = owned.get();
+    objects_.push_back(std::move(owned));
+    return raw;
   };
 
-  if (has("^->")) return value(Value::DivertTarget(str("^->")));
-  if (has("^var")) {
-    int ci = -1;
-    if (has("ci")) {
-      JsonView::Node v = find("ci");
-      if (json.Kind(v) != JsonKind::Int) Bad("'ci' is not an integer");
-      ci = static_cast<int>(json.Int(v));
-    }
-    return value(Value::VariablePointer(str("^var"), ci));
-  }
-  const char* divertKeys[] = {"->", "f()", "->t->", "x()"};
-  for (int k = 0; k < 4; ++k) {
-    if (!has(divertKeys[k])) continue;
+  if (present[kTarget]) return value(Value::DivertTarget(str(kTarget)));
+  if (present[kVarPtr]) return value(Value::VariablePointer(str(kVarPtr), present[kCi] ? integer(kCi) : -1));
+  for (Key k : {kDivert, kFunc, kTunnel, kExtern}) {
+    if (!present[k]) continue;
     auto d = std::make_unique<DivertObj>();
-    d->target = str(divertKeys[k]);
-    d->pushesToStack = k == 1 || k == 2;
-    d->pushType = k == 2 ? PushPopType::Tunnel : PushPopType::Function;
-    d->isExternal = k == 3;
-    d->variableTarget = flag("var");
-    d->conditional = flag("c");
-    if (d->isExternal && has("exArgs")) {
-      JsonView::Node v = find("exArgs");
-      if (json.Kind(v) != JsonKind::Int || json.Int(v) < 0 || json.Int(v) > 1000) Bad("bad 'exArgs'");
-      d->externalArgs = static_cast<int>(json.Int(v));
+    d->target = str(k);
+    d->pushesToStack = k == kFunc || k == kTunnel;
+    d->pushType = k == kTunnel ? PushPopType::Tunnel : PushPopType::Function;
+    d->isExternal = k == kExtern;
+    d->variableTarget = flag(kVar);
+    d->conditional = flag(kCond);
+    if (d->isExternal && present[kExArgs]) {
+      d->externalArgs = integer(kExArgs);
+      if (d->externalArgs < 0 || d->externalArgs > 1000) Bad("bad 'exArgs'");
     }
-    Obj* raw = d.get();
-    objects_.push_back(std::move(d));
-    return raw;
+    return add(std::move(d));
   }
-  if (has("*")) {
+  if (present[kChoice]) {
     auto cp = std::make_unique<ChoicePointObj>();
-    cp->pathOnChoice = str("*");
-    if (has("flg")) {
-      JsonView::Node v = find("flg");
-      if (json.Kind(v) != JsonKind::Int) Bad("'flg' is not an integer");
-      cp->flags = static_cast<int>(json.Int(v));
-    }
-    Obj* raw = cp.get();
-    objects_.push_back(std::move(cp));
-    return raw;
+    cp->pathOnChoice = str(kChoice);
+    if (present[kFlg]) cp->flags = integer(kFlg);
+    return add(std::move(cp));
   }
-  if (has("VAR?")) {
+  if (present[kVarRef]) {
     auto r = std::make_unique<VarRefObj>();
-    r->name = str("VAR?");
-    Obj* raw = r.get();
-    objects_.push_back(std::move(r));
-    return raw;
+    r->name = str(kVarRef);
+    return add(std::move(r));
   }
-  if (has("CNT?")) {
+  if (present[kCount]) {
     auto r = std::make_unique<ReadCountObj>();
-    r->path = str("CNT?");
-    Obj* raw = r.get();
-    objects_.push_back(std::move(r));
-    return raw;
+    r->path = str(kCount);
+    return add(std::move(r));
   }
-  bool isGlobal = has("VAR=");
-  if (isGlobal || has("temp=")) {
+  if (present[kVarAssign] || present[kTempAssign]) {
     auto a = std::make_unique<VarAssignObj>();
-    a->name = str(isGlobal ? "VAR=" : "temp=");
-    a->isGlobal = isGlobal;
-    a->isNewDeclaration = !flag("re");
-    Obj* raw = a.get();
-    objects_.push_back(std::move(a));
-    return raw;
+    a->isGlobal = present[kVarAssign];
+    a->name = str(a->isGlobal ? kVarAssign : kTempAssign);
+    a->isNewDeclaration = !flag(kRe);
+    return add(std::move(a));
   }
-  if (has("#")) return value(Value::Tag(str("#")));
-  if (has("list")) {
-    JsonView::Node items = find("list");
+  if (present[kTag]) return value(Value::Tag(str(kTag)));
+  if (present[kList]) {
+    JsonView::Node items = found[kList];
     if (json.Kind(items) != JsonKind::Object) Bad("'list' is not an object");
     InkList list;
     list.defs = &listDefs_;
     for (size_t i = 0, m = json.Count(items); i < m; ++i) {
       std::string full(json.Key(items, i, scratch));
-      size_t dot = full.find('.');
-      if (dot == std::string::npos) Bad("list item '" + full + "' has no origin");
-      int def = listDefs_.Find(std::string_view(full).substr(0, dot));
-      if (def < 0) Bad("list item '" + full + "' names an unknown list");
-      int item = listDefs_.defs[static_cast<size_t>(def)].IndexOfName(std::string_view(full).substr(dot + 1));
-      if (item < 0) Bad("unknown list item '" + full + "'");
-      list.Add(ListItem{def, item, listDefs_.defs[static_cast<size_t>(def)].items[static_cast<size_t>(item)].second});
+      auto it = listItemsByName_.find(full);
+      if (full.find('.') == std::string::npos) Bad("list item '" + full + "' has no origin");
+      if (it == listItemsByName_.end()) {
+        if (listDefs_.Find(std::string_view(full).substr(0, full.find('.'))) < 0)
+          Bad("list item '" + full + "' names an unknown list");
+        Bad("unknown list item '" + full + "'");
+      }
+      list.Add(it->second);
     }
-    if (has("origins")) {
-      JsonView::Node origins = find("origins");
+    if (present[kOrigins]) {
+      JsonView::Node origins = found[kOrigins];
       if (json.Kind(origins) != JsonKind::Array) Bad("'origins' is not an array");
       for (size_t i = 0, m = json.Count(origins); i < m; ++i) {
         JsonView::Node o = json.Element(origins, i);
