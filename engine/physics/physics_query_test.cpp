@@ -266,3 +266,50 @@ TEST_F(PhysicsTest, BadInputIsRefusedWithAnError) {
 
 }  // namespace
 }  // namespace engine::physics_test
+
+namespace engine::physics_test {
+namespace {
+
+// What the scene reader does: an inactive object, components by type name, authored fields
+// set through the registry, then activation.
+TEST_F(PhysicsTest, CollidersAndBodiesAreBuiltFromAuthoredFields) {
+  GameObject* go = GameObject::CreateInactive("crate");
+  go->transform()->SetPosition({0, 0, 5});
+  auto set = [](Component* c, const char* field, auto value) {
+    const FieldInfo* f = c->GetType().FindField(field);
+    ASSERT_NE(f, nullptr) << field;
+    *static_cast<decltype(value)*>(f->Address(c)) = value;
+  };
+  Component* box = go->AddComponent("BoxCollider");
+  ASSERT_NE(box, nullptr);
+  set(box, "size", Vector3(2, 2, 4));
+  set(box, "center", Vector3(0, 1, 0));
+  Component* body = go->AddComponent("Rigidbody");
+  ASSERT_NE(body, nullptr);
+  set(body, "mass", 3.0f);
+  set(body, "isKinematic", true);
+  set(body, "constraints", RigidbodyConstraints::FreezeRotation);
+  GameObject* trigger = GameObject::CreateInactive("zone");
+  Component* sphere = trigger->AddComponent("SphereCollider");
+  set(sphere, "radius", 2.0f);
+  set(sphere, "isTrigger", true);
+  Component* capsule = trigger->AddComponent("CapsuleCollider");
+  set(capsule, "direction", 0);
+  ASSERT_NE(trigger->AddComponent("CharacterController"), nullptr);
+  ASSERT_NE(trigger->AddComponent("MeshCollider"), nullptr);
+  ASSERT_NE(trigger->AddComponent("TerrainCollider"), nullptr);
+
+  go->SetActive(true);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 1, -10}, {0, 0, 1}, hit));
+  EXPECT_EQ(hit.collider(), box);
+  EXPECT_NEAR(hit.distance, 13.0f, 1e-3f);  // 4 m deep around z 5
+  auto* rb = static_cast<Rigidbody*>(body);
+  EXPECT_EQ(rb->mass(), 3.0f);
+  EXPECT_TRUE(rb->isKinematic());
+  EXPECT_TRUE(rb->freezeRotation());
+  EXPECT_EQ(hit.rigidbody(), rb);
+}
+
+}  // namespace
+}  // namespace engine::physics_test
