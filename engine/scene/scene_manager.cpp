@@ -28,7 +28,7 @@ struct LoadRequest {
   uint64_t requestedAtStep = 0;
   bool read = false;
   uint64_t readAtStep = 0;
-  std::string text;
+  ParsedContent content;
 };
 
 struct UnloadRequest {
@@ -135,8 +135,8 @@ void Integrate(State& s, LoadRequest& r) {
   Scene* scene = s.scenes.back().get();
   scene->SetLoaded(true);
   s.loaded.push_back(scene);
-  BuiltObjects built = SceneReader::Build(scene->path(), r.text, scene);
-  r.text.clear();
+  BuiltObjects built = SceneReader::Build(scene->path(), r.content, scene);
+  r.content = ParsedContent();
   if (r.mode == LoadSceneMode::Single || s.active == nullptr) SetActive(s, scene);
   if (r.mode == LoadSceneMode::Single) Time::OnLevelLoaded();
   SceneReader::Activate(built);
@@ -149,9 +149,10 @@ void Integrate(State& s, LoadRequest& r) {
 }
 
 void Read(LoadRequest& r) {
-  auto text = ContentLibrary::ReadText(fmt::format("scenes/{}.yaml", r.name));
+  const std::string file = fmt::format("scenes/{}.yaml", r.name);
+  auto text = ContentLibrary::ReadText(file);
   // A scene whose file cannot be read loads empty: the error names the file.
-  r.text = text ? std::move(*text) : std::string();
+  if (text) r.content = SceneReader::Parse(file, *text);
   r.read = true;
   r.readAtStep = S().step;
   r.op->SetProgress(0.9f);

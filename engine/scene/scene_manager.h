@@ -3,7 +3,7 @@
 //
 // Loads run over frames in the "UpdatePreloading" step of the early-update stage:
 //   - LoadSceneAsync returns an operation at once (progress 0). In the first preloading step
-//     after the request the scene file is read (progress 0.9). The operation then waits
+//     after the request the scene file is read and parsed (progress 0.9). The operation then waits
 //     while `allowSceneActivation` is false; once allowed, a later preloading step integrates
 //     the scene: its objects are built, the creation and enable callbacks of its active
 //     objects run, then `sceneLoaded` is called and the operation is done. First-run

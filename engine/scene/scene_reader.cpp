@@ -20,9 +20,10 @@ namespace engine {
 
 YAML::Node Child(const YAML::Node& n, const char* key) {
   if (n.IsDefined() && n.IsMap()) {
-    for (auto it = n.begin(); it != n.end(); ++it) {
-      if (it->first.IsScalar() && it->first.Scalar() == key) return it->second;
-    }
+    // The const lookup inserts nothing; a missing key gives a node that is not even safe to
+    // ask for its type, so it is replaced by an undefined one.
+    YAML::Node c = n[key];
+    if (c.IsDefined()) return c;
   }
   return YAML::Node(YAML::NodeType::Undefined);
 }
@@ -131,7 +132,7 @@ class Builder {
       Debug::LogError(fmt::format("{}: {}, field {}: {}", file_, label_, where, detail));
   }
 
-  BuiltObjects BuildAll(std::string_view text);
+  BuiltObjects BuildAll(const YAML::Node& doc);
   void FillFields(void* obj, const TypeInfo& type, const YAML::Node& fields, const std::string& where, int depth);
   bool ReadValue(const YAML::Node& n, const TypeDesc* desc, void* dst, const std::string& where, int depth);
   void ResolvePending();
@@ -182,15 +183,8 @@ class Builder {
   size_t valuesRead_ = 0;
 };
 
-BuiltObjects Builder::BuildAll(std::string_view text) {
-  YAML::Node doc;
-  try {
-    doc = YAML::Load(std::string(text));
-  } catch (const YAML::Exception& e) {
-    Debug::LogError(fmt::format("{}: malformed YAML: {}", file_, e.what()));
-    return {};
-  }
-  if (doc.IsNull()) return {};
+BuiltObjects Builder::BuildAll(const YAML::Node& doc) {
+  if (!doc.IsDefined() || doc.IsNull()) return {};
   if (!doc.IsMap()) {
     Debug::LogError(fmt::format("{}: malformed content: the file is not a map with an \"objects\" list", file_));
     return {};
@@ -810,9 +804,24 @@ void Builder::ResolvePending() {
 
 }  // namespace
 
-BuiltObjects SceneReader::Build(std::string_view file, std::string_view text, Scene* scene) {
+ParsedContent SceneReader::Parse(std::string_view file, std::string_view text) {
+  ParsedContent content;
+  try {
+    content.doc = YAML::Load(std::string(text));
+  } catch (const YAML::Exception& e) {
+    Debug::LogError(fmt::format("{}: malformed YAML: {}", file, e.what()));
+    content.doc = YAML::Node();
+  }
+  return content;
+}
+
+BuiltObjects SceneReader::Build(std::string_view file, const ParsedContent& content, Scene* scene) {
   Builder b(file, scene);
-  return b.BuildAll(text);
+  return b.BuildAll(content.doc);
+}
+
+BuiltObjects SceneReader::Build(std::string_view file, std::string_view text, Scene* scene) {
+  return Build(file, Parse(file, text), scene);
 }
 
 void SceneReader::Activate(const BuiltObjects& built, bool exceptRoots) {

@@ -30,9 +30,19 @@ struct BuiltObjects {
 // throws) when the node is no map or has no such key.
 YAML::Node Child(const YAML::Node& n, const char* key);
 
+// A content file parsed into YAML, ready to be built (parsing is most of the cost of a load,
+// so the scene manager does it in an earlier frame than the building).
+struct ParsedContent {
+  YAML::Node doc;  // null for an empty or malformed text
+};
+
 class SceneReader {
  public:
-  // Builds the objects of `text` (read from the content file `file`) into `scene`.
+  // Parses `text`; malformed YAML is logged (naming `file`) and gives empty content.
+  static ParsedContent Parse(std::string_view file, std::string_view text);
+  // Builds the objects of parsed content (read from the content file `file`) into `scene`.
+  static BuiltObjects Build(std::string_view file, const ParsedContent& content, Scene* scene);
+  // Parse and Build.
   static BuiltObjects Build(std::string_view file, std::string_view text, Scene* scene);
   // Activates the objects authored active, parents' callbacks before their children's. With
   // `exceptRoots`, the roots stay inactive (templates keep theirs asleep).
