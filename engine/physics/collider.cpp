@@ -26,6 +26,8 @@ Collider::~Collider() {
 
 void Collider::SetIsTrigger(bool value) {
   if (value == isTrigger_) return;
+  // Casts running on workers read the flag.
+  if (inWorld_) PhysicsWorld::Instance().CompletePendingQueries();
   isTrigger_ = value;
   Rebuild();
 }
@@ -84,6 +86,7 @@ void Collider::Rebuild() {
 void Collider::Enter() {
   if (inWorld_ || !gameObject()) return;
   PhysicsWorld& w = PhysicsWorld::Instance();
+  w.CompletePendingQueries();
   scale_ = WorldScale();
   shape_ = CreateShape(scale_);
   if (!shape_) return;  // the shape logged why
@@ -139,6 +142,7 @@ void Collider::Leave() {
 void Collider::DetachFromWorld() {
   if (!inWorld_) return;
   PhysicsWorld& w = PhysicsWorld::Instance();
+  w.CompletePendingQueries();
   inWorld_ = false;
   if (body_) {
     Rigidbody* b = body_;

@@ -89,6 +89,7 @@ void Rigidbody::Leave() {
 void Rigidbody::DetachFromWorld() {
   if (!inWorld_) return;
   PhysicsWorld& w = PhysicsWorld::Instance();
+  w.CompletePendingQueries();
   velocity_ = FromBt(body_->getLinearVelocity());
   angularVelocity_ = FromBt(body_->getAngularVelocity());
   if (bodyInWorld_) w.RemoveObject(body_.get(), true);
@@ -105,6 +106,7 @@ void Rigidbody::DetachFromWorld() {
 }
 
 void Rigidbody::AttachCollider(Collider* c) {
+  PhysicsWorld::Instance().CompletePendingQueries();
   if (std::find(colliders_.begin(), colliders_.end(), c) != colliders_.end()) return;
   colliders_.push_back(c);
   std::sort(colliders_.begin(), colliders_.end(),
@@ -134,6 +136,7 @@ bool Rigidbody::UpdateChildPose(Collider* c) {
 }
 
 void Rigidbody::DetachCollider(Collider* c) {
+  PhysicsWorld::Instance().CompletePendingQueries();
   auto it = std::find(colliders_.begin(), colliders_.end(), c);
   if (it == colliders_.end()) return;
   colliders_.erase(it);
