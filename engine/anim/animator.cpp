@@ -96,8 +96,31 @@ void Animator::Write(int index, const AnimatorWrite& w) {
     case AnimatorWrite::Kind::SetTrigger: v.b = true; break;
     case AnimatorWrite::Kind::ResetTrigger: v.b = false; break;
   }
-  writes_.push_back(w);
-  writes_.back().name = parameters_[index].name;
+  if (record_.size() != recordCapacity_) record_.resize(recordCapacity_);
+  AnimatorWrite& slot = record_[writeHead_];
+  slot.kind = w.kind;
+  slot.name.assign(parameters_[index].name);  // reuses the slot's storage
+  slot.floatValue = w.floatValue;
+  slot.intValue = w.intValue;
+  slot.boolValue = w.boolValue;
+  writeHead_ = (writeHead_ + 1) % recordCapacity_;
+  if (writeCount_ < recordCapacity_) ++writeCount_;
+}
+
+std::vector<AnimatorWrite> Animator::writes() const {
+  std::vector<AnimatorWrite> out;
+  out.reserve(writeCount_);
+  const size_t first = (writeHead_ + recordCapacity_ - writeCount_) % recordCapacity_;
+  for (size_t i = 0; i < writeCount_; ++i) out.push_back(record_[(first + i) % recordCapacity_]);
+  return out;
+}
+
+void Animator::SetWriteRecordCapacity(size_t capacity) {
+  recordCapacity_ = capacity == 0 ? 1 : capacity;
+  record_.clear();
+  record_.shrink_to_fit();
+  writeHead_ = 0;
+  writeCount_ = 0;
 }
 
 void Animator::SetFloat(std::string_view name, float value) {

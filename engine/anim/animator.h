@@ -8,6 +8,9 @@
 // without a parameter list. Writing an existing parameter with the wrong kind logs a warning
 // and changes nothing, as the engine's animators do. A trigger stays set until it is reset or
 // consumed by a transition (`ConsumeTrigger`).
+//
+// The record keeps the most recent writes (256 unless set otherwise), so that an animator
+// written every frame neither grows without end nor allocates once its record is full.
 
 #include <cstdint>
 #include <string>
@@ -79,8 +82,13 @@ class Animator final : public Behaviour {
 
   const std::vector<AnimatorControllerParameter>& parameters() const { return parameters_; }
   int parameterCount() const { return static_cast<int>(parameters_.size()); }
-  const std::vector<AnimatorWrite>& writes() const { return writes_; }
-  void ClearWrites() { writes_.clear(); }
+  // The recorded writes, oldest first.
+  std::vector<AnimatorWrite> writes() const;
+  size_t writeCount() const { return writeCount_; }
+  void ClearWrites() { writeCount_ = 0; }
+  static constexpr size_t kDefaultWriteRecord = 256;
+  // How many of the latest writes are kept (at least 1); changing it clears the record.
+  void SetWriteRecordCapacity(size_t capacity);
   // Parameters back to their authored defaults (the engine's Rebind); the record stays.
   void Rebind();
 
@@ -105,7 +113,10 @@ class Animator final : public Behaviour {
 
   std::vector<AnimatorControllerParameter> parameters_;
   std::vector<Value> values_;
-  std::vector<AnimatorWrite> writes_;
+  std::vector<AnimatorWrite> record_;  // a ring of `recordCapacity_` slots, allocated on first write
+  size_t recordCapacity_ = kDefaultWriteRecord;
+  size_t writeHead_ = 0;  // the slot the next write goes to
+  size_t writeCount_ = 0;
   float speed_ = 1.0f;
 };
 

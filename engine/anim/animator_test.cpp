@@ -125,5 +125,21 @@ TEST_F(AnimatorTest, EnabledFlagAndTypeNameAreRegistered) {
   EXPECT_TRUE(a->IsTriggerSet("t")) << "parameters keep their values while disabled";
 }
 
+TEST_F(AnimatorTest, RecordKeepsTheLatestWritesOldestFirst) {
+  auto* a = MakeComponent<Animator>();
+  a->SetWriteRecordCapacity(3);
+  for (int i = 0; i < 5; ++i) a->SetInteger("step", i);
+  const auto w = a->writes();
+  ASSERT_EQ(w.size(), 3u);
+  EXPECT_EQ(w[0].intValue, 2);
+  EXPECT_EQ(w[2].intValue, 4);
+  EXPECT_EQ(a->GetInteger("step"), 4);
+  a->ClearWrites();
+  EXPECT_TRUE(a->writes().empty());
+  a->SetTrigger("t");
+  ASSERT_EQ(a->writes().size(), 1u);
+  EXPECT_EQ(a->writes()[0].name, "t");
+}
+
 }  // namespace
 }  // namespace engine
