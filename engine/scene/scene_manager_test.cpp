@@ -135,6 +135,18 @@ TEST_F(SceneManagerTest, ALoadRequestedDuringTheLoadedNotificationRunsInALaterFr
   EXPECT_TRUE(SceneManager::GetSceneByName("beta")->isLoaded());
 }
 
+TEST_F(SceneManagerTest, LoadsAreIntegratedOnlyWhereTheLoopHasThePreloadingStep) {
+  FrameLoop loop = FrameLoop::Default();
+  ASSERT_TRUE(loop.Find(StageKind::EarlyUpdate)->RemoveStep("UpdatePreloading"));
+  world().SetFrameLoop(loop);
+  auto op = SceneManager::LoadSceneAsync("alpha", LoadSceneMode::Additive);
+  StepFrames(5);
+  EXPECT_FLOAT_EQ(op->progress(), 0.0f);
+  world().SetFrameLoop(FrameLoop::Default());
+  StepFrames(2);
+  EXPECT_TRUE(op->isDone());
+}
+
 TEST_F(SceneManagerTest, SingleLoadsReplaceTheLoadedScenesButKeepObjectsKeptAcrossLoads) {
   std::vector<std::string> unloaded;
   SceneManager::sceneUnloaded().Add([&](Scene* s) { unloaded.push_back(s->name()); });
