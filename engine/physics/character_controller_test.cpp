@@ -35,6 +35,18 @@ TEST_F(ControllerTest, FallsToTheFloorAndStaysGrounded) {
   EXPECT_FALSE(HasFlag(f, CollisionFlags::Sides));
 }
 
+TEST_F(ControllerTest, SimpleMoveWalksAtASpeedAndFalls) {
+  World::Current().RunFrames(1);
+  float dt = Time::deltaTime();
+  cc->transform()->SetPosition({0, 3, 0});
+  bool grounded = false;
+  for (int i = 0; i < 100; ++i) grounded = cc->SimpleMove({2, 5, 0});  // the upward part is dropped
+  EXPECT_TRUE(grounded);
+  EXPECT_NEAR(Feet(), cc->skinWidth(), 0.02f);
+  EXPECT_NEAR(cc->transform()->position().x, 2 * dt * 100, 0.01f);
+  EXPECT_NEAR(cc->velocity().x, 2.0f, 0.01f);
+}
+
 TEST_F(ControllerTest, StepsOntoLowLedgesOnly) {
   struct Case {
     float height;

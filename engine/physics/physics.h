@@ -10,10 +10,23 @@
 //
 // Contacts: a pair of colliders reports (trigger enter, stay and exit, or collision enter,
 // stay and exit) only when one side moves with a rigid body (kinematic ones too) or is a
-// character controller; two static colliders never report. A collider that is disabled,
-// destroyed or whose object is deactivated while touching ends its contacts at once: the
-// other side receives the exit (trigger or collision) with it, and its own object's
-// components do too while that object stays active.
+// character controller; two static colliders never report, so level geometry does not set off
+// the volumes of a scene as it loads. Messages go to the components of each collider's object
+// and, for a collider riding on a body of another object, of the body's object too.
+//
+// A collider that is disabled, destroyed, or whose object is deactivated while touching ends
+// its contacts at once: the other side receives the exit (trigger or collision) with it, while
+// the leaving collider still reads as it was. The leaving collider's own object hears the exit
+// too when it stays active (only the collider was switched off); an object that is being
+// deactivated or destroyed at the end of the frame does not. So a volume that tracks only
+// "something is inside" goes back to outside when its last visitor is switched off or
+// destroyed, exactly as if it had walked out, instead of staying inside for good.
+// (DestroyImmediate disables components before it marks the object, so there the leaving
+// object's own components hear the exit as well.)
+//
+// Transforms: a step first brings every collider and body to its transform, and writes moved
+// bodies back to theirs. Queries see transforms moved since then only after SyncTransforms
+// (or with autoSyncTransforms on), as in the engine.
 
 #include <span>
 #include <vector>
