@@ -311,9 +311,10 @@ engine::Object* LocalizationManager::FindTranslatedObject(std::string_view name,
 void LocalizationManager::Update() {
   State& s = S();
   AdvanceStartup();
-  // Switches end in request order, each once its bundle's load has ended; none ends before
-  // start-up has chosen its language, so a switch is never undone by it.
-  while (s.finished && !s.switches.empty() && Settle(s.switches.front().language)) {
+  // Switches end in request order, each once its bundle's load has ended; none ends while
+  // start-up is still choosing its language, so a switch is never undone by it.
+  const bool startupPending = s.initialized && !s.finished;
+  while (!startupPending && !s.switches.empty() && Settle(s.switches.front().language)) {
     Switch sw = std::move(s.switches.front());
     s.switches.pop_front();
     if (s.slots[sw.language].state == LoadState::Loaded) {

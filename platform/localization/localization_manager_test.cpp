@@ -155,6 +155,25 @@ TEST_F(LocalizationTest, SwitchCompletesInALaterFrameAndCallsBack) {
   EXPECT_TRUE(asked.empty());
 }
 
+TEST_F(LocalizationTest, SwitchWaitsForStartupButNotForAnInitialiseThatNeverCame) {
+  hold = true;
+  LM::Initialize("fr");
+  int done = 0;
+  LM::SetCurrentLanguage("en-US", [&] { ++done; });
+  Release();
+  StepFrame();
+  EXPECT_EQ(done, 1);
+  EXPECT_EQ(LM::CurrentLanguageCode(), "en-US") << "the later switch wins over the start-up language";
+
+  aerie::testing::ResetEngineState();
+  SetUp();
+  hold = false;
+  LM::SetCurrentLanguage("fr", [&] { ++done; });
+  StepFrame();
+  EXPECT_EQ(done, 2);
+  EXPECT_EQ(LM::CurrentLanguageCode(), "fr");
+}
+
 TEST_F(LocalizationTest, SwitchesEndInRequestOrderAndWaitForTheirBundle) {
   Start();
   hold = true;
