@@ -543,6 +543,7 @@ bool Options::QualityPresetsAvailable() {
 void Options::ResetForTests() {
   S() = State{};
   OnOptionChanged.Clear();
+  OptionsLocalization::Reset();
 }
 
 }  // namespace game
