@@ -124,12 +124,15 @@ void Story::ContinueInternal() {
     sawLookaheadUnsafeFunctionAfterNewline_ = false;
     if (recursiveContinueCount_ == 1) {
       state_->batchObserving_ = false;
-      std::vector<int> changed;
+      // Swap with a scratch list (keeping both capacities): observers may assign again.
+      std::vector<int>& changed = changedScratch_;
+      changed.clear();
       changed.swap(state_->changedGlobals_);
-      for (int g : changed) {
-        const Value* v = state_->GlobalValue(g);
-        if (v) NotifyObservers(g, *v);
-      }
+      if (!observers_.empty())
+        for (int g : changed) {
+          const Value* v = state_->GlobalValue(g);
+          if (v) NotifyObservers(g, *v);
+        }
     }
   }
 
@@ -715,7 +718,8 @@ void Story::PerformControlCommand(Cmd cmd) {
       if (s.inStringEvaluation()) {
         // Inside choice text: the tag becomes a value beneath the string being built.
         size_t consumed = 0;
-        std::vector<const Value*> parts;
+        std::vector<const Value*>& parts = partsScratch_;
+        parts.clear();
         for (size_t i = s.outputStream_.size(); i-- > 0;) {
           const Value& o = s.outputStream_[i];
           ++consumed;
@@ -738,7 +742,8 @@ void Story::PerformControlCommand(Cmd cmd) {
       size_t consumed = 0;
       std::vector<Value> retained;
       std::string text;
-      std::vector<const Value*> parts;
+      std::vector<const Value*>& parts = partsScratch_;
+      parts.clear();
       for (size_t i = s.outputStream_.size(); i-- > 0;) {
         const Value& o = s.outputStream_[i];
         ++consumed;
@@ -916,12 +921,16 @@ void Story::ProcessChoice(ChoicePointObj* cp) {
   std::vector<std::string> tags;
   auto popStringAndTags = [&]() {
     Value str = s.PopEvaluationStack();
-    std::vector<std::string> group;
-    while (!s.evaluationStack_.empty() && s.evaluationStack_.back().type() == ValueType::Tag) {
-      group.insert(group.begin(), s.evaluationStack_.back().AsString());
-      s.evaluationStack_.pop_back();
+    // Tags lie beneath the string, the last one on top; this group goes before those
+    // already taken.
+    size_t end = s.evaluationStack_.size(), begin = end;
+    while (begin > 0 && s.evaluationStack_[begin - 1].type() == ValueType::Tag) --begin;
+    if (begin != end) {
+      std::vector<std::string> group;
+      for (size_t i = begin; i < end; ++i) group.push_back(s.evaluationStack_[i].AsString());
+      tags.insert(tags.begin(), group.begin(), group.end());
+      s.evaluationStack_.resize(begin);
     }
-    tags.insert(tags.begin(), group.begin(), group.end());
     return str.AsString();
   };
   if (cp->hasChoiceOnlyContent()) choiceOnlyText = popStringAndTags();

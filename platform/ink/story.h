@@ -177,7 +177,8 @@ class Story {
   std::unordered_map<std::string, External> externals_;
   std::vector<Observer> observers_;
   ObserverId nextObserverId_ = 1;
-  std::vector<Value> argScratch_;
+  std::vector<int> changedScratch_;
+  std::vector<const Value*> partsScratch_;
 };
 
 }  // namespace platform::ink
