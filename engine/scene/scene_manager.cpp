@@ -244,6 +244,14 @@ void SceneManager::Attach() {
   World& w = World::Current();
   w.AddStepHandler("UpdatePreloading", [] { Preload(); });
   w.SetDontDestroyOnLoadHook([](GameObject* root) { root->SetScene(KeptAcrossLoadsScene()); });
+  // Objects kept before the manager was first used join the kept-objects scene now.
+  std::vector<GameObject*> kept;
+  w.ForEachObject([&](Object* o) {
+    auto* go = dynamic_cast<GameObject*>(o);
+    if (go != nullptr && go->keepAcrossLoads() && go->scene() == nullptr && go->transform()->parent() == nullptr)
+      kept.push_back(go);
+  });
+  for (GameObject* go : kept) go->SetScene(KeptAcrossLoadsScene());
 }
 
 AsyncOperationPtr SceneManager::LoadSceneAsync(std::string_view sceneName, LoadSceneMode mode) {

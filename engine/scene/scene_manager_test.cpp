@@ -185,6 +185,9 @@ TEST_F(SceneManagerTest, ObjectsOfNoSceneGoWithASingleLoadUnlessKept) {
   EXPECT_TRUE(Object::IsAlive(child));
   Load("beta", LoadSceneMode::Single);
   EXPECT_TRUE(Object::IsAlive(kept));
+  // Kept before the manager was first used: it joined the kept-objects scene.
+  EXPECT_EQ(kept->scene(), SceneManager::KeptAcrossLoadsScene());
+  EXPECT_EQ(SceneManager::KeptAcrossLoadsScene()->rootCount(), 1);
 }
 
 TEST_F(SceneManagerTest, AListedSceneWithoutAFileLoadsEmptyWithAnError) {

@@ -532,6 +532,10 @@ bool Builder::ReadValue(const YAML::Node& n, const TypeDesc* desc, void* dst, co
         return true;
       }
       if (!n.IsMap()) return WrongKind(n, desc, where);
+      if (desc->key == nullptr || desc->element == nullptr || !desc->key->create || !desc->element->create) {
+        Error(where, fmt::format("a {} cannot be authored in content", desc->name));
+        return false;
+      }
       desc->clear(dst);
       bool ok = true;
       for (auto it = n.begin(); it != n.end(); ++it) {
