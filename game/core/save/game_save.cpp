@@ -186,6 +186,11 @@ void AddReload(IGameSaveReload* obj) {
   if (obj != nullptr) service().reloadObjects.push_back(obj);
 }
 
+void RemoveReload(IGameSaveReload* obj) {
+  auto& list = service().reloadObjects;
+  list.erase(std::remove(list.begin(), list.end(), obj), list.end());
+}
+
 void ReloadAll() {
   Service& s = service();
   for (size_t i = 0; i < s.reloadObjects.size(); ++i) s.reloadObjects[i]->Reload();

@@ -116,6 +116,9 @@ std::string LoadField(const Guid& guidBytes, const std::string& guidBase64, std:
 void AddSaveObject(IGameSaveMainObjectBase* obj);
 void RemoveSaveObject(IGameSaveMainObjectBase* obj);
 void AddReload(IGameSaveReload* obj);
+// Every entry of the object; only for reload targets that are destroyed (a scene object that
+// registered as living for the whole game), so that no later reload calls them.
+void RemoveReload(IGameSaveReload* obj);
 void ReloadAll();
 void AddClassType(const engine::TypeInfo& type);
 
