@@ -271,6 +271,31 @@ TEST_F(PhysicsTest, TheFrameLoopStepsTheWorldAtTheFixedDelta) {
   EXPECT_NEAR(body->velocity().y, -9.81f * 0.5f, 0.25f);
 }
 
+TEST_F(PhysicsTest, InterpolatedBodiesShowThePoseBetweenSteps) {
+  Time::SetFixedDeltaTime(0.02f);
+  Rigidbody* plain = Sphere("plain", {0, 10, 0})->gameObject()->AddComponent<Rigidbody>();
+  Rigidbody* smooth = Sphere("smooth", {5, 10, 0})->gameObject()->AddComponent<Rigidbody>();
+  smooth->SetInterpolation(RigidbodyInterpolation::Interpolate);
+  Rigidbody* ahead = Sphere("ahead", {10, 10, 0})->gameObject()->AddComponent<Rigidbody>();
+  ahead->SetInterpolation(RigidbodyInterpolation::Extrapolate);
+  int between = 0;
+  for (int frame = 0; frame < 20; ++frame) {
+    World::Current().RunFrames(1);
+    SCOPED_TRACE(frame);
+    if (smooth->transform()->position().y > smooth->position().y + 1e-4f) ++between;
+    EXPECT_EQ(plain->transform()->position().y, plain->position().y);
+    // Falling: the smooth one shows a point at or above its simulated pose, the extrapolated
+    // one at or below.
+    EXPECT_GE(smooth->transform()->position().y, smooth->position().y);
+    EXPECT_LE(ahead->transform()->position().y, ahead->position().y);
+  }
+  // All three fall the same: the display does not feed back into the simulation.
+  EXPECT_EQ(plain->position().y, smooth->position().y);
+  EXPECT_EQ(plain->position().y, ahead->position().y);
+  EXPECT_LT(plain->position().y, 9.8f);
+  EXPECT_GT(between, 10);
+}
+
 }  // namespace
 }  // namespace engine::physics_test
 

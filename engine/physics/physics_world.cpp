@@ -47,6 +47,10 @@ void HookIntoEngine() {
   if (steppedWorld == &w) return;
   steppedWorld = &w;
   w.AddStepHandler("PhysicsFixedUpdate", [] { PhysicsWorld::Instance().Step(Time::fixedDeltaTime()); });
+  // Interpolated bodies are placed once the frame's steps are done, before the update stage.
+  w.AddStepHandler("AIUpdate", [] {
+    PhysicsWorld::Instance().InterpolateBodies(Time::time() - Time::fixedTime(), Time::fixedDeltaTime());
+  });
 }
 
 const PhysicsObject* ProxyOf(const btCollisionObject* o) {
@@ -385,6 +389,10 @@ void PhysicsWorld::Step(float dt) {
     if (c->attachedRigidbody()) c->SyncFromTransform();
   stepping_ = false;
   ReportContacts(dt);
+}
+
+void PhysicsWorld::InterpolateBodies(float ahead, float step) {
+  for (Rigidbody* b : bodies_) b->Interpolate(ahead, step);
 }
 
 void PhysicsWorld::ReportContacts(float dt) {

@@ -87,6 +87,8 @@ class PhysicsWorld {
   void SyncTransforms();
   // One fixed step: sync, forces, solve, write poses back, report contacts.
   void Step(float dt);
+  // Places the transforms of interpolated bodies between steps.
+  void InterpolateBodies(float ahead, float step);
 
   // Queries, ordered by distance then instance id. `out` may be smaller than the number of
   // hits: the nearest ones are kept. Returns the number written.

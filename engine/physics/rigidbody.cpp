@@ -471,6 +471,15 @@ void Rigidbody::PreStep(float dt) {
   if (!body_) return;
   velocityBeforeStep_ = FromBt(body_->getLinearVelocity());
   btTransform pose = body_->getWorldTransform();
+  if (interpolation_ != RigidbodyInterpolation::None && stepped_ && !hasMovePosition_ && !hasMoveRotation_) {
+    // Back to the simulated pose for the step, so that what rides on the body is where it is.
+    transform()->SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
+    lastPosition_ = transform()->position();
+    lastRotation_ = transform()->rotation();
+  }
+  previousPosition_ = FromBt(pose.getOrigin());
+  previousRotation_ = FromBt(pose.getRotation());
+  stepped_ = true;
   if (isKinematic_) {
     btVector3 v(0, 0, 0), w(0, 0, 0);
     if (hasMovePosition_) {
@@ -513,6 +522,24 @@ void Rigidbody::PreStep(float dt) {
   }
   if (hasMovePosition_ || hasMoveRotation_) PhysicsWorld::Instance().world()->updateSingleAabb(body_.get());
   hasMovePosition_ = hasMoveRotation_ = false;
+}
+
+void Rigidbody::Interpolate(float ahead, float step) {
+  if (!body_ || interpolation_ == RigidbodyInterpolation::None || !stepped_ || !(step > 0.0f)) return;
+  const btTransform& pose = body_->getWorldTransform();
+  Vector3 p = FromBt(pose.getOrigin());
+  Quaternion q = FromBt(pose.getRotation());
+  if (interpolation_ == RigidbodyInterpolation::Interpolate) {
+    float t = Mathf::Clamp01(ahead / step);
+    p = Vector3::LerpUnclamped(previousPosition_, p, t);
+    q = Quaternion::Slerp(previousRotation_, q, t);
+  } else {
+    p += FromBt(body_->getLinearVelocity()) * ahead;
+  }
+  transform()->SetPositionAndRotation(p, q);
+  // What the transform reads now is ours, not a move to follow.
+  lastPosition_ = transform()->position();
+  lastRotation_ = transform()->rotation();
 }
 
 void Rigidbody::PostStep(float) {

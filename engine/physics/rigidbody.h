@@ -42,6 +42,9 @@ class Rigidbody : public Component {
   void SetUseGravity(bool g);
   bool isKinematic() const { return isKinematic_; }
   void SetIsKinematic(bool k);
+  // Interpolate: between steps the transform shows the pose between the last two steps' poses
+  // (one step behind, smooth); Extrapolate: the last pose carried on by the velocity. The
+  // body itself, and the transform during the physics stage, keep the simulated pose.
   RigidbodyInterpolation interpolation() const { return interpolation_; }
   void SetInterpolation(RigidbodyInterpolation i) { interpolation_ = i; }
   CollisionDetectionMode collisionDetectionMode() const { return collisionDetectionMode_; }
@@ -96,6 +99,8 @@ class Rigidbody : public Component {
   void SyncFromTransform();
   void PreStep(float dt);
   void PostStep(float dt);
+  // Places the transform between steps; `ahead` is the scaled time since the last step.
+  void Interpolate(float ahead, float step);
   Vector3 velocityBeforeStep() const { return velocityBeforeStep_; }
   void DetachFromWorld();
 
@@ -135,6 +140,9 @@ class Rigidbody : public Component {
   Vector3 movePosition_;
   Quaternion moveRotation_;
   Vector3 velocityBeforeStep_;
+  Vector3 previousPosition_;  // the simulated pose before the last step
+  Quaternion previousRotation_;
+  bool stepped_ = false;
   // Values kept while the body is out of the world.
   Vector3 velocity_, angularVelocity_;
 };
