@@ -153,9 +153,12 @@ class Parser {
       ++pos_;
       return arr;
     }
+    // Elements gather on a stack shared by all arrays being read, then move into an
+    // array of exactly their number: no regrowing of large element vectors.
+    size_t base = stack_.size();
     for (;;) {
       SkipSpace();
-      arr.Push(ParseValue(depth + 1));
+      stack_.push_back(ParseValue(depth + 1));
       SkipSpace();
       if (pos_ >= s_.size()) Fail("unexpected end of text in an array");
       if (s_[pos_] == ',') {
@@ -164,6 +167,10 @@ class Parser {
       }
       if (s_[pos_] == ']') {
         ++pos_;
+        auto& elements = arr.elements();
+        elements.reserve(stack_.size() - base);
+        for (size_t i = base; i < stack_.size(); ++i) elements.push_back(std::move(stack_[i]));
+        stack_.resize(base);
         return arr;
       }
       Fail("expected ',' or ']'");
@@ -295,6 +302,7 @@ class Parser {
 
   std::string_view s_;
   size_t pos_ = 0;
+  std::vector<JsonValue> stack_;
 };
 
 void WriteValue(std::string& out, const JsonValue& v) {
