@@ -294,6 +294,15 @@ TEST_F(PhysicsTest, InterpolatedBodiesShowThePoseBetweenSteps) {
   EXPECT_EQ(plain->position().y, ahead->position().y);
   EXPECT_LT(plain->position().y, 9.8f);
   EXPECT_GT(between, 10);
+
+  // Moved by the game between steps, an interpolated body keeps the new place and goes on
+  // from there (a long fixed step makes sure that the next frame has no step).
+  Time::SetFixedDeltaTime(1.0f);
+  smooth->transform()->SetPosition({5, 50, 0});
+  World::Current().RunFrames(1);
+  EXPECT_EQ(smooth->transform()->position().y, 50.0f);
+  EXPECT_GT(smooth->transform()->position().y, 49.0f);
+  EXPECT_GT(smooth->position().y, 49.0f);
 }
 
 }  // namespace

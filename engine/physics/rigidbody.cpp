@@ -526,6 +526,13 @@ void Rigidbody::PreStep(float dt) {
 
 void Rigidbody::Interpolate(float ahead, float step) {
   if (!body_ || interpolation_ == RigidbodyInterpolation::None || !stepped_ || !(step > 0.0f)) return;
+  // A transform the game moved since keeps its place: the next step follows it.
+  Transform* t = transform();
+  Vector3 tp = t->position();
+  Quaternion tq = t->rotation();
+  if (tp.x != lastPosition_.x || tp.y != lastPosition_.y || tp.z != lastPosition_.z || tq.x != lastRotation_.x ||
+      tq.y != lastRotation_.y || tq.z != lastRotation_.z || tq.w != lastRotation_.w)
+    return;
   const btTransform& pose = body_->getWorldTransform();
   Vector3 p = FromBt(pose.getOrigin());
   Quaternion q = FromBt(pose.getRotation());
@@ -536,7 +543,7 @@ void Rigidbody::Interpolate(float ahead, float step) {
   } else {
     p += FromBt(body_->getLinearVelocity()) * ahead;
   }
-  transform()->SetPositionAndRotation(p, q);
+  t->SetPositionAndRotation(p, q);
   // What the transform reads now is ours, not a move to follow.
   lastPosition_ = transform()->position();
   lastRotation_ = transform()->rotation();
