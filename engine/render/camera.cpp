@@ -9,6 +9,18 @@
 
 namespace engine {
 
+namespace {
+// Every camera alive, in creation order.
+std::vector<Camera*>& Cameras() {
+  static std::vector<Camera*> cameras;
+  return cameras;
+}
+}  // namespace
+
+Camera::Camera() { Cameras().push_back(this); }
+
+Camera::~Camera() { std::erase(Cameras(), this); }
+
 void Camera::Describe(TypeBuilder<Camera>& t) {
   t.Field("cullingMask", &Camera::cullingMask_);
   t.Field("useOcclusionCulling", &Camera::useOcclusionCulling_);
@@ -19,8 +31,8 @@ void Camera::Describe(TypeBuilder<Camera>& t) {
 }
 
 Camera* Camera::main() {
-  for (Camera* c : Object::FindObjectsOfType<Camera>()) {
-    if (c->CompareTag(kMainCameraTag)) return c;
+  for (Camera* c : Cameras()) {
+    if (Object::IsAlive(c) && c->isActiveAndEnabled() && c->CompareTag(kMainCameraTag)) return c;
   }
   return nullptr;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Camera: the view settings the game changes (culling mask, occlusion culling, clip planes,
 // field of view, enabled). `main()` is the first enabled camera, in creation order, whose
-// object is active and tagged "MainCamera".
+// object is active and tagged "MainCamera"; it is looked up without allocating, since code
+// may ask for it every frame.
 
 #include <cstdint>
 #include <vector>
@@ -14,6 +15,9 @@ class Camera final : public Behaviour {
   AERIE_COMPONENT(Camera, Behaviour)
  public:
   static void Describe(TypeBuilder<Camera>& t);
+
+  Camera();
+  ~Camera() override;
 
   static constexpr const char* kMainCameraTag = "MainCamera";
   static Camera* main();
