@@ -361,7 +361,7 @@ Scene* SceneManager::GetSceneByBuildIndex(int buildIndex) {
 Scene* SceneManager::GetSceneAt(int index) {
   State& s = Attached();
   if (index < 0 || index >= static_cast<int>(s.loaded.size())) {
-    Debug::LogError(fmt::format("GetSceneAt: index {} is out of range (0 to {})", index, s.loaded.size()));
+    Debug::LogError(fmt::format("GetSceneAt: index {} is out of range: {} scenes are loaded", index, s.loaded.size()));
     return s.invalid.get();
   }
   return s.loaded[static_cast<size_t>(index)];
