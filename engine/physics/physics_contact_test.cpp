@@ -194,6 +194,15 @@ TEST_F(FallTest, ABodyLandsWithContactsVelocityAndImpulse) {
   Steps(50);
   EXPECT_NEAR(ball->transform()->position().y, 0.5f, 0.02f);
 
+  // Asleep on the ground it stays in contact without a report every step.
+  body->Sleep();
+  log_.clear();
+  Steps(3);
+  EXPECT_TRUE(log_.empty());
+  body->WakeUp();
+  Physics::Simulate(0.02f);
+  EXPECT_EQ(log_, (Log{"ground CollisionStay ball", "ball CollisionStay ground"}));
+
   log_.clear();
   body->SetPosition({0, 5, 0});
   body->SetVelocity(Vector3::zero);

@@ -466,9 +466,16 @@ void PhysicsWorld::ReportContacts(float dt) {
     }
   }
   std::swap(contacts_, newContacts_);
+  auto awake = [](const Collider* c) {
+    if (c->IsController()) return true;
+    const Rigidbody* rb = c->attachedRigidbody();
+    return rb && !rb->IsSleeping();
+  };
   for (Event& e : events) {
     // A callback may have taken either collider out of the world; its contacts ended then.
     if (e.phase != 2 && (!e.contact.a->inWorld() || !e.contact.b->inWorld())) continue;
+    // Resting contacts of sleeping bodies stay, but do not report every step.
+    if (e.phase == 1 && !awake(e.contact.a) && !awake(e.contact.b)) continue;
     DispatchPair(e.contact, e.phase);
   }
 }
