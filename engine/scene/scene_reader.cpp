@@ -1,5 +1,6 @@
 #include "engine/scene/scene_reader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -155,7 +156,9 @@ class Builder {
 
   void BuildObject(const YAML::Node& n, size_t index);
   void ReadTransform(GameObject* go, const YAML::Node& n);
-  void AddComponents(GameObject* go, const YAML::Node& list);
+  // In a template instance, an entry of a type the instance already has sets that
+  // component's values instead of adding one, and `path` names a child to address.
+  void AddComponents(GameObject* go, const YAML::Node& list, bool instance);
   bool ReadObjectRef(const YAML::Node& n, const TypeDesc* desc, void* dst, const std::string& where);
   bool ReadStruct(const YAML::Node& n, const TypeDesc* desc, void* dst, const std::string& where, int depth);
   bool ReadOpaque(const YAML::Node& n, const TypeDesc* desc, void* dst, const std::string& where, int depth);
@@ -291,7 +294,7 @@ void Builder::BuildObject(const YAML::Node& n, size_t index) {
   entries_.push_back(e);
   built_.objects.push_back(go);
   built_.active.push_back(active);
-  if (Child(n, "components").IsDefined()) AddComponents(go, Child(n, "components"));
+  if (Child(n, "components").IsDefined()) AddComponents(go, Child(n, "components"), Child(n, "template").IsDefined());
 }
 
 void Builder::ReadTransform(GameObject* go, const YAML::Node& n) {
@@ -318,11 +321,12 @@ void Builder::ReadTransform(GameObject* go, const YAML::Node& n) {
   }
 }
 
-void Builder::AddComponents(GameObject* go, const YAML::Node& list) {
+void Builder::AddComponents(GameObject* root, const YAML::Node& list, bool instance) {
   if (!list.IsSequence()) {
     Error("components", fmt::format("wrong value kind: expected a list, found {}", NodeKindName(list)));
     return;
   }
+  std::vector<Component*> matched;  // template components already given values here
   for (size_t i = 0; i < list.size(); ++i) {
     const YAML::Node& c = list[i];
     if (!c.IsMap()) {
@@ -339,8 +343,32 @@ void Builder::AddComponents(GameObject* go, const YAML::Node& list) {
       Error("", fmt::format("unknown type \"{}\": not a component that content can add", typeName));
       continue;
     }
-    Component* comp = go->AddComponent(*type);
+    GameObject* go = root;
+    if (Child(c, "path").IsDefined()) {
+      std::string path = Scalar(Child(c, "path"));
+      Transform* t = instance && !path.empty() ? root->transform()->Find(path) : nullptr;
+      if (!instance) {
+        Error(typeName + ".path", "a path addresses the objects of a template instance only");
+        continue;
+      }
+      if (t == nullptr) {
+        Error(typeName + ".path", fmt::format("dangling reference: the instance has no object \"{}\"", path));
+        continue;
+      }
+      go = t->gameObject();
+    }
+    Component* comp = nullptr;
+    if (instance) {
+      for (Component* existing : go->components()) {
+        if (&existing->GetType() == type && std::find(matched.begin(), matched.end(), existing) == matched.end()) {
+          comp = existing;
+          break;
+        }
+      }
+    }
+    if (comp == nullptr) comp = go->AddComponent(*type);
     if (comp == nullptr) continue;
+    matched.push_back(comp);
     if (Child(c, "enabled").IsDefined()) {
       bool enabled = true;
       if (!YAML::convert<bool>::decode(Child(c, "enabled"), enabled)) {

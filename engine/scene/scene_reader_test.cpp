@@ -144,10 +144,15 @@ objects:
     active: false
     parent: 2
     tag: Spare
-    components: [{type: Marker}]
+    components:
+      - {type: Marker}
+      - {type: Probe, fields: {speed: 7}}
+      - {type: Probe, path: Lid, enabled: false, fields: {target: {ref: 2}}}
+      - {type: Probe, path: Nowhere}
 )");
   Scene* scene = Load("yard");
-  EXPECT_TRUE(log.Entries().empty()) << log.Entries().front().message;
+  EXPECT_TRUE(LoggedError("object 3 \"\", field Probe.path: dangling reference: the instance has no object \"Nowhere\""));
+  EXPECT_EQ(log.Count(LogType::Error), 1u);
   GameObject* crate = Find(scene, "Crate A");
   ASSERT_NE(crate, nullptr);
   EXPECT_TRUE(crate->activeInHierarchy());
@@ -177,7 +182,15 @@ objects:
   EXPECT_FALSE(spare->activeSelf());
   EXPECT_EQ(spare->tag(), "Spare");
   EXPECT_NE(spare->GetComponent<Marker>(), nullptr);
-  EXPECT_NE(spare->GetComponent<Probe>(), nullptr);
+  // Components the template has take the instance's values; `path` reaches a child.
+  ASSERT_EQ(spare->GetComponents<Probe>().size(), 1u);
+  EXPECT_FLOAT_EQ(spare->GetComponent<Probe>()->speed, 7.0f);
+  GameObject* lid = spare->transform()->Find("Lid")->gameObject();
+  ASSERT_EQ(lid->GetComponents<Probe>().size(), 1u);  // the template's lid has none: added
+  EXPECT_FALSE(lid->GetComponent<Probe>()->enabled());
+  EXPECT_EQ(lid->GetComponent<Probe>()->target.Get(), keeper->gameObject());
+  // The template is unchanged.
+  EXPECT_FLOAT_EQ(ContentLibrary::GetTemplate("crate")->GetComponent<Probe>()->speed, 3.0f);
 }
 
 TEST_F(SceneReaderTest, AssetsAreReferencedByName) {
