@@ -16,6 +16,7 @@
 #include "engine/physics/box_collider.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/physics_world.h"
+#include "engine/physics/raycast_command.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/sphere_collider.h"
 
@@ -145,6 +146,19 @@ void BM_OverlapSphereNonAlloc(benchmark::State& state) {
   state.counters["allocations"] = static_cast<double>(allocations.load() - before);
 }
 BENCHMARK(BM_OverlapSphereNonAlloc);
+
+// The same 256 rays as one batch on the worker threads (per batch).
+void BM_RaycastCommandBatch(benchmark::State& state) {
+  BuildLevel();
+  Physics::SyncTransforms();
+  auto rays = Rays();
+  NativeArray<RaycastCommand> commands(rays.size(), Allocator::Persistent);
+  NativeArray<RaycastHit> results(rays.size(), Allocator::Persistent);
+  for (size_t i = 0; i < rays.size(); ++i) commands[i] = RaycastCommand(rays[i].from, rays[i].dir, 30.0f);
+  for (auto _ : state) RaycastCommand::ScheduleBatch(commands, results, 16).Complete();
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(rays.size()));
+}
+BENCHMARK(BM_RaycastCommandBatch)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // One step of 200 balls falling onto a floor among the static boxes.
 void BM_Step200Bodies(benchmark::State& state) {
