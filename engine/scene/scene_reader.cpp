@@ -238,7 +238,8 @@ void Builder::BuildObject(const YAML::Node& n, size_t index) {
   }
   std::string id = Scalar(Child(n, "id"));
   std::string name = Child(n, "name").IsScalar() ? Child(n, "name").Scalar() : std::string();
-  label_ = fmt::format("object {} \"{}\"", id.empty() ? fmt::format("#{}", index) : id, name);
+  const std::string shown = name.empty() && Child(n, "template").IsDefined() ? Scalar(Child(n, "template")) : name;
+  label_ = fmt::format("object {} \"{}\"", id.empty() ? fmt::format("#{}", index) : id, shown);
 
   bool active = true;
   if (Child(n, "active").IsDefined() && !YAML::convert<bool>::decode(Child(n, "active"), active)) {

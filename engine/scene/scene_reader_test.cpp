@@ -151,7 +151,7 @@ objects:
       - {type: Probe, path: Nowhere}
 )");
   Scene* scene = Load("yard");
-  EXPECT_TRUE(LoggedError("object 3 \"\", field Probe.path: dangling reference: the instance has no object \"Nowhere\""));
+  EXPECT_TRUE(LoggedError("object 3 \"crate\", field Probe.path: dangling reference: the instance has no object \"Nowhere\""));
   EXPECT_EQ(log.Count(LogType::Error), 1u);
   GameObject* crate = Find(scene, "Crate A");
   ASSERT_NE(crate, nullptr);
