@@ -170,8 +170,15 @@ Vector3 CharacterController::Slide(Vector3 pos, Vector3 motion, CollisionFlags& 
       n = n.normalized();
       if (n == Vector3::zero) break;
     }
+    Vector3 flat(remaining.x, 0.0f, remaining.z);
     remaining = Vector3::ProjectOnPlane(remaining, n);
     if (wall && remaining.y > 0.0f) remaining.y = 0.0f;
+    if (noClimb && !wall) {
+      // Walking up a slope it can climb, the controller keeps its pace over the ground.
+      Vector3 along(remaining.x, 0.0f, remaining.z);
+      float a = along.magnitude();
+      if (a > 1e-6f) remaining *= flat.magnitude() / a;
+    }
     // Never turn back against the requested motion.
     if (Vector3::Dot(remaining, original) <= 0.0f) break;
   }
@@ -256,7 +263,6 @@ CollisionFlags CharacterController::Move(Vector3 motion) {
   SyncFromTransform();
   velocity_ = dt > 0.0f ? (p - start) / dt : Vector3::zero;
   collisionFlags_ = flags;
-  (void)cosLimit;
   return flags;
 }
 

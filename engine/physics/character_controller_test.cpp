@@ -87,6 +87,8 @@ TEST_F(ControllerTest, ClimbsSlopesUpToTheLimit) {
     Walk(80);  // 4 m of walking
     if (c.climbs) {
       EXPECT_GT(Feet(), 0.8f * std::tan(rad)) << "x " << cc->transform()->position().x;
+      EXPECT_NEAR(cc->transform()->position().x, -1.0f + 4.0f, 0.01f);  // full pace up the slope
+      EXPECT_FALSE(HasFlag(cc->collisionFlags(), CollisionFlags::Sides));
     } else {
       EXPECT_LT(Feet(), 0.35f) << "x " << cc->transform()->position().x;
     }
