@@ -6,7 +6,6 @@
 
 #include "engine/log/log.h"
 #include "engine/object/world.h"
-#include "game/core/options/options_audio_mixer.h"
 
 namespace game {
 
@@ -19,10 +18,12 @@ AudioOptions& AudioOptions::instance() {
   return options;
 }
 
-void AudioOptions::Init(IOptionsAudioMixer* newMixer) {
+void AudioOptions::Init(engine::AudioMixer* newMixer) {
   mixer = newMixer;
   initialMasterVolume = 0.0f;
-  if (mixer != nullptr && !mixer->GetFloat(kMasterVolume, initialMasterVolume)) {
+  if (newMixer == nullptr) {
+    engine::Debug::LogError("AudioOptions: no audio mixer to set the volumes on");
+  } else if (!newMixer->GetFloat(kMasterVolume, initialMasterVolume)) {
     initialMasterVolume = 0.0f;
     engine::Debug::LogWarning(fmt::format("AudioOptions: the mixer exposes no \"{}\"", kMasterVolume));
   }
@@ -54,14 +55,15 @@ float AudioOptions::LevelFromFraction(float frac) {
 }
 
 void AudioOptions::SetVolume(std::string_view mixerLabel, float frac, bool usePlatformModifier, bool useMasterBoost) {
-  if (mixer == nullptr) return;
+  engine::AudioMixer* target = mixer.Get();
+  if (target == nullptr) return;
   float level = LevelFromFraction(frac);
   if (frac > 0.0f) {
     if (useMasterBoost) level += initialMasterVolume;
     if (usePlatformModifier) level += PlatformMasterModifier;
   }
   if (!std::isfinite(level)) level = kSilentDb;
-  if (!mixer->SetFloat(mixerLabel, level)) {
+  if (!target->SetFloat(mixerLabel, level)) {
     engine::Debug::LogWarning(fmt::format("AudioOptions: the mixer exposes no \"{}\"", mixerLabel));
   }
 }

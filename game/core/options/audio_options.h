@@ -10,11 +10,10 @@
 
 #include <string_view>
 
+#include "engine/audio/audio_mixer.h"
 #include "game/core/options/options.h"
 
 namespace game {
-
-class IOptionsAudioMixer;
 
 class AudioOptions {
  public:
@@ -25,9 +24,9 @@ class AudioOptions {
 
   static AudioOptions& instance();
 
-  // Keeps the mixer (not owned; it must outlive its use here), reads its authored
-  // "MasterVolume", subscribes to the option changes and applies all three levels.
-  void Init(IOptionsAudioMixer* mixer);
+  // Keeps the mixer, reads its authored "MasterVolume", subscribes to the option changes and
+  // applies all three levels.
+  void Init(engine::AudioMixer* mixer);
   void OnOptionChanged(Options::AllOptions key);
   // Sets one mixer parameter from a fraction.
   void SetVolume(std::string_view mixerLabel, float frac, bool usePlatformModifier, bool useMasterBoost);
@@ -41,7 +40,7 @@ class AudioOptions {
   // The level SetVolume gives a fraction before any boost.
   static float LevelFromFraction(float frac);
 
-  IOptionsAudioMixer* mixer = nullptr;
+  engine::Ref<engine::AudioMixer> mixer;
   float initialMasterVolume = 0.0f;
   float musicModifier = 1.0f;
   static inline float PlatformMasterModifier = 0.0f;

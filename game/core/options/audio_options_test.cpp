@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "game/core/options/options_audio_mixer.h"
 #include "game/core/options/options_test_support.h"
 #include "tests/support/world_fixture.h"
 
@@ -19,29 +18,26 @@ using testing::MakeDefinitions;
 using testing::PlainDefinitions;
 using testing::Slider;
 
-// A mixer with the three exposed parameters that records every write.
-class RecordingMixer : public IOptionsAudioMixer {
- public:
-  explicit RecordingMixer(float authoredMaster = 0.0f) {
-    params = {{"MasterVolume", authoredMaster}, {"MusicVolume", 0.0f}, {"EffectsVolume", 0.0f}};
-  }
-  bool GetFloat(std::string_view name, float& value) const override {
-    auto it = params.find(std::string(name));
-    if (it == params.end()) return false;
-    value = it->second;
-    return true;
-  }
-  bool SetFloat(std::string_view name, float value) override {
-    writes.emplace_back(name);
-    auto it = params.find(std::string(name));
-    if (it == params.end()) return false;
-    it->second = value;
-    return true;
-  }
-  float operator[](const std::string& name) const { return params.at(name); }
-  std::map<std::string, float> params;
-  std::vector<std::string> writes;
-};
+// The game's mixer: the three exposed parameters, the master authored at `authoredMaster`.
+engine::AudioMixer* Mixer(float authoredMaster = 0.0f) {
+  auto* mixer = new engine::AudioMixer();  // owned by the World
+  mixer->ExposeParameter("MasterVolume", authoredMaster);
+  mixer->ExposeParameter("MusicVolume", 0.0f);
+  mixer->ExposeParameter("EffectsVolume", 0.0f);
+  return mixer;
+}
+
+float Level(engine::AudioMixer* mixer, const char* name) {
+  float value = 12345.0f;
+  EXPECT_TRUE(mixer->GetFloat(name, value)) << name;
+  return value;
+}
+
+// Marks every parameter, so that a test sees which ones were set afterwards.
+constexpr float kUntouched = 99.0f;
+void Mark(engine::AudioMixer* mixer) {
+  for (const char* name : {"MasterVolume", "MusicVolume", "EffectsVolume"}) mixer->SetFloat(name, kUntouched);
+}
 
 class AudioOptionsTest : public aerie::testing::WorldTest {
  protected:
@@ -61,14 +57,16 @@ constexpr float kHalfDb = -13.862944f;  // 20 ln 0.5
 
 TEST_F(AudioOptionsTest, InitAppliesAllThreeLevelsWithTheAuthoredMaster) {
   InstallOptions();
-  RecordingMixer mixer(-3.0f);
-  audio().Init(&mixer);
-  EXPECT_EQ(mixer.writes, (std::vector<std::string>{"MasterVolume", "MusicVolume", "EffectsVolume"}));
-  EXPECT_FLOAT_EQ(mixer["MasterVolume"], -3.0f);
-  EXPECT_FLOAT_EQ(mixer["MusicVolume"], 0.0f);
+  engine::AudioMixer* mixer = Mixer(-3.0f);
+  mixer->SetFloat("MusicVolume", kUntouched);
+  mixer->SetFloat("EffectsVolume", kUntouched);
+  audio().Init(mixer);
+  EXPECT_FLOAT_EQ(Level(mixer, "MasterVolume"), -3.0f);
+  EXPECT_FLOAT_EQ(Level(mixer, "MusicVolume"), 0.0f);
+  EXPECT_FLOAT_EQ(Level(mixer, "EffectsVolume"), 0.0f);
   AudioOptions::SetPlatformMasterModifier(2.0f);
-  EXPECT_FLOAT_EQ(mixer["MasterVolume"], -1.0f);
-  EXPECT_FLOAT_EQ(mixer["EffectsVolume"], 0.0f);  // offsets apply to the master only
+  EXPECT_FLOAT_EQ(Level(mixer, "MasterVolume"), -1.0f);
+  EXPECT_FLOAT_EQ(Level(mixer, "EffectsVolume"), 0.0f);  // offsets apply to the master only
 }
 
 TEST_F(AudioOptionsTest, LevelsFromFractions) {
@@ -79,23 +77,23 @@ TEST_F(AudioOptionsTest, LevelsFromFractions) {
   // The natural logarithm; 0 and below give the floor; above 1 stays unclamped.
   const Case cases[] = {{1.0f, 0.0f},       {0.5f, kHalfDb}, {2.0f, -kHalfDb}, {0.0f, AudioOptions::kSilentDb},
                         {-0.2f, AudioOptions::kSilentDb}, {NAN, AudioOptions::kSilentDb}};
-  RecordingMixer mixer(-3.0f);
-  audio().Init(&mixer);
+  engine::AudioMixer* mixer = Mixer(-3.0f);
+  audio().Init(mixer);
   AudioOptions::PlatformMasterModifier = 1.5f;
   for (const Case& c : cases) {
     audio().SetVolume("MusicVolume", c.frac, false, false);
-    EXPECT_NEAR(mixer["MusicVolume"], c.db, 1e-4f) << c.frac;
+    EXPECT_NEAR(Level(mixer, "MusicVolume"), c.db, 1e-4f) << c.frac;
     // The boosts are added to a real level only, never to the floor.
     audio().SetVolume("MasterVolume", c.frac, true, true);
     const float boosted = c.frac > 0.0f ? c.db - 3.0f + 1.5f : AudioOptions::kSilentDb;
-    EXPECT_NEAR(mixer["MasterVolume"], boosted, 1e-4f) << c.frac;
+    EXPECT_NEAR(Level(mixer, "MasterVolume"), boosted, 1e-4f) << c.frac;
   }
 }
 
 TEST_F(AudioOptionsTest, EachVolumeChangeSetsOnlyItsParameter) {
   InstallOptions();
-  RecordingMixer mixer;
-  audio().Init(&mixer);
+  engine::AudioMixer* mixer = Mixer();
+  audio().Init(mixer);
   struct Case {
     Options::AllOptions key;
     const char* parameter;
@@ -104,38 +102,42 @@ TEST_F(AudioOptionsTest, EachVolumeChangeSetsOnlyItsParameter) {
                         {Options::MUSIC_VOLUME, "MusicVolume"},
                         {Options::EFFECTS_VOLUME, "EffectsVolume"}};
   for (const Case& c : cases) {
-    mixer.writes.clear();
+    Mark(mixer);
     Options::SetOption(c.key, 5);
-    EXPECT_EQ(mixer.writes, std::vector<std::string>{c.parameter});
-    EXPECT_NEAR(mixer[c.parameter], kHalfDb, 1e-4f);
+    for (const Case& other : cases) {
+      const float expected = other.key == c.key ? kHalfDb : kUntouched;
+      EXPECT_NEAR(Level(mixer, other.parameter), expected, 1e-4f) << c.parameter << " set, " << other.parameter;
+    }
   }
-  mixer.writes.clear();
+  Mark(mixer);
   Options::SetOption(Options::HEADBOB, 1);
-  EXPECT_TRUE(mixer.writes.empty());
+  Options::OnOptionChanged.Invoke(Options::LANGUAGE);
+  for (const Case& c : cases) EXPECT_FLOAT_EQ(Level(mixer, c.parameter), kUntouched);
 }
 
 TEST_F(AudioOptionsTest, MusicExtraScaleMultipliesTheMusicFraction) {
   InstallOptions();
-  RecordingMixer mixer;
-  audio().Init(&mixer);
-  mixer.writes.clear();
+  engine::AudioMixer* mixer = Mixer();
+  audio().Init(mixer);
+  Mark(mixer);
   audio().SetMusicExtraScale(0.5f);
-  EXPECT_NEAR(mixer["MusicVolume"], kHalfDb, 1e-4f);
+  EXPECT_NEAR(Level(mixer, "MusicVolume"), kHalfDb, 1e-4f);
   audio().SetMusicExtraScale(0.0f);
-  EXPECT_FLOAT_EQ(mixer["MusicVolume"], AudioOptions::kSilentDb);
-  EXPECT_EQ(mixer.writes, (std::vector<std::string>{"MusicVolume", "MusicVolume"}));
+  EXPECT_FLOAT_EQ(Level(mixer, "MusicVolume"), AudioOptions::kSilentDb);
+  EXPECT_FLOAT_EQ(Level(mixer, "MasterVolume"), kUntouched);
+  EXPECT_FLOAT_EQ(Level(mixer, "EffectsVolume"), kUntouched);
   Options::SetOption(Options::MUSIC_VOLUME, 10);  // the scale stays in force
-  EXPECT_FLOAT_EQ(mixer["MusicVolume"], AudioOptions::kSilentDb);
+  EXPECT_FLOAT_EQ(Level(mixer, "MusicVolume"), AudioOptions::kSilentDb);
 }
 
 TEST_F(AudioOptionsTest, StoredVolumesOutsideTheirRangeFromTheFile) {
   // Master 20 of 10 plays above 0 dB; music -5 has no logarithm and is silent.
   InstallOptions({0, 0, 0, 0, 0, 20, -5, 0});
-  RecordingMixer mixer;
-  audio().Init(&mixer);
-  EXPECT_NEAR(mixer["MasterVolume"], 20.0f * std::log(2.0f), 1e-4f);
-  EXPECT_FLOAT_EQ(mixer["MusicVolume"], AudioOptions::kSilentDb);
-  EXPECT_FLOAT_EQ(mixer["EffectsVolume"], AudioOptions::kSilentDb);
+  engine::AudioMixer* mixer = Mixer();
+  audio().Init(mixer);
+  EXPECT_NEAR(Level(mixer, "MasterVolume"), 20.0f * std::log(2.0f), 1e-4f);
+  EXPECT_FLOAT_EQ(Level(mixer, "MusicVolume"), AudioOptions::kSilentDb);
+  EXPECT_FLOAT_EQ(Level(mixer, "EffectsVolume"), AudioOptions::kSilentDb);
 }
 
 TEST_F(AudioOptionsTest, VolumeSliderWithoutSpanIsSilentNotNaN) {
@@ -146,30 +148,36 @@ TEST_F(AudioOptionsTest, VolumeSliderWithoutSpanIsSilentNotNaN) {
   engine::File::WriteAllBytes(testing::OptionsFilePath(), BigEndian({0, 0, 0, 0, 0, 4, 9}));
   Options::SetDefinitions(MakeDefinitions(defs));
   EXPECT_TRUE(LoggedError("slider MASTER_VOLUME needs minValue below maxValue"));
-  RecordingMixer mixer;
-  audio().Init(&mixer);
-  EXPECT_FLOAT_EQ(mixer["MasterVolume"], AudioOptions::kSilentDb);  // 0/0
-  EXPECT_FLOAT_EQ(mixer["MusicVolume"], AudioOptions::kSilentDb);   // 5/0
+  engine::AudioMixer* mixer = Mixer();
+  audio().Init(mixer);
+  EXPECT_FALSE(LoggedError("not a number"));
+  EXPECT_FLOAT_EQ(Level(mixer, "MasterVolume"), AudioOptions::kSilentDb);  // 0/0
+  EXPECT_FLOAT_EQ(Level(mixer, "MusicVolume"), AudioOptions::kSilentDb);   // 5/0
 }
 
 TEST_F(AudioOptionsTest, MissingParameterIsLoggedAndOthersStillSet) {
   InstallOptions();
-  RecordingMixer mixer;
-  mixer.params.erase("MasterVolume");
-  audio().Init(&mixer);
+  auto* mixer = new engine::AudioMixer();
+  mixer->ExposeParameter("EffectsVolume", kUntouched);
+  audio().Init(mixer);
   EXPECT_EQ(audio().initialMasterVolume, 0.0f);
   EXPECT_TRUE(log.Contains(engine::LogType::Warning, "the mixer exposes no \"MasterVolume\""));
-  EXPECT_FLOAT_EQ(mixer["EffectsVolume"], 0.0f);
+  EXPECT_FLOAT_EQ(Level(mixer, "EffectsVolume"), 0.0f);
+  audio().Init(nullptr);
+  EXPECT_TRUE(LoggedError("no audio mixer"));
+  Options::SetOption(Options::MASTER_VOLUME, 3);  // nothing to set, nothing breaks
 }
 
 TEST_F(AudioOptionsTest, InitTwiceSubscribesOnce) {
   InstallOptions();
-  RecordingMixer mixer;
-  audio().Init(&mixer);
-  audio().Init(&mixer);
-  mixer.writes.clear();
+  engine::AudioMixer* mixer = Mixer();
+  audio().Init(mixer);
+  audio().Init(mixer);
+  int calls = 0;
+  Options::OnOptionChanged.Add(engine::Delegate<void(Options::AllOptions)>([&](Options::AllOptions) { ++calls; }));
   Options::SetOption(Options::EFFECTS_VOLUME, 3);
-  EXPECT_EQ(mixer.writes.size(), 1u);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(Options::OnOptionChanged.Count(), 2u);  // the volumes' listener and this one
 }
 
 }  // namespace

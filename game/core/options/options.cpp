@@ -343,26 +343,28 @@ bool EnabledAt(Options::AllOptions key, int depth) {
 
 bool Options::GetEnabled(AllOptions key) { return EnabledAt(key, 0); }
 
-engine::Object* Options::GetFontForOption(AllOptions key, int currentValue) {
+engine::Font* Options::GetFontForOption(AllOptions key, int currentValue) {
   if (key == LANGUAGE) {
     const OptionDefinition* d = Definition(key, "GetFontForOption");
     if (d != nullptr && currentValue >= 0 && static_cast<size_t>(currentValue) < d->localizedOptionList.size()) {
       const std::string& term = d->localizedOptionList[static_cast<size_t>(currentValue)];
+      // Each language's own name is drawn in a font that has its glyphs.
       if (term == kLanguages[0].term || term == kLanguages[1].term || term == kLanguages[2].term ||
           term == kLanguages[3].term) {
-        if (OptionsLocalization::FindTranslatedObject(kPanelFontMaterial) != nullptr) {
-          return OptionsLocalization::FindTranslatedObject(FontNameOf(kPanelFontMaterial));
+        if (OptionsLocalization::FindMaterial(kPanelFontMaterial) != nullptr) {
+          return OptionsLocalization::FindFont(FontNameOf(kPanelFontMaterial));
         }
       } else if (term == kLanguages[4].term) {
-        return OptionsLocalization::FindTranslatedObject("MPLUS1p-Bold_JapaneseLanguageName");
+        return OptionsLocalization::FindFont("MPLUS1p-Bold_JapaneseLanguageName");
       } else if (term == kLanguages[5].term) {
-        return OptionsLocalization::FindTranslatedObject("NotoSansKR-Bold_KoreanLanguageName");
+        return OptionsLocalization::FindFont("NotoSansKR-Bold_KoreanLanguageName");
       }
     }
   }
+  // Every other value is drawn in the current language's font.
   const std::string material = OptionsLocalization::Translate(kPanelFontMaterial);
-  if (OptionsLocalization::FindTranslatedObject(material) == nullptr) return nullptr;
-  return OptionsLocalization::FindTranslatedObject(FontNameOf(material));
+  if (OptionsLocalization::FindMaterial(material) == nullptr) return nullptr;
+  return OptionsLocalization::FindFont(FontNameOf(material));
 }
 
 int Options::LanguageIndex() {

@@ -20,7 +20,7 @@
 #include "engine/events/callback_list.h"
 
 namespace engine {
-class Object;
+class Font;
 }
 
 namespace game {
@@ -141,7 +141,7 @@ class Options {
   // Whether the option is shown in the current mode.
   static bool GetEnabled(AllOptions key);
   // The font asset in which the panel writes a value of this option; null when none is found.
-  static engine::Object* GetFontForOption(AllOptions key, int currentValue);
+  static engine::Font* GetFontForOption(AllOptions key, int currentValue);
 
   // Receives the key that changed, or COUNT when every option may have changed.
   static inline engine::CallbackList<AllOptions> OnOptionChanged;

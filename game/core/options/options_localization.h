@@ -1,17 +1,20 @@
 #pragma once
-// OptionsLocalization: what the options store asks of the localisation package: translating
-// a term, the current language code, beginning a language switch (which reports back through
-// Options::OnFinishLanguageChange) and finding a translated font or material asset by name.
-// The localisation fills these hooks in when it starts; until then terms translate to
-// themselves, the language is "en-US", a switch request goes nowhere and no asset is found.
+// OptionsLocalization: what the options store asks of the localisation: translating a term,
+// the current language code, beginning a language switch (which reports back through
+// Options::OnFinishLanguageChange) and finding a translated material or font by name.
+// By default these go to the localisation package; tests and tools may put their own in
+// place through the hooks (an empty hook means the default).
 
 #include <functional>
 #include <string>
 #include <string_view>
 
 namespace engine {
+class Font;
+class Material;
 class Object;
-}
+class TypeInfo;
+}  // namespace engine
 
 namespace game {
 
@@ -20,23 +23,18 @@ class OptionsLocalization {
   static inline std::function<std::string(std::string_view term)> translate;
   static inline std::function<std::string()> currentLanguageCode;
   static inline std::function<void(std::string_view languageName)> beginLanguageSwitch;
-  static inline std::function<engine::Object*(std::string_view assetName)> findTranslatedObject;
+  static inline std::function<engine::Object*(std::string_view assetName, const engine::TypeInfo& type)>
+      findTranslatedObject;
 
-  static std::string Translate(std::string_view term) { return translate ? translate(term) : std::string(term); }
-  static std::string CurrentLanguageCode() { return currentLanguageCode ? currentLanguageCode() : "en-US"; }
-  static void BeginLanguageSwitch(std::string_view languageName) {
-    if (beginLanguageSwitch) beginLanguageSwitch(languageName);
-  }
-  static engine::Object* FindTranslatedObject(std::string_view assetName) {
-    return findTranslatedObject ? findTranslatedObject(assetName) : nullptr;
-  }
+  // The term in the current language; the term itself where the language has no translation.
+  static std::string Translate(std::string_view term);
+  static std::string CurrentLanguageCode();
+  static void BeginLanguageSwitch(std::string_view languageName);
+  static engine::Material* FindMaterial(std::string_view name);
+  static engine::Font* FindFont(std::string_view name);
 
-  static void Reset() {
-    translate = nullptr;
-    currentLanguageCode = nullptr;
-    beginLanguageSwitch = nullptr;
-    findTranslatedObject = nullptr;
-  }
+  // Back to the defaults.
+  static void Reset();
 };
 
 }  // namespace game

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "engine/io/file_faults.h"
+#include "engine/render/material.h"
 #include "engine/render/quality_settings.h"
+#include "engine/ui/font.h"
 #include "game/core/options/options_localization.h"
 #include "game/core/options/options_test_support.h"
 #include "game/vr_input/vr_mode/vr_mode_manager.h"
@@ -655,26 +657,27 @@ TEST_F(OptionsTest, FontsForLanguageNamesAndOtherValues) {
   defs[Options::LANGUAGE].localizedOptionList = {"LANGUAGE_ENGLISH", "LANGUAGE_JAPANESE", "LANGUAGE_KOREAN",
                                                  "LANGUAGE_OTHER"};
   Install(defs);
+  // Assets by name; a lookup names the type it wants.
   std::map<std::string, engine::Object*, std::less<>> assets;
-  OptionsLocalization::findTranslatedObject = [&](std::string_view name) -> engine::Object* {
+  OptionsLocalization::findTranslatedObject = [&](std::string_view name,
+                                                  const engine::TypeInfo& type) -> engine::Object* {
     auto it = assets.find(name);
-    return it == assets.end() ? nullptr : it->second;
+    return it == assets.end() || !it->second->IsA(type) ? nullptr : it->second;
   };
   OptionsLocalization::translate = [](std::string_view term) {
     return term == "Barlow-Bold SDF Material" ? std::string("NotoSansJP Bold SDF Material") : std::string(term);
   };
-  engine::Object* barlow = MakeObject("barlow");
-  engine::Object* barlowMaterial = MakeObject("barlow material");
-  engine::Object* jpName = MakeObject("jp");
-  engine::Object* krName = MakeObject("kr");
-  engine::Object* local = MakeObject("local");
-  engine::Object* localMaterial = MakeObject("local material");
+  auto* barlow = new engine::Font();
+  auto* jpName = new engine::Font();
+  auto* krName = new engine::Font();
+  auto* local = new engine::Font();
   assets = {{"Barlow-Bold SDF", barlow},
-            {"Barlow-Bold SDF Material", barlowMaterial},
+            {"Barlow-Bold SDF Material", new engine::Material()},
             {"MPLUS1p-Bold_JapaneseLanguageName", jpName},
             {"NotoSansKR-Bold_KoreanLanguageName", krName},
             {"NotoSansJP Bold SDF", local},
-            {"NotoSansJP Bold SDF Material", localMaterial}};
+            {"NotoSansJP Bold SDF Material", new engine::Material()},
+            {"Font Named Like A Material", new engine::Font()}};
   EXPECT_EQ(Options::GetFontForOption(Options::LANGUAGE, 0), barlow);
   EXPECT_EQ(Options::GetFontForOption(Options::LANGUAGE, 1), jpName);
   EXPECT_EQ(Options::GetFontForOption(Options::LANGUAGE, 2), krName);
@@ -683,6 +686,9 @@ TEST_F(OptionsTest, FontsForLanguageNamesAndOtherValues) {
   assets.erase("Barlow-Bold SDF Material");
   EXPECT_EQ(Options::GetFontForOption(Options::LANGUAGE, 0), local);
   assets.erase("NotoSansJP Bold SDF Material");
+  EXPECT_EQ(Options::GetFontForOption(Options::HEADBOB, 0), nullptr);
+  // A font is no material.
+  OptionsLocalization::translate = [](std::string_view) { return std::string("Font Named Like A Material"); };
   EXPECT_EQ(Options::GetFontForOption(Options::HEADBOB, 0), nullptr);
   OptionsLocalization::Reset();
 }
