@@ -5,6 +5,7 @@
 
 #include <set>
 
+#include "engine/render/quality_settings.h"
 #include "engine/scene/content_library.h"
 #include "game/core/options/options.h"
 #include "tests/support/world_fixture.h"
@@ -89,14 +90,37 @@ TEST_F(OptionDefinitionsContentTest, InstallingTheShippedDefinitions) {
   EXPECT_FALSE(log.Contains(engine::LogType::Error, ""));
   EXPECT_EQ(Options::GetOption(Options::MASTER_VOLUME), 100);
   EXPECT_EQ(Options::GetRemappedValue(Options::NONVR_UI_SCALE), 100);
-  // The content has no quality levels for the presets, so the preset choice is hidden.
+  // Without the content's quality levels the presets have nothing to select: hidden, and so
+  // are the custom copies that hang on the preset. The single settings stay.
   EXPECT_FALSE(Options::GetEnabled(Options::QUALITY_PRESET));
-  // The single settings are shown instead (outside VR); the custom copies they keep hang on
-  // the preset and are hidden with it.
-  Options::SetOption(Options::QUALITY_PRESET, 0);
-  EXPECT_TRUE(Options::GetEnabled(Options::VEGETATION_DISTANCE));
-  EXPECT_TRUE(Options::GetEnabled(Options::SHADOW_TYPE));
   EXPECT_FALSE(Options::GetEnabled(Options::VEGETATION_DISTANCE_CUSTOM));
+  EXPECT_TRUE(Options::GetEnabled(Options::VEGETATION_DISTANCE));
+}
+
+TEST_F(OptionDefinitionsContentTest, QualityPresetsSelectTheContentLevels) {
+  const auto text = engine::ContentLibrary::ReadText("quality.yaml");
+  ASSERT_TRUE(text.has_value());
+  ASSERT_TRUE(engine::QualitySettings::LoadLevels(*text, "quality.yaml"));
+  Options::SetDefinitions(Shipped());
+  ASSERT_TRUE(Options::QualityPresetsAvailable());
+  const auto q = Options::qualityIndices();
+  for (size_t p = 0; p < q.size(); ++p) {
+    EXPECT_EQ(engine::QualitySettings::levels()[static_cast<size_t>(q[p])].name, Options::kQualityPresetLevels[p]);
+  }
+  EXPECT_TRUE(Options::GetEnabled(Options::QUALITY_PRESET));
+  const struct {
+    int preset;
+    const char* level;
+  } cases[] = {{1, "NonVR - Fast"}, {2, "NonVR - Good"}, {3, "NonVR - Fantastic"}, {0, "NonVR - Beautiful"}};
+  for (const auto& c : cases) {
+    Options::SetOption(Options::QUALITY_PRESET, c.preset);
+    EXPECT_EQ(engine::QualitySettings::levels()[static_cast<size_t>(engine::QualitySettings::GetQualityLevel())].name,
+              c.level);
+    EXPECT_EQ(Options::GetOption(Options::QUALITY_PRESET), c.preset);
+  }
+  EXPECT_TRUE(Options::GetEnabled(Options::VEGETATION_DISTANCE_CUSTOM));  // custom preset chosen
+  engine::QualitySettings::SetQualityLevel("VR - Good");
+  EXPECT_EQ(Options::GetOption(Options::QUALITY_PRESET), 0);  // not a preset's level
 }
 
 TEST_F(OptionDefinitionsContentTest, IndexersGiveRecordsByValueAndDefaultsOutsideTheList) {

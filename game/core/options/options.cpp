@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 
 #include "engine/io/data_folders.h"
@@ -30,7 +31,7 @@ struct State {
   std::vector<OptionDefinition> defs;
   bool installed = false;
   std::vector<int32_t> values;
-  std::array<int, 4> qualityIndices{-1, -1, -1, -1};
+  std::optional<std::array<int, 4>> fixedQualityIndices;
 };
 
 State& S() {
@@ -389,7 +390,7 @@ int Options::GetCodeManaged(AllOptions key) {
     case QUALITY_PRESET: {
       if (stored() == 0) return 0;
       const int level = engine::QualitySettings::GetQualityLevel();
-      const auto& q = S().qualityIndices;
+      const auto q = qualityIndices();
       if (q[0] == level) return 0;
       for (int p = 1; p <= 3; ++p) {
         if (q[static_cast<size_t>(p)] == level) return p;
@@ -422,7 +423,7 @@ int Options::GetCodeManaged(AllOptions key) {
 }
 
 void Options::ApplyQualityPreset(int val) {
-  const auto& q = S().qualityIndices;
+  const auto q = qualityIndices();
   if (val >= 0 && val <= 3 && q[static_cast<size_t>(val)] >= 0) {
     engine::QualitySettings::SetQualityLevel(q[static_cast<size_t>(val)], true);
   } else {
@@ -529,13 +530,18 @@ void Options::LoadQualitySettings() {
   engine::QualitySettings::SetGlobalTextureMipmapLimit(s.values[TEXTURE_QUALITY]);
 }
 
-const std::array<int, 4>& Options::qualityIndices() { return S().qualityIndices; }
+std::array<int, 4> Options::qualityIndices() {
+  if (S().fixedQualityIndices) return *S().fixedQualityIndices;
+  std::array<int, 4> indices{};
+  for (size_t p = 0; p < indices.size(); ++p) indices[p] = engine::QualitySettings::IndexOf(kQualityPresetLevels[p]);
+  return indices;
+}
 
-void Options::SetQualityIndices(const std::array<int, 4>& indices) { S().qualityIndices = indices; }
+void Options::SetQualityIndices(const std::array<int, 4>& indices) { S().fixedQualityIndices = indices; }
 
 bool Options::QualityPresetsAvailable() {
   const int levels = static_cast<int>(engine::QualitySettings::levels().size());
-  const auto& q = S().qualityIndices;
+  const auto q = qualityIndices();
   for (int p = 1; p <= 3; ++p) {
     if (q[static_cast<size_t>(p)] < 0 || q[static_cast<size_t>(p)] >= levels) return false;
   }

@@ -159,10 +159,14 @@ class Options {
   // Applies the stored quality preset, vertical sync and texture quality to the engine.
   static void LoadQualitySettings();
 
-  // The engine quality level of each QUALITY_PRESET value 0 to 3; -1 where the build has no
-  // such level. While presets 1 to 3 do not all name a level, QUALITY_PRESET is hidden and
-  // choosing a preset changes no engine level.
-  static const std::array<int, 4>& qualityIndices();
+  // The engine quality level of each QUALITY_PRESET value 0 to 3 (custom, low, medium, high);
+  // -1 where the engine has no such level. They are the non-VR levels of content, found by
+  // name when used: kQualityPresetLevels. While presets 1 to 3 do not all name a level,
+  // QUALITY_PRESET is hidden and choosing a preset changes no engine level.
+  static constexpr std::array<std::string_view, 4> kQualityPresetLevels = {"NonVR - Beautiful", "NonVR - Fast",
+                                                                           "NonVR - Good", "NonVR - Fantastic"};
+  static std::array<int, 4> qualityIndices();
+  // Fixed indices in place of the lookup by name (tests, tools).
   static void SetQualityIndices(const std::array<int, 4>& indices);
   // Whether presets 1 to 3 all name an existing engine quality level.
   static bool QualityPresetsAvailable();
