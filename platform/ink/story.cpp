@@ -223,8 +223,8 @@ std::vector<Choice> Story::currentChoices() const {
     c.text = rec->text;
     c.index = static_cast<int>(out.size());
     c.tags = rec->tags;
-    c.pathStringOnChoice = rec->targetPath;
-    c.sourcePath = rec->sourcePath;
+    c.pathStringOnChoice = rec->target->path;
+    c.sourcePath = rec->SourcePath();
     c.originalThreadIndex = rec->originalThreadIndex;
     out.push_back(std::move(c));
   }
@@ -247,7 +247,7 @@ void Story::ChooseChoiceIndex(int index) {
   auto& threads = state_->callStack().threads;
   threads.clear();
   threads.push_back(*chosen->thread);
-  ChoosePath(chosen->targetPath, true);
+  ChoosePath(chosen->target, true);
 }
 
 void Story::ChoosePathString(std::string_view path, bool resetCallstack, std::span<const Value> args) {
@@ -492,12 +492,17 @@ bool Story::TryFollowDefaultInvisibleChoice() {
     CallStackThread forked = cs.ForkThread();
     cs.threads.back() = std::move(forked);
   }
-  ChoosePath(choice->targetPath, false);
+  ChoosePath(choice->target, false);
   return true;
 }
 
 void Story::ChoosePath(const std::string& path, bool incrementingTurnIndex) {
-  state_->SetChosenPath(path, incrementingTurnIndex);
+  state_->SetChosenPath(PointerAtPath(path), incrementingTurnIndex);
+  VisitChangedContainersDueToDivert();
+}
+
+void Story::ChoosePath(Container* target, bool incrementingTurnIndex) {
+  state_->SetChosenPath(Pointer::StartOf(target), incrementingTurnIndex);
   VisitChangedContainersDueToDivert();
 }
 
@@ -941,8 +946,8 @@ void Story::ProcessChoice(ChoicePointObj* cp) {
   if (!show) return;
 
   auto rec = std::make_shared<ChoiceRecord>();
-  rec->targetPath = target->path;
-  rec->sourcePath = PathOf(cp);
+  rec->target = target;
+  rec->source = cp;
   rec->isInvisibleDefault = cp->isInvisibleDefault();
   rec->tags = std::move(tags);
   CallStackThread forked = s.callStack().ForkThread();

@@ -107,6 +107,7 @@ class Story {
   void ProcessChoice(ChoicePointObj* cp);
   bool TryFollowDefaultInvisibleChoice();
   void ChoosePath(const std::string& path, bool incrementingTurnIndex);
+  void ChoosePath(Container* target, bool incrementingTurnIndex);
   void VisitContainer(Container* c, bool atStart);
   void VisitChangedContainersDueToDivert();
   void CallExternalFunction(const std::string& name, int numberOfArguments);

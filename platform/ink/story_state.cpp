@@ -34,6 +34,8 @@ std::string CleanOutputWhitespace(std::string_view str) {
   return out;
 }
 
+std::string ChoiceRecord::SourcePath() const { return source ? PathOf(source) : loadedSourcePath; }
+
 StoryState::StoryState(Story* story) : story_(story) {
   if (story_->root_) callStack_.Reset(story_->root_);
   visitCounts_.assign(story_->countedContainers_.size(), 0);
@@ -329,9 +331,8 @@ void StoryState::PopCallstack(PushPopType type) {
   callStack_.elements().pop_back();
 }
 
-void StoryState::SetChosenPath(const std::string& path, bool incrementingTurnIndex) {
+void StoryState::SetChosenPath(Pointer p, bool incrementingTurnIndex) {
   generatedChoices_.clear();
-  Pointer p = story_->PointerAtPath(path);
   if (!p.IsNull() && p.index == -1) p.index = 0;
   setCurrentPointer(p);
   if (incrementingTurnIndex) ++currentTurnIndex_;
@@ -533,11 +534,11 @@ std::string StoryState::ToJson() const {
     out += ",\"index\":";
     SimpleJson::WriteInt(out, c.isInvisibleDefault ? 0 : visible++);
     out += ",\"originalChoicePath\":";
-    SimpleJson::WriteString(out, c.sourcePath);
+    SimpleJson::WriteString(out, c.SourcePath());
     out += ",\"originalThreadIndex\":";
     SimpleJson::WriteInt(out, c.thread->threadIndex);
     out += ",\"targetPath\":";
-    SimpleJson::WriteString(out, c.targetPath);
+    SimpleJson::WriteString(out, c.target->path);
     out += ",\"isInvisibleDefault\":";
     out += c.isInvisibleDefault ? "true" : "false";
     if (!c.tags.empty()) {
@@ -626,7 +627,7 @@ int ToInt(const JsonValue& v) { return static_cast<int>(v.AsInt()); }
 
 }  // namespace
 
-Pointer StoryState::PointerFromPath(const std::string& path, bool) const {
+Pointer StoryState::PointerFromPath(const std::string& path) const {
   PathSearch r = ResolvePath(story_->root_, nullptr, path);
   if (!r.obj || r.approximate) BadSave("internal story location couldn't be found: " + path);
   if (r.obj->kind == ObjKind::Container) return Pointer{static_cast<Container*>(r.obj), -1};
@@ -777,14 +778,20 @@ void StoryState::LoadJsonObj(const JsonValue& dict) {
       if (c.kind() != JsonKind::Object) BadSave("a choice is not an object");
       auto rec = std::make_shared<ChoiceRecord>();
       rec->text = Need(c, "text", JsonKind::String).AsString();
-      rec->sourcePath = Need(c, "originalChoicePath", JsonKind::String).AsString();
-      rec->targetPath = Need(c, "targetPath", JsonKind::String).AsString();
+      const std::string& sourcePath = Need(c, "originalChoicePath", JsonKind::String).AsString();
+      const std::string& targetPath = Need(c, "targetPath", JsonKind::String).AsString();
+      PathSearch source = ResolvePath(story_->root_, nullptr, sourcePath);
+      if (source.obj && !source.approximate)
+        rec->source = source.obj;
+      else
+        rec->loadedSourcePath = sourcePath;
       rec->originalThreadIndex = ToInt(Need(c, "originalThreadIndex", JsonKind::Int));
       if (const JsonValue* inv = c.Find("isInvisibleDefault")) rec->isInvisibleDefault = inv->AsBool();
       if (const JsonValue* tags = c.Find("tags"))
         for (const JsonValue& t : tags->elements()) rec->tags.push_back(t.AsString());
-      PathSearch target = ResolvePath(story_->root_, nullptr, rec->targetPath);
-      if (!target.container() || target.approximate) BadSave("choice target not found: " + rec->targetPath);
+      PathSearch target = ResolvePath(story_->root_, nullptr, targetPath);
+      if (!target.container() || target.approximate) BadSave("choice target not found: " + targetPath);
+      rec->target = target.container();
       const CallStackThread* live = nullptr;
       for (const auto& t : s.callStack_.threads)
         if (t.threadIndex == rec->originalThreadIndex) live = &t;
@@ -808,7 +815,7 @@ void StoryState::LoadJsonObj(const JsonValue& dict) {
     }
   if (const JsonValue* stack = dict.Find("evalStack"))
     for (const JsonValue& v : stack->elements()) s.evaluationStack_.push_back(s.ReadValue(v));
-  if (const JsonValue* divert = dict.Find("currentDivertTarget")) s.divertedPointer_ = s.PointerFromPath(divert->AsString(), true);
+  if (const JsonValue* divert = dict.Find("currentDivertTarget")) s.divertedPointer_ = s.PointerFromPath(divert->AsString());
   auto readCounts = [&](const char* key, std::vector<int>& table) {
     if (const JsonValue* counts = dict.Find(key))
       for (const auto& [path, val] : counts->members()) {

@@ -69,8 +69,10 @@ struct CallStack {
 // A choice as it was generated, shared (never changed) between the state and its copies.
 struct ChoiceRecord {
   std::string text;
-  std::string targetPath;
-  std::string sourcePath;
+  Container* target = nullptr;
+  const Obj* source = nullptr;  // the choice point; null for a loaded one not found
+  std::string loadedSourcePath;  // the saved path when `source` is null
+  std::string SourcePath() const;
   bool isInvisibleDefault = false;
   std::vector<std::string> tags;
   int originalThreadIndex = 0;
@@ -147,7 +149,7 @@ class StoryState {
   void ForceEnd();
   bool TryExitFunctionEvaluationFromGame();
   void PopCallstack(PushPopType type);
-  void SetChosenPath(const std::string& path, bool incrementingTurnIndex);
+  void SetChosenPath(Pointer p, bool incrementingTurnIndex);
 
   // Globals (by the story's global index) and temporaries.
   void EnsureGlobalSlots();
@@ -158,7 +160,7 @@ class StoryState {
   void WriteValue(std::string& out, const Value& v) const;
   Value ReadValue(const JsonValue& j) const;
   CallStackThread ReadThread(const JsonValue& j);
-  Pointer PointerFromPath(const std::string& path, bool allowApprox) const;
+  Pointer PointerFromPath(const std::string& path) const;
 
   Story* story_;
   CallStack callStack_;
