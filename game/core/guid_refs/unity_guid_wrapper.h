@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/object/type_info.h"
+#include "engine/scene/content_types.h"
 
 namespace game {
 
@@ -64,6 +65,11 @@ class UnityGuidWrapper {
   std::string base64cache;
 
  private:
+  // Content writes the wrapper as {guid: "xxxxxxxx-..."}; the reader fills the bytes and
+  // rebuilds the run-time GUID.
+  inline static const bool contentRegistered_ =
+      (engine::RegisterGuidValue(&UnityGuidWrapper::_GUIDBytes, &UnityGuidWrapper::OnAfterDeserialize), true);
+
   void FromBytes(std::span<const uint8_t> bytes);
 };
 

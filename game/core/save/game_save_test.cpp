@@ -148,6 +148,9 @@ TEST_F(GameSaveTest, PhasesFrameByFrameWithNoObjects) {
   Initialize();
   HudConvoMessageManager hud;
   HudConvoMessageManager::current = &hud;
+  struct Unset {
+    ~Unset() { HudConvoMessageManager::current = nullptr; }
+  } unset;
   EXPECT_FALSE(Reduced());
   ASSERT_TRUE(SaveAndWriteToDisk());
   EXPECT_FALSE(CanSave());

@@ -5,6 +5,7 @@
 #include "game/core/save/game_save.h"
 #include "game/core/save/game_save_read_write_file.h"
 #include "game/core/save/save_test_support.h"
+#include "engine/scene/scene_reader.h"
 
 namespace game {
 namespace {
@@ -153,6 +154,32 @@ TEST_F(SaveObjectActivatorTest, DestroyedActivatorLeavesTheRegistriesBehind) {
   EXPECT_TRUE(service().reloadObjects.empty());
   ReloadAll();
   RunSave();
+}
+
+TEST_F(SaveObjectActivatorTest, BuiltFromSceneContentItLoadsItsRecordWhenWoken) {
+  SaveField(kGuid, "", SaveObjectActivator::kTargetActiveField, true);
+  engine::BuiltObjects built = engine::SceneReader::Build("activator scene", R"(
+objects:
+  - id: 1
+    name: Gate
+    active: false
+  - id: 2
+    name: GateSwitch
+    components:
+      - type: SaveObjectActivator
+        fields:
+          guid: {guid: "3d7b4f10-1c2e-4a5b-9d8e-0f1a2b3c4d5e"}
+          target: {ref: 1}
+          savesOnGameSave: true
+)", nullptr);
+  engine::SceneReader::Activate(built);
+  ASSERT_EQ(built.objects.size(), 2u);
+  auto* a = built.objects[1]->GetComponent<SaveObjectActivator>();
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->guid(), kGuid);
+  EXPECT_TRUE(built.objects[0]->activeSelf());
+  EXPECT_EQ(GlobalReference::GlobalReferences::Get<SaveObjectActivator>(kGuid), a);
+  EXPECT_EQ(service().allSaveObjects.size(), 1u);
 }
 
 }  // namespace
