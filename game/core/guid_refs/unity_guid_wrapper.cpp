@@ -1,5 +1,6 @@
 #include "game/core/guid_refs/unity_guid_wrapper.h"
 
+#include <cstring>
 #include <stdexcept>
 
 #include "engine/log/log.h"
@@ -7,13 +8,14 @@
 namespace game {
 
 size_t GuidHash::operator()(const Guid& g) const noexcept {
-  // FNV-1a over the 16 bytes.
-  uint64_t h = 1469598103934665603ull;
-  for (uint8_t b : g) {
-    h ^= b;
-    h *= 1099511628211ull;
-  }
-  return static_cast<size_t>(h);
+  // The two halves mixed (GUIDs are random, but authored ones may share long prefixes).
+  uint64_t a = 0, b = 0;
+  std::memcpy(&a, g.data(), 8);
+  std::memcpy(&b, g.data() + 8, 8);
+  uint64_t h = a * 0x9E3779B97F4A7C15ull ^ (b + 0x632BE59BD9B4E019ull + (a << 6) + (a >> 2));
+  h ^= h >> 29;
+  h *= 0xBF58476D1CE4E5B9ull;
+  return static_cast<size_t>(h ^ (h >> 32));
 }
 
 bool GuidText::IsEmpty(const Guid& g) {

@@ -337,6 +337,8 @@ void Initialize() {
     engine::PlayerPrefs::Save();
   }
   Service& s = service();
+  // The clock initialises after the save system and saves through it.
+  TimeManager::SetSaveStore(&ClockSaveStoreAdapter::instance());
   s.savePlayerLoop = BuildSaveLoop(engine::FrameLoop::Default());
   s.defaultPlayerLoop = BuildDefaultLoop(engine::FrameLoop::Default());
   InstallLoop(*s.defaultPlayerLoop);

@@ -181,6 +181,14 @@ std::optional<std::string> SlotFile::Decode(std::span<const uint8_t> bytes, Slot
 
 std::string SlotFile::SanitizeUtf8(std::string_view s) {
   static constexpr char kReplacement[] = "\xEF\xBF\xBD";
+  bool ascii = true;
+  for (char c : s) {
+    if (static_cast<uint8_t>(c) >= 0x80) {
+      ascii = false;
+      break;
+    }
+  }
+  if (ascii) return std::string(s);
   std::string out;
   out.reserve(s.size());
   size_t i = 0;
