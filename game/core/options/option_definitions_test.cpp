@@ -95,6 +95,14 @@ TEST_F(OptionDefinitionsContentTest, InstallingTheShippedDefinitions) {
   EXPECT_FALSE(Options::GetEnabled(Options::QUALITY_PRESET));
   EXPECT_FALSE(Options::GetEnabled(Options::VEGETATION_DISTANCE_CUSTOM));
   EXPECT_TRUE(Options::GetEnabled(Options::VEGETATION_DISTANCE));
+  // Every key answers every query without a fault (no requirement loops, labels for all).
+  for (int k = 0; k < Options::COUNT; ++k) {
+    const auto key = static_cast<Options::AllOptions>(k);
+    Options::GetEnabled(key);
+    EXPECT_FALSE(Options::GetLabel(key).empty());
+    if (Options::GetOptionType(key) == OptionType::LIST) Options::GetSliderLabel(key);
+  }
+  EXPECT_FALSE(log.Contains(engine::LogType::Error, ""));
 }
 
 TEST_F(OptionDefinitionsContentTest, QualityPresetsSelectTheContentLevels) {
