@@ -25,24 +25,24 @@ using namespace GameSave;
 const Guid kInventoryGuid = GuidText::FromText("7a1938a3-b972-4a24-99d6-9426575cbeaa");
 const Guid kActivatorGuid = GuidText::FromText("5a0c9e21-7f3b-4d8e-a1b2-c3d4e5f60718");
 
-struct Item {
-  AERIE_STRUCT(Item)
-  static void Describe(engine::TypeBuilder<Item>& t) {
-    t.Field("itemCount", &Item::itemCount, SaveElement);
-    t.Field("itemPrefabName", &Item::itemPrefabName, SaveElement);
+struct RoundTripItem {
+  AERIE_STRUCT(RoundTripItem)
+  static void Describe(engine::TypeBuilder<RoundTripItem>& t) {
+    t.Field("itemCount", &RoundTripItem::itemCount, SaveElement);
+    t.Field("itemPrefabName", &RoundTripItem::itemPrefabName, SaveElement);
   }
   int32_t itemCount = 0;
   std::string itemPrefabName;
 };
 
 // A persistent object saved by its members, loading at creation like the game's own.
-class Inventory : public engine::Behaviour, public IGameSaveMainObjectAuto, public IGameSaveReload {
-  AERIE_COMPONENT(Inventory, engine::Behaviour)
-  static void Describe(engine::TypeBuilder<Inventory>& t) {
-    t.Field("items", &Inventory::items, SaveElement);
-    t.Field("currency", &Inventory::currency, SaveElement);
-    t.Field("flags", &Inventory::flags, SaveElement);
-    t.Field("regrowAt", &Inventory::regrowAt, SaveElement);
+class RoundTripInventory : public engine::Behaviour, public IGameSaveMainObjectAuto, public IGameSaveReload {
+  AERIE_COMPONENT(RoundTripInventory, engine::Behaviour)
+  static void Describe(engine::TypeBuilder<RoundTripInventory>& t) {
+    t.Field("items", &RoundTripInventory::items, SaveElement);
+    t.Field("currency", &RoundTripInventory::currency, SaveElement);
+    t.Field("flags", &RoundTripInventory::flags, SaveElement);
+    t.Field("regrowAt", &RoundTripInventory::regrowAt, SaveElement);
   }
 
  public:
@@ -51,7 +51,7 @@ class Inventory : public engine::Behaviour, public IGameSaveMainObjectAuto, publ
   void setGuidBase64(const std::string& text) override { keyText = text; }
   void Reload() override { loaded = Load(kInventoryGuid, *this, keyText); }
 
-  std::vector<Item> items;
+  std::vector<RoundTripItem> items;
   int32_t currency = 0;
   std::map<std::string, int32_t> flags;
   TimeManager::SaveableGlobalTime regrowAt;
@@ -79,7 +79,7 @@ class SaveRoundTripTest : public aerie::testing::WorldTest {
     Initialize();
     TimeManager::instance().Initialize();
     auto* holder = MakeInactiveObject("inventory");
-    inventory = holder->AddComponent<Inventory>();
+    inventory = holder->AddComponent<RoundTripInventory>();
     door = MakeObject("door");
     door->SetActive(false);
     auto* activatorHolder = MakeInactiveObject("door activator");
@@ -93,7 +93,7 @@ class SaveRoundTripTest : public aerie::testing::WorldTest {
   std::vector<uint8_t> SlotBytes() { return engine::File::ReadAllBytes(folder.File("NORMAL.sav")); }
 
   engine::TempFolder folder{"aerie-save-roundtrip"};
-  Inventory* inventory = nullptr;
+  RoundTripInventory* inventory = nullptr;
   SaveObjectActivator* activator = nullptr;
   engine::GameObject* door = nullptr;
 };

@@ -66,8 +66,8 @@ TEST_F(UnityGuidWrapperTest, BytesRoundTripAndMalformedLengthsReadAsEmpty) {
   EXPECT_TRUE(LoggedError("16 bytes"));
 }
 
-class Probe : public engine::Behaviour {
-  AERIE_COMPONENT(Probe, engine::Behaviour)
+class GuidProbe : public engine::Behaviour {
+  AERIE_COMPONENT(GuidProbe, engine::Behaviour)
  public:
   void OnObject(engine::Object* o) { seen.push_back("probe:" + o->name()); }
   void OnField(GlobalReferenceField* f) { seen.push_back("field:" + std::to_string(f->ListenerCount())); }
@@ -75,8 +75,8 @@ class Probe : public engine::Behaviour {
   std::vector<std::string> seen;
 };
 
-class Marker : public engine::Behaviour {
-  AERIE_COMPONENT(Marker, engine::Behaviour)
+class GuidMarker : public engine::Behaviour {
+  AERIE_COMPONENT(GuidMarker, engine::Behaviour)
 };
 
 class GlobalReferencesTest : public aerie::testing::WorldTest {};
@@ -99,19 +99,19 @@ TEST_F(GlobalReferencesTest, FieldResolvesOnceTheObjectRegistersAndAfterItComesB
 
 TEST_F(GlobalReferencesTest, WrongTypeReturnsNothingButCaches) {
   auto* go = MakeObject("target");
-  auto* marker = go->AddComponent<Marker>();
+  auto* marker = go->AddComponent<GuidMarker>();
   GlobalReferences::Set(kGuid, marker);
   GlobalReferenceField field(kGuid);
-  EXPECT_EQ(field.Get<Probe>(), nullptr);
+  EXPECT_EQ(field.Get<GuidProbe>(), nullptr);
   EXPECT_TRUE(field.HasCachedObject());
-  EXPECT_EQ(field.GetCached<Marker>(), marker);
-  EXPECT_EQ(field.Get<Marker>(), marker);
-  EXPECT_EQ(GlobalReferences::Get<Probe>(kGuid), nullptr);
+  EXPECT_EQ(field.GetCached<GuidMarker>(), marker);
+  EXPECT_EQ(field.Get<GuidMarker>(), marker);
+  EXPECT_EQ(GlobalReferences::Get<GuidProbe>(kGuid), nullptr);
 }
 
 TEST_F(GlobalReferencesTest, RegistryCallbacksRunNewestFirstAndMaySelfRemove) {
-  auto* a = MakeComponent<Probe>("a");
-  auto* b = MakeComponent<Probe>("b");
+  auto* a = MakeComponent<GuidProbe>("a");
+  auto* b = MakeComponent<GuidProbe>("b");
   std::vector<std::string> order;
   GlobalReference::CreationCallback first([&](engine::Object*) { order.push_back("first"); });
   GlobalReference::CreationCallback selfRemoving;
@@ -121,7 +121,7 @@ TEST_F(GlobalReferencesTest, RegistryCallbacksRunNewestFirstAndMaySelfRemove) {
   });
   GlobalReferences::AddListener(kGuid, first);
   GlobalReferences::AddListener(kGuid, selfRemoving);
-  GlobalReferences::AddListener(kGuid, GlobalReference::CreationCallback(a, &Probe::OnObject));
+  GlobalReferences::AddListener(kGuid, GlobalReference::CreationCallback(a, &GuidProbe::OnObject));
 
   GlobalReferences::Set(kGuid, b->gameObject());
   EXPECT_EQ(order, (std::vector<std::string>{"second", "first"}));
@@ -134,15 +134,15 @@ TEST_F(GlobalReferencesTest, RegistryCallbacksRunNewestFirstAndMaySelfRemove) {
   EXPECT_EQ(a->seen.back(), "probe:c");
   EXPECT_EQ(GlobalReferences::GetObject(kGuid), c);
 
-  GlobalReferences::RemoveListener(kGuid, GlobalReference::CreationCallback(a, &Probe::OnObject));
+  GlobalReferences::RemoveListener(kGuid, GlobalReference::CreationCallback(a, &GuidProbe::OnObject));
   EXPECT_EQ(GlobalReferences::ListenerCount(kGuid), 1u);
 }
 
 TEST_F(GlobalReferencesTest, FieldCallbacksFirstAddedFirstAndTheRegistryHookFollowsThem) {
-  auto* probe = MakeComponent<Probe>("probe");
+  auto* probe = MakeComponent<GuidProbe>("probe");
   GlobalReferenceField field(kGuid);
-  field.AddCreationListener(GlobalReferenceField::FieldCallback(probe, &Probe::OnField));
-  field.AddCreationListener(GlobalReferenceField::FieldCallback(probe, &Probe::OtherField));
+  field.AddCreationListener(GlobalReferenceField::FieldCallback(probe, &GuidProbe::OnField));
+  field.AddCreationListener(GlobalReferenceField::FieldCallback(probe, &GuidProbe::OtherField));
   EXPECT_EQ(GlobalReferences::ListenerCount(kGuid), 1u);
 
   auto* target = MakeObject("target");
@@ -150,11 +150,11 @@ TEST_F(GlobalReferencesTest, FieldCallbacksFirstAddedFirstAndTheRegistryHookFoll
   EXPECT_EQ(probe->seen, (std::vector<std::string>{"field:2", "other"}));
   EXPECT_EQ(field.GetCached<engine::GameObject>(), target);
 
-  field.RemoveCreationListener(GlobalReferenceField::FieldCallback(probe, &Probe::OnField));
+  field.RemoveCreationListener(GlobalReferenceField::FieldCallback(probe, &GuidProbe::OnField));
   EXPECT_EQ(GlobalReferences::ListenerCount(kGuid), 1u);
-  field.RemoveCreationListener(GlobalReferenceField::FieldCallback(probe, &Probe::OtherField));
+  field.RemoveCreationListener(GlobalReferenceField::FieldCallback(probe, &GuidProbe::OtherField));
   EXPECT_EQ(GlobalReferences::ListenerCount(kGuid), 0u);
-  field.AddCreationListener(GlobalReferenceField::FieldCallback(probe, &Probe::OnField));
+  field.AddCreationListener(GlobalReferenceField::FieldCallback(probe, &GuidProbe::OnField));
   EXPECT_EQ(GlobalReferences::ListenerCount(kGuid), 1u);
 
   field.ChangeGuid(kOther);
@@ -163,9 +163,9 @@ TEST_F(GlobalReferencesTest, FieldCallbacksFirstAddedFirstAndTheRegistryHookFoll
 }
 
 TEST_F(GlobalReferencesTest, EmptyGuidIsNeverRegisteredNorListenedTo) {
-  auto* probe = MakeComponent<Probe>("probe");
+  auto* probe = MakeComponent<GuidProbe>("probe");
   GlobalReferenceField field;
-  field.AddCreationListener(GlobalReferenceField::FieldCallback(probe, &Probe::OnField));
+  field.AddCreationListener(GlobalReferenceField::FieldCallback(probe, &GuidProbe::OnField));
   EXPECT_EQ(field.ListenerCount(), 0u);
 
   auto* go = MakeInactiveObject("holder");
@@ -176,10 +176,10 @@ TEST_F(GlobalReferencesTest, EmptyGuidIsNeverRegisteredNorListenedTo) {
 }
 
 TEST_F(GlobalReferencesTest, FieldGoingAwayLeavesNoCallbackBehind) {
-  auto* probe = MakeComponent<Probe>("probe");
+  auto* probe = MakeComponent<GuidProbe>("probe");
   {
     GlobalReferenceField field(kGuid);
-    field.AddCreationListener(GlobalReferenceField::FieldCallback(probe, &Probe::OnField));
+    field.AddCreationListener(GlobalReferenceField::FieldCallback(probe, &GuidProbe::OnField));
   }
   EXPECT_EQ(GlobalReferences::ListenerCount(kGuid), 0u);
   GlobalReferences::Set(kGuid, probe);
@@ -198,7 +198,7 @@ TEST_F(GlobalReferencesTest, RegistrationComponentsRegisterTheirTargets) {
   EXPECT_EQ(GlobalReferences::GetObject(kOther), nullptr);
 
   auto* list = MakeInactiveObject("list")->AddComponent<GlobalReference::GlobalReferenceInitList>();
-  list->refs = {nullptr, go->AddComponent<Marker>(), byTransform};
+  list->refs = {nullptr, go->AddComponent<GuidMarker>(), byTransform};
   list->gameObject()->SetActive(true);
   EXPECT_EQ(GlobalReferences::GetObject(kOther), go->transform());
 }

@@ -22,9 +22,9 @@ namespace {
 
 const Guid kKey = GuidText::FromText("7a1938a3-b972-4a24-99d6-9426575cbeaa");
 
-class Counter : public engine::Behaviour, public IGameSaveMainObjectAuto, public IGameSaveNotifyLoad {
-  AERIE_COMPONENT(Counter, engine::Behaviour)
-  static void Describe(engine::TypeBuilder<Counter>& t) { t.Field("count", &Counter::count, SaveElement); }
+class SavedCounter : public engine::Behaviour, public IGameSaveMainObjectAuto, public IGameSaveNotifyLoad {
+  AERIE_COMPONENT(SavedCounter, engine::Behaviour)
+  static void Describe(engine::TypeBuilder<SavedCounter>& t) { t.Field("count", &SavedCounter::count, SaveElement); }
 
  public:
   Guid guidBytes() const override { return key; }
@@ -39,9 +39,9 @@ class Counter : public engine::Behaviour, public IGameSaveMainObjectAuto, public
 };
 
 // Saved by hand; each call may report not done, take time or throw.
-class Manual : public IGameSaveMainObjectManual, public IGameSaveReload {
+class ManualSaved : public IGameSaveMainObjectManual, public IGameSaveReload {
  public:
-  explicit Manual(std::string n, std::vector<std::string>* log) : name(std::move(n)), calls(log) {}
+  explicit ManualSaved(std::string n, std::vector<std::string>* log) : name(std::move(n)), calls(log) {}
   bool OnSaveAll(bool async) override {
     calls->push_back(name);
     if (ticks > 0) static_cast<engine::DeterministicTickSource&>(engine::Stopwatch::source()).Advance(ticks);
@@ -75,7 +75,7 @@ TEST_F(GameSaveTest, SlotsAndRecords) {
   SetSaveSlot("NORMAL");
   EXPECT_FALSE(IsExploreSave());
 
-  auto* c = MakeComponent<Counter>();
+  auto* c = MakeComponent<SavedCounter>();
   c->count = 3;
   EXPECT_EQ(Save(kKey, *c, "the key text"), "the key text");
   c->count = 0;
@@ -110,7 +110,7 @@ TEST_F(GameSaveTest, SlotsAndRecords) {
 }
 
 TEST_F(GameSaveTest, RegistryDuplicates) {
-  Manual a("a", &calls);
+  ManualSaved a("a", &calls);
   AddSaveObject(&a);
   AddSaveObject(&a);
   AddReload(&a);
@@ -128,7 +128,7 @@ TEST_F(GameSaveTest, RegistryDuplicates) {
 }
 
 TEST_F(GameSaveTest, ReloadAllReachesTargetsAddedDuringThePass) {
-  Manual b("b", &calls);
+  ManualSaved b("b", &calls);
   struct Adder : IGameSaveReload {
     IGameSaveReload* next;
     std::vector<std::string>* calls;
@@ -189,11 +189,11 @@ TEST_F(GameSaveTest, SaveWithoutWriteRunsTheSamePhases) {
 
 TEST_F(GameSaveTest, ManualObjectNotDoneIsCalledAgainAtOnce) {
   Initialize();
-  Manual a("a", &calls), b("b", &calls);
+  ManualSaved a("a", &calls), b("b", &calls);
   a.notDone = 3;
   AddSaveObject(&a);
   AddSaveObject(&b);
-  auto* c = MakeComponent<Counter>();
+  auto* c = MakeComponent<SavedCounter>();
   c->count = 8;
   AddSaveObject(c);
   ASSERT_TRUE(SaveAll(true));
@@ -210,9 +210,9 @@ TEST_F(GameSaveTest, ManualObjectNotDoneIsCalledAgainAtOnce) {
 
 TEST_F(GameSaveTest, SlicesOfJustOverSixMillisecondsWithAtLeastOneObjectPerFrame) {
   Initialize();
-  std::vector<std::unique_ptr<Manual>> objects;
+  std::vector<std::unique_ptr<ManualSaved>> objects;
   for (int i = 0; i < 5; ++i) {
-    objects.push_back(std::make_unique<Manual>(std::to_string(i), &calls));
+    objects.push_back(std::make_unique<ManualSaved>(std::to_string(i), &calls));
     objects.back()->ticks = 30000;
     AddSaveObject(objects.back().get());
   }
@@ -231,7 +231,7 @@ TEST_F(GameSaveTest, SlicesOfJustOverSixMillisecondsWithAtLeastOneObjectPerFrame
 
 TEST_F(GameSaveTest, FailingObjectCountsAsDoneAndTheSaveGoesOnNextFrame) {
   Initialize();
-  Manual a("a", &calls), b("b", &calls);
+  ManualSaved a("a", &calls), b("b", &calls);
   a.throws = true;
   AddSaveObject(&a);
   AddSaveObject(&b);
@@ -248,7 +248,7 @@ TEST_F(GameSaveTest, FailingObjectCountsAsDoneAndTheSaveGoesOnNextFrame) {
 
 TEST_F(GameSaveTest, ObjectRemovedDuringTheSaveKeepsThePlace) {
   Initialize();
-  Manual a("a", &calls), b("b", &calls), c("c", &calls);
+  ManualSaved a("a", &calls), b("b", &calls), c("c", &calls);
   struct Remover : IGameSaveMainObjectManual {
     IGameSaveMainObjectBase* victim;
     bool OnSaveAll(bool) override {
@@ -269,7 +269,7 @@ TEST_F(GameSaveTest, ObjectRemovedDuringTheSaveKeepsThePlace) {
 
 TEST_F(GameSaveTest, FailedWriteIsLoggedRecordedAndLeavesThePreviousFile) {
   Initialize();
-  auto* c = MakeComponent<Counter>();
+  auto* c = MakeComponent<SavedCounter>();
   AddSaveObject(c);
   c->count = 1;
   ASSERT_TRUE(SaveAll(true));

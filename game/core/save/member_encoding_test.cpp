@@ -17,11 +17,11 @@ namespace {
 
 constexpr uint32_t kSaved = SaveElement;
 
-struct ItemData {
-  AERIE_STRUCT(ItemData)
-  static void Describe(engine::TypeBuilder<ItemData>& t) {
-    t.Field("itemCount", &ItemData::itemCount, kSaved);
-    t.Property("itemPrefabName", &ItemData::GetName, &ItemData::SetName, kSaved);
+struct SavedItem {
+  AERIE_STRUCT(SavedItem)
+  static void Describe(engine::TypeBuilder<SavedItem>& t) {
+    t.Field("itemCount", &SavedItem::itemCount, kSaved);
+    t.Property("itemPrefabName", &SavedItem::GetName, &SavedItem::SetName, kSaved);
   }
   std::string GetName() const { return name; }
   void SetName(std::string n) { name = std::move(n); }
@@ -29,11 +29,11 @@ struct ItemData {
   std::string name;
 };
 
-struct RuntimeData {
-  AERIE_STRUCT(RuntimeData)
-  static void Describe(engine::TypeBuilder<RuntimeData>& t) {
-    t.Field("loaded", &RuntimeData::loaded, kSaved);
-    t.Property("saveState", &RuntimeData::GetState, &RuntimeData::SetState, kSaved);
+struct SavedRuntime {
+  AERIE_STRUCT(SavedRuntime)
+  static void Describe(engine::TypeBuilder<SavedRuntime>& t) {
+    t.Field("loaded", &SavedRuntime::loaded, kSaved);
+    t.Property("saveState", &SavedRuntime::GetState, &SavedRuntime::SetState, kSaved);
   }
   int32_t GetState() const { return state; }
   void SetState(int32_t s) { state = s; }
@@ -43,25 +43,25 @@ struct RuntimeData {
 
 enum class Mode { A, B };
 
-struct Everything {
-  AERIE_STRUCT(Everything)
-  static void Describe(engine::TypeBuilder<Everything>& t) {
-    t.Field("authoredOnly", &Everything::authoredOnly);
-    t.Field("currency", &Everything::currency, kSaved);
-    t.Field("speed", &Everything::speed, kSaved);
-    t.Field("level", &Everything::level, kSaved);
-    t.Field("note", &Everything::note, kSaved);
-    t.Field("items", &Everything::items, kSaved);
-    t.Field("mainLoadedScenes", &Everything::mainLoadedScenes, kSaved);
-    t.Field("inkGlobalInts", &Everything::inkGlobalInts, kSaved);
-    t.Field("runtimeSaveData", &Everything::runtimeSaveData, kSaved);
-    t.Field("destroyedTime", &Everything::destroyedTime, kSaved);
-    t.Field("enabledHints", &Everything::enabledHints, kSaved);
-    t.Field("mode", &Everything::mode, kSaved);
-    t.Field("where", &Everything::where, kSaved);
-    t.Property("TargetActive", &Everything::GetActive, &Everything::SetActive, kSaved);
-    t.Property("currentEquipmentNames", &Everything::GetNames, &Everything::SetNames, kSaved | engine::kArray);
-    t.Property("readOnly", &Everything::GetActive, kSaved);
+struct SavedEverything {
+  AERIE_STRUCT(SavedEverything)
+  static void Describe(engine::TypeBuilder<SavedEverything>& t) {
+    t.Field("authoredOnly", &SavedEverything::authoredOnly);
+    t.Field("currency", &SavedEverything::currency, kSaved);
+    t.Field("speed", &SavedEverything::speed, kSaved);
+    t.Field("level", &SavedEverything::level, kSaved);
+    t.Field("note", &SavedEverything::note, kSaved);
+    t.Field("items", &SavedEverything::items, kSaved);
+    t.Field("mainLoadedScenes", &SavedEverything::mainLoadedScenes, kSaved);
+    t.Field("inkGlobalInts", &SavedEverything::inkGlobalInts, kSaved);
+    t.Field("runtimeSaveData", &SavedEverything::runtimeSaveData, kSaved);
+    t.Field("destroyedTime", &SavedEverything::destroyedTime, kSaved);
+    t.Field("enabledHints", &SavedEverything::enabledHints, kSaved);
+    t.Field("mode", &SavedEverything::mode, kSaved);
+    t.Field("where", &SavedEverything::where, kSaved);
+    t.Property("TargetActive", &SavedEverything::GetActive, &SavedEverything::SetActive, kSaved);
+    t.Property("currentEquipmentNames", &SavedEverything::GetNames, &SavedEverything::SetNames, kSaved | engine::kArray);
+    t.Property("readOnly", &SavedEverything::GetActive, kSaved);
   }
   bool GetActive() const { return active; }
   void SetActive(bool a) { active = a; }
@@ -73,10 +73,10 @@ struct Everything {
   float speed = 0;
   uint8_t level = 0;
   std::string note;
-  std::vector<ItemData> items;
+  std::vector<SavedItem> items;
   std::vector<std::string> mainLoadedScenes;
   std::map<std::string, int32_t> inkGlobalInts;
-  std::map<std::string, RuntimeData> runtimeSaveData;
+  std::map<std::string, SavedRuntime> runtimeSaveData;
   TimeManager::SaveableGlobalTime destroyedTime;
   uint32_t enabledHints = 0;
   Mode mode = Mode::A;
@@ -85,11 +85,11 @@ struct Everything {
   std::vector<std::string> names;
 };
 
-class Damageable : public engine::Behaviour {
-  AERIE_COMPONENT(Damageable, engine::Behaviour)
-  static void Describe(engine::TypeBuilder<Damageable>& t) {
-    t.Field("secret", &Damageable::secret, kSaved | engine::kPrivate);
-    t.Property("defeated", &Damageable::GetDefeated, &Damageable::SetDefeated, kSaved);
+class SavedHealth : public engine::Behaviour {
+  AERIE_COMPONENT(SavedHealth, engine::Behaviour)
+  static void Describe(engine::TypeBuilder<SavedHealth>& t) {
+    t.Field("secret", &SavedHealth::secret, kSaved | engine::kPrivate);
+    t.Property("defeated", &SavedHealth::GetDefeated, &SavedHealth::SetDefeated, kSaved);
   }
 
  public:
@@ -99,8 +99,8 @@ class Damageable : public engine::Behaviour {
   int32_t secret = 0;
 };
 
-class DamageableAutoSave : public Damageable {
-  AERIE_COMPONENT(DamageableAutoSave, Damageable)
+class SavedHealthAuto : public SavedHealth {
+  AERIE_COMPONENT(SavedHealthAuto, SavedHealth)
 };
 
 const Guid kKey = GuidText::FromText("fe33228d-eb3d-4568-9145-80c09d286f4e");
@@ -144,7 +144,7 @@ class MemberEncodingTest : public SaveFolderTest {
 };
 
 TEST_F(MemberEncodingTest, FieldNamesOfEveryMemberKind) {
-  Everything e;
+  SavedEverything e;
   e.currency = 12;
   e.speed = 1.5f;
   e.level = 200;
@@ -190,7 +190,7 @@ TEST_F(MemberEncodingTest, FieldNamesOfEveryMemberKind) {
   };
   EXPECT_EQ(Record(), expected);
 
-  Everything back;
+  SavedEverything back;
   back.enabledHints = 7;
   back.mode = Mode::A;
   EXPECT_TRUE(ReadObject(back));
@@ -211,7 +211,7 @@ TEST_F(MemberEncodingTest, FieldNamesOfEveryMemberKind) {
 }
 
 TEST_F(MemberEncodingTest, IndexTenHasTwoDigits) {
-  Everything e;
+  SavedEverything e;
   e.items.resize(11);
   e.items[10].itemCount = 4;
   WriteObject(e);
@@ -219,7 +219,7 @@ TEST_F(MemberEncodingTest, IndexTenHasTwoDigits) {
 }
 
 TEST_F(MemberEncodingTest, ShorterListsAndMapsDeleteTheirStaleFields) {
-  Everything e;
+  SavedEverything e;
   e.mainLoadedScenes = {"0", "1", "2", "3", "4"};
   e.inkGlobalInts = {{"a", 1}, {"b", 2}, {"c", 3}, {"d", 4}};
   e.items.resize(6);
@@ -238,14 +238,14 @@ TEST_F(MemberEncodingTest, ShorterListsAndMapsDeleteTheirStaleFields) {
   }
   // The fields of a stale nested element stay; no reader looks past the count.
   EXPECT_TRUE(r.count("int items5*itemCount=0"));
-  Everything back;
+  SavedEverything back;
   EXPECT_TRUE(ReadObject(back));
   EXPECT_EQ(back.mainLoadedScenes, (std::vector<std::string>{"x", "y", "z"}));
   EXPECT_EQ(back.items.size(), 2u);
 }
 
 TEST_F(MemberEncodingTest, MissingRecordKeepsScalarsArraysAndNestedValuesAndEmptiesListsAndMaps) {
-  Everything e;
+  SavedEverything e;
   e.currency = 5;
   e.names = {"kept"};
   e.items.resize(2);
@@ -270,7 +270,7 @@ TEST_F(MemberEncodingTest, MissingElementsAndHugeCountsFailWithoutTakingHalfAVal
   backend.Write("inkGlobalInts", 2000000000);
   backend.EndWriteObject();
 
-  Everything e;
+  SavedEverything e;
   e.names = {"old"};
   e.mainLoadedScenes = {"old"};
   EXPECT_FALSE(ReadObject(e));
@@ -284,7 +284,7 @@ TEST_F(MemberEncodingTest, MissingElementsAndHugeCountsFailWithoutTakingHalfAVal
 }
 
 TEST_F(MemberEncodingTest, InheritedMembersAndPrivateBaseMembers) {
-  auto* plain = MakeComponent<Damageable>("plain");
+  auto* plain = MakeComponent<SavedHealth>("plain");
   plain->defeated = true;
   plain->secret = 4;
   WriteObject(*plain);
@@ -292,7 +292,7 @@ TEST_F(MemberEncodingTest, InheritedMembersAndPrivateBaseMembers) {
   EXPECT_EQ(direct, (std::set<std::string>{"int secret=4", "int defeated=1"}));
 
   backend.DeleteObject(nullptr, kKey, "");
-  auto* derived = MakeComponent<DamageableAutoSave>("derived");
+  auto* derived = MakeComponent<SavedHealthAuto>("derived");
   derived->defeated = true;
   derived->secret = 4;
   WriteObject(*derived);
