@@ -17,7 +17,8 @@ TEST_F(CustomBuildOptionsTest, ShippedAssetLoads) {
   EXPECT_FALSE(log.Contains(engine::LogType::Error, ""));
   EXPECT_FALSE(options->DeleteSaveDataOnStartup());
   EXPECT_TRUE(options->FPSNavMeshCheck());
-  EXPECT_GT(options->FlickDuration(), 0.0f);
+  // A flick must be able to span at least one and a half frames at the headset's 72 Hz.
+  EXPECT_GE(options->FlickDuration(), 1.5f / 72.0f);
 }
 
 TEST_F(CustomBuildOptionsTest, FirstCreatedReferenceWins) {

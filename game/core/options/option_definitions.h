@@ -50,6 +50,7 @@ class OptionDefinitions : public engine::ScriptableObject {
   using SliderType = option_kinds::SliderType;
   using SliderMode = option_kinds::SliderMode;
   using OptionModes = option_kinds::OptionModes;
+  using enum option_kinds::OptionModes;  // OptionDefinitions::VR, ::NONVR, ...
   using OptionDefinition = game::OptionDefinition;
 
   static void Describe(engine::TypeBuilder<OptionDefinitions>& t) {

@@ -604,8 +604,8 @@ TEST_F(OptionVisibilityTest, ModesMatchTheCurrentRigAndControllers) {
 
 TEST_F(OptionVisibilityTest, WithoutARigOnlyNonVrOptionsShow) {
   auto defs = Defs();
-  defs[Options::HEADBOB].optionModes = option_kinds::NONVR;
-  defs[Options::AUTOFETCH].optionModes = option_kinds::VR | option_kinds::MOTION;
+  defs[Options::HEADBOB].optionModes = OptionDefinitions::NONVR;
+  defs[Options::AUTOFETCH].optionModes = OptionDefinitions::VR | OptionDefinitions::MOTION;
   Install(defs);
   EXPECT_TRUE(Options::GetEnabled(Options::HEADBOB));
   EXPECT_FALSE(Options::GetEnabled(Options::AUTOFETCH));
