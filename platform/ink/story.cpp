@@ -449,21 +449,16 @@ void Story::VisitChangedContainersDueToDivert() {
   Pointer pointer = state_->currentPointer();
   if (pointer.IsNull() || pointer.index == -1) return;
 
-  // Containers enclosing the previous position; these are few, so a small list will do.
-  Container* prevContainers[256];
-  size_t nPrev = 0;
+  // Containers enclosing the previous position; these are few, so a plain list will do.
+  std::vector<Container*>& prevContainers = prevContainersScratch_;
+  prevContainers.clear();
   if (!prev.IsNull()) {
     Obj* r = prev.Resolve();
     Container* anc = r && r->kind == ObjKind::Container ? static_cast<Container*>(r) : prev.container;
-    while (anc && nPrev < 256) {
-      prevContainers[nPrev++] = anc;
-      anc = anc->parent;
-    }
+    for (; anc; anc = anc->parent) prevContainers.push_back(anc);
   }
   auto wasPrev = [&](Container* c) {
-    for (size_t i = 0; i < nPrev; ++i)
-      if (prevContainers[i] == c) return true;
-    return false;
+    return std::find(prevContainers.begin(), prevContainers.end(), c) != prevContainers.end();
   };
 
   Obj* child = pointer.Resolve();

@@ -180,6 +180,7 @@ class Story {
   ObserverId nextObserverId_ = 1;
   std::vector<int> changedScratch_;
   std::vector<const Value*> partsScratch_;
+  std::vector<Container*> prevContainersScratch_;
 };
 
 }  // namespace platform::ink
