@@ -1,0 +1,63 @@
+#pragma once
+// The in-headset loading screen of the persistent scene: a panel placed in front of the player,
+// shown while any requester wants it. While it shows, game time stands still, post-processing
+// is off and the camera draws only the screen's layers. It goes away on the 32nd dispatcher
+// pass after the last request is released, so that the world has settled before it is seen; a
+// request during that tail brings it straight back without a flicker.
+
+#include <climits>
+#include <cstdint>
+#include <vector>
+
+#include "engine/object/behaviour.h"
+#include "engine/render/camera.h"
+#include "game/core/updater/updater.h"
+
+namespace game {
+
+class LoadingScreen : public engine::Behaviour {
+  AERIE_COMPONENT(LoadingScreen, engine::Behaviour)
+
+ public:
+  static void Describe(engine::TypeBuilder<LoadingScreen>& t);
+
+  static LoadingScreen* instance();
+  static void ResetForTests();
+
+  static void ShowLoadingScreen(const void* source);
+  static void HideLoadingScreen(const void* source);
+
+  static bool IsShowing() { return startFrame != INT_MAX; }
+  // Already shown in an earlier frame, or early in its hide tail.
+  static bool screenOnLastFrame();
+
+  static inline std::vector<const void*> showSources;
+  static inline int32_t startFrame = INT_MAX;
+
+  static constexpr int32_t kHideFrames = 30;
+
+  engine::Ref<engine::GameObject> loadingScreenUI;
+  engine::Ref<engine::Transform> positionTransform;
+  engine::Ref<engine::Transform> parentTransform;
+  int32_t cullingMask = 0;
+  int32_t hideFrames = -1;
+  engine::Ref<engine::Camera> currentCamera;
+  int32_t prevCullingMask = 0;
+  Updater::UpdateHandle finishHideHandle;
+  bool holdsTimeModifier = false;
+
+  // Shows so far (the app's report).
+  static inline int32_t showCount = 0;
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  void Show();
+  void Hide();
+  void FinishHide();
+  void RemoveTail();
+};
+
+}  // namespace game

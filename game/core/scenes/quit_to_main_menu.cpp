@@ -1,0 +1,145 @@
+#include "game/core/scenes/quit_to_main_menu.h"
+
+#include <memory>
+
+#include "engine/object/world.h"
+#include "game/bird/companion/bird_tools/player_whistle.h"
+#include "game/bird/companion/equipment/bird_equipment_manager.h"
+#include "game/bird/flight/brain/flying_pet_brain.h"
+#include "game/control_hints/hint_queue/hint_manager.h"
+#include "game/core/save/game_save.h"
+#include "game/core/scenes/dk_scene_manager.h"
+#include "game/core/scenes/game_object_awake_manager.h"
+#include "game/core/scenes/gc_manager.h"
+#include "game/core/scenes/loading_screen.h"
+#include "game/player/melee_whip/player_tool_melee.h"
+#include "game/player/player_state/player_damageable.h"
+#include "game/player/player_state/player_inventory.h"
+#include "game/player/teleport/player_teleport.h"
+#include "game/story/conversation/hud_convo_message_manager.h"
+#include "game/story/conversation/hud_timer.h"
+#include "game/ui/hud/objective_notification_ui.h"
+#include "game/ui/panels/panel_ui_root.h"
+#include "game/vr_input/hands/player_grab_object.h"
+#include "game/vr_input/vr_mode/vr_mode_manager.h"
+
+namespace game {
+
+namespace {
+std::unique_ptr<QuitToMainMenu>& Instance() {
+  static std::unique_ptr<QuitToMainMenu> instance;
+  return instance;
+}
+const int resetHook = engine::World::AddResetHook([] { QuitToMainMenu::ResetForTests(); });
+}  // namespace
+
+QuitToMainMenu& QuitToMainMenu::instance() {
+  auto& i = Instance();
+  if (!i) i = std::make_unique<QuitToMainMenu>();
+  return *i;
+}
+
+void QuitToMainMenu::ResetForTests() {
+  Instance().reset();
+  quitting = false;
+}
+
+void QuitToMainMenu::MenuLoaded() {
+  if (quitting) return;
+  const void* key = &instance();
+  GameSave::AddBlocker(key);
+  PlayerTeleport::AddImmobilizingObject(key, false);
+  PlayerToolMelee::AddBatonMenuModeObject(key);
+  PlayerWhistle::AddBlocker(key);
+  PlayerInventory::instance().ClearAll();
+  PlayerGrabObject::AddBlocker(key);
+  PanelUIRoot::AddDefaultPanelBlocker(key);
+  ObjectiveNotificationUI::Abort();
+  if (HudTimer* timer = HudTimer::instance()) timer->Hide();
+  if (HudConvoMessageManager* messages = HudConvoMessageManager::instance()) messages->ClearAndPurgeAllMessages();
+  quitting = true;
+}
+
+void QuitToMainMenu::Quit() {
+  if (quitting) return;
+  BabyBirdFlightLimiter::MainMenuBlocking = true;
+  HintManager::StopAllHints();
+  MenuLoaded();
+  if (DkSceneManager* manager = DkSceneManager::instance()) manager->LoadMainMenu();
+  QuitToMainMenu& self = instance();
+  LoadingScreen::ShowLoadingScreen(&self);
+  if (!self.updateHandle.IsValid()) {
+    if (Updater* u = Updater::instance()) self.updateHandle = u->AddUpdate([&self] { self.MenuLoadCheck(); });
+  }
+}
+
+void QuitToMainMenu::StartReload() {
+  if (FlyingPetBrain* bird = FlyingPetBrain::pet.Get()) {
+    if (equipmentOf) {
+      if (BirdEquipmentManager* equipment = equipmentOf(*bird)) equipment->ClearEquipment();
+    }
+  }
+  LoadingScreen::ShowLoadingScreen(&instance());
+}
+
+void QuitToMainMenu::Reloading() {
+  QuitToMainMenu& self = instance();
+  if (self.updateHandle.IsValid()) return;
+  if (Updater* u = Updater::instance()) self.updateHandle = u->AddUpdate([&self] { self.ReloadCheck(); });
+}
+
+void QuitToMainMenu::RemoveCheck() {
+  if (!updateHandle.IsValid()) return;
+  if (Updater* u = Updater::instance()) u->RemoveUpdate(updateHandle);
+  updateHandle.Invalidate();
+}
+
+bool QuitToMainMenu::WaitForLoadsAndRelease() {
+  if (DkSceneManager::TryingToLoadAnything() || GameObjectAwakeManager::HasObjects()) return true;
+  if (!unloadAssetsOp) {
+    unloadAssetsOp = GCManager::UnloadUnusedAssets();
+    if (!unloadAssetsOp) return true;
+    unloadWaitFrame = 2;
+  }
+  return !unloadAssetsOp->isDone();
+}
+
+void QuitToMainMenu::MenuLoadCheck() {
+  if (WaitForLoadsAndRelease()) return;
+  if (VRModeManager* vr = VRModeManager::instance()) vr->SetUseOcclusionCulling(true);
+  if (unloadWaitFrame < 0) {
+    unloadAssetsOp.reset();
+    LoadingScreen::HideLoadingScreen(this);
+    RemoveCheck();
+    ++menuLoadsFinished;
+    return;
+  }
+  if (unloadWaitFrame == 2) GCManager::GCNow();
+  --unloadWaitFrame;
+}
+
+void QuitToMainMenu::ReloadCheck() {
+  if (WaitForLoadsAndRelease()) return;
+  if (unloadWaitFrame >= 0) {
+    if (unloadWaitFrame == 2) GCManager::GCNow();
+    --unloadWaitFrame;
+    return;
+  }
+  const void* key = this;
+  GameSave::RemoveBlocker(key);
+  PlayerTeleport::RemoveImmobilizingObject(key);
+  PlayerToolMelee::RemoveBatonMenuModeObject(key);
+  PlayerWhistle::RemoveBlocker(key);
+  PlayerGrabObject::RemoveBlocker(key);
+  PlayerDamageable::instance().RespawnNow();
+  RemoveCheck();
+  PanelUIRoot::RemoveDefaultPanelBlocker(key);
+  LoadingScreen::HideLoadingScreen(this);
+  if (DkSceneManager* manager = DkSceneManager::instance()) manager->UnrequestLoadingScreenForCurrentLoads();
+  unloadAssetsOp.reset();
+  BabyBirdFlightLimiter::MainMenuBlocking = false;
+  quitting = false;
+  ++reloadsFinished;
+}
+
+}  // namespace game

@@ -1,0 +1,48 @@
+#pragma once
+// The flow from play to the main menu and, once a save slot has been chosen there, back into
+// play. Menu mode blocks saving, holds the player and blocks the tools; the scenes are swapped
+// behind the loading screen, unreferenced assets are released, and menu mode is lifted once
+// everything has loaded.
+
+#include <cstdint>
+#include <functional>
+
+#include "engine/scene/async_operation.h"
+#include "game/core/updater/updater.h"
+
+namespace game {
+
+class BirdEquipmentManager;
+class FlyingPetBrain;
+
+class QuitToMainMenu {
+ public:
+  static QuitToMainMenu& instance();
+  static void ResetForTests();
+
+  static void Quit();
+  static void MenuLoaded();
+  static void StartReload();
+  static void Reloading();
+
+  // The equipment manager of the active bird; the bird subsystem installs it with the brain.
+  static inline std::function<BirdEquipmentManager*(FlyingPetBrain&)> equipmentOf;
+
+  static inline bool quitting = false;
+  engine::AsyncOperationPtr unloadAssetsOp;
+  int32_t unloadWaitFrame = 0;
+  Updater::UpdateHandle updateHandle;
+
+  // Completed flows (the app's report).
+  int32_t menuLoadsFinished = 0;
+  int32_t reloadsFinished = 0;
+
+ private:
+  // Steps 1 to 3 of both checks: true while they must wait.
+  bool WaitForLoadsAndRelease();
+  void MenuLoadCheck();
+  void ReloadCheck();
+  void RemoveCheck();
+};
+
+}  // namespace game
