@@ -92,24 +92,15 @@ PathSearch ResolvePath(Container* root, const Obj* from, std::string_view path, 
     }
   }
   Obj* currentObj = current;
-  // Split into components.
-  std::string_view comps[64];
-  size_t n = 0;
-  std::string_view rest = path;
-  while (!rest.empty()) {
-    size_t dot = rest.find('.');
-    std::string_view c = rest.substr(0, dot);
-    if (n == 64) {
-      result.approximate = true;
-      break;
-    }
-    comps[n++] = c;
-    if (dot == std::string_view::npos) break;
-    rest = rest.substr(dot + 1);
+  if (stopBeforeLast) {
+    size_t dot = path.rfind('.');
+    path = dot == std::string_view::npos ? std::string_view() : path.substr(0, dot);
   }
-  if (stopBeforeLast && n > 0) --n;
-  for (size_t i = 0; i < n; ++i) {
-    std::string_view c = comps[i];
+  while (!path.empty()) {
+    size_t dot = path.find('.');
+    std::string_view c = path.substr(0, dot);
+    path = dot == std::string_view::npos ? std::string_view() : path.substr(dot + 1);
+    bool last = dot == std::string_view::npos;
     if (!current) {
       result.approximate = true;
       break;
@@ -134,7 +125,7 @@ PathSearch ResolvePath(Container* root, const Obj* from, std::string_view path, 
     }
     currentObj = found;
     current = found->kind == ObjKind::Container ? static_cast<Container*>(found) : nullptr;
-    if (!current && i + 1 < n) {
+    if (!current && !last) {
       result.approximate = true;
       break;
     }

@@ -379,3 +379,31 @@ TEST(StoryErrors, AStoryThatLoopsWithoutALineStopsWithAnError) {
 
 }  // namespace
 }  // namespace platform::ink
+
+namespace platform::ink {
+namespace {
+
+TEST(StoryLoad, PathsReachDeeplyNestedContent) {
+  // 100 nested containers; the story starts with a divert by index path to the innermost.
+  const int depth = 100;
+  std::string json = "{\"inkVersion\":21,\"root\":[";
+  std::string target;
+  for (int i = 0; i < depth; ++i) target += (i ? ".0" : "1");
+  json += "{\"->\":\"" + target + ".0\"},";
+  for (int i = 0; i < depth; ++i) json += "[";
+  json += "\"^deep\",\"\\n\",\"done\",null";
+  for (int i = 0; i < depth; ++i) json += "]" + std::string(i + 1 < depth ? ",null" : "");
+  json += ",null]}";
+  Story story(json);
+  std::vector<std::string> errors;
+  story.onError = [&](const std::string& m, ErrorType) { errors.push_back(m); };
+  EXPECT_EQ(story.Continue(), "deep\n");
+  EXPECT_TRUE(errors.empty()) << errors[0];
+  // The saved position is that deep too, and loads back.
+  Story loaded(json);
+  loaded.state().LoadJson(story.state().ToJson());
+  EXPECT_EQ(loaded.currentText(), "deep\n");
+}
+
+}  // namespace
+}  // namespace platform::ink
