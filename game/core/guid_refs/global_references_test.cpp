@@ -162,6 +162,25 @@ TEST_F(GlobalReferencesTest, FieldCallbacksFirstAddedFirstAndTheRegistryHookFoll
   EXPECT_EQ(GlobalReferences::ListenerCount(kOther), 1u);
 }
 
+TEST_F(GlobalReferencesTest, FieldCallbackRemovingItselfSkipsTheNextInThatPassOnly) {
+  GlobalReferenceField field(kGuid);
+  std::vector<std::string> order;
+  GlobalReferenceField::FieldCallback first;
+  first = GlobalReferenceField::FieldCallback([&](GlobalReferenceField* f) {
+    order.push_back("first");
+    f->RemoveCreationListener(first);
+  });
+  GlobalReferenceField::FieldCallback second([&](GlobalReferenceField*) { order.push_back("second"); });
+  GlobalReferenceField::FieldCallback third([&](GlobalReferenceField*) { order.push_back("third"); });
+  field.AddCreationListener(first);
+  field.AddCreationListener(second);
+  field.AddCreationListener(third);
+  GlobalReferences::Set(kGuid, MakeObject("a"));
+  EXPECT_EQ(order, (std::vector<std::string>{"first", "third"}));
+  GlobalReferences::Set(kGuid, MakeObject("b"));
+  EXPECT_EQ(order, (std::vector<std::string>{"first", "third", "second", "third"}));
+}
+
 TEST_F(GlobalReferencesTest, EmptyGuidIsNeverRegisteredNorListenedTo) {
   auto* probe = MakeComponent<GuidProbe>("probe");
   GlobalReferenceField field;

@@ -221,5 +221,20 @@ TEST_F(SlotBackendTest, FailedWriteLeavesThePreviousFileWhole) {
   EXPECT_EQ(ReadFile("NORMAL.sav"), kClockExample);
 }
 
+TEST_F(SlotBackendTest, AnySlotNameNamesAFileButNoneLeavesTheFolder) {
+  GameSaveReadWriteFile b;
+  b.SetSlot("My slot");
+  WriteInt(b, kClock, "v", 1);
+  b.WriteToDisk();
+  EXPECT_TRUE(Exists("My slot.sav"));
+
+  b.SetSlot("../outside");
+  WriteInt(b, kClock, "v", 1);
+  EXPECT_THROW(b.WriteToDisk(), engine::IOException);
+  EXPECT_FALSE(b.HasSaveInSlot("../outside"));
+  EXPECT_FALSE(engine::File::Exists(folder.Path() + "/../outside.sav"));
+  EXPECT_EQ(ReadInt(b, kClock, "v"), 1);  // the state is still in memory
+}
+
 }  // namespace
 }  // namespace game::GameSave
