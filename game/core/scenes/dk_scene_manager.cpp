@@ -181,7 +181,7 @@ void DkSceneManager::SetUnloadedFlag(int buildIndex, bool value) {
   unloadedScenes.set(static_cast<size_t>(buildIndex), value);
 }
 
-void DkSceneManager::UnloadScene(const std::string& sceneName) {
+void DkSceneManager::UnloadScene(std::string sceneName) {
   auto children = childSceneDict.find(sceneName);
   if (children != childSceneDict.end()) {
     // A copy: a child's own unload may touch the dictionary.

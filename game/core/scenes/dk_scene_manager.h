@@ -47,7 +47,8 @@ class DkSceneManager : public engine::Behaviour,
 
   void LoadUniqueSceneAdditiveAsync(const std::string& sceneName, bool setActiveScene, bool isMainScene);
   void LoadUniqueSceneAdditive(const std::string& sceneName, bool setActiveScene, bool isMainScene);
-  void UnloadScene(const std::string& sceneName);
+  // By value: callers pass names out of the lists this changes.
+  void UnloadScene(std::string sceneName);
   bool LoadSavedSceneConfiguration();
   // The three trailing flags (wait for an outside fade, no loading screen, the other loading
   // screen) have no effect.
