@@ -146,11 +146,11 @@ bool InkPlayer::ParseArgs(const std::vector<std::string>& args, InkPlayerOptions
       o.fallbacks = true;
     } else if (a == "--bind" || a == "--bind-safe") {
       if (!need(i, 1)) return false;
-      const std::string& spec = args[++i];
-      size_t eq = spec.find('=');
+      const std::string& value = args[++i];
+      size_t eq = value.find('=');
       InkPlayerOptions::Bind b;
-      b.name = eq == std::string::npos ? spec : spec.substr(0, eq);
-      b.kind = eq == std::string::npos ? b.name : spec.substr(eq + 1);
+      b.name = eq == std::string::npos ? value : value.substr(0, eq);
+      b.kind = eq == std::string::npos ? b.name : value.substr(eq + 1);
       b.lookaheadSafe = a == "--bind-safe";
       if (b.kind != "add" && b.kind != "multiply" && b.kind != "concat" && b.kind != "first" && b.kind != "none") {
         error = "unknown external kind: " + b.kind;
@@ -162,19 +162,19 @@ bool InkPlayer::ParseArgs(const std::vector<std::string>& args, InkPlayerOptions
       o.observe.push_back(args[++i]);
     } else if (a == "--set") {
       if (!need(i, 1)) return false;
-      const std::string& spec = args[++i];
-      size_t eq = spec.find('=');
+      const std::string& value = args[++i];
+      size_t eq = value.find('=');
       if (eq == std::string::npos) {
-        error = "--set needs NAME=VALUE: " + spec;
+        error = "--set needs NAME=VALUE: " + value;
         return false;
       }
       try {
-        SimpleJson::Parse(spec.substr(eq + 1));
+        SimpleJson::Parse(value.substr(eq + 1));
       } catch (const JsonParseError&) {
-        error = "--set value is not JSON: " + spec.substr(eq + 1);
+        error = "--set value is not JSON: " + value.substr(eq + 1);
         return false;
       }
-      o.sets.push_back({spec.substr(0, eq), spec.substr(eq + 1)});
+      o.sets.push_back({value.substr(0, eq), value.substr(eq + 1)});
     } else if (a == "--var") {
       if (!need(i, 1)) return false;
       o.vars.push_back(args[++i]);
