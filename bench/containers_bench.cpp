@@ -1,36 +1,13 @@
 // The binary heaps under the loads the game gives them: the timer queue (timers added and
 // the earliest taken each frame) and the open list of a flight-path search. Each run also
 // counts the allocations made while it is timed; in steady state there are none.
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include <benchmark/benchmark.h>
 
 #include "engine/jobs/native_array.h"
 #include "game/core/containers/circular_buffer.h"
 #include "game/core/containers/path_binary_heap.h"
 #include "game/core/containers/path_binary_heap_struct.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}  // namespace
-
-// The counting operator new hands out malloc'ed memory that the matching delete frees; g++
-// cannot see that pairing once both are inlined and would warn about it.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/support/allocation_counter.h"
 
 namespace {
 
@@ -55,8 +32,8 @@ struct Keys {
   }
 };
 
-void ReportAllocations(benchmark::State& state, long before) {
-  state.counters["allocations"] = static_cast<double>(allocations.load() - before);
+void ReportAllocations(benchmark::State& state, const aerie::testing::AllocationCounter& timed) {
+  state.counters["allocations"] = static_cast<double>(timed.Count());
 }
 
 // A frame of the timer queue: a few timers are added, the due ones are taken.
@@ -66,13 +43,13 @@ void BM_TimerQueue(benchmark::State& state) {
   Keys keys;
   float now = 0;
   for (int i = 0; i < live; ++i) heap.Add({now + keys.Next(), i});
-  long before = allocations.load();
+  aerie::testing::AllocationCounter timed;
   for (auto _ : state) {
     now += 1.0f / 72.0f;
     for (int i = 0; i < 4; ++i) heap.Add({now + keys.Next(), i});
     for (int i = 0; i < 4 && heap.Count(); ++i) benchmark::DoNotOptimize(heap.Pop());
   }
-  ReportAllocations(state, before);
+  ReportAllocations(state, timed);
 }
 BENCHMARK(BM_TimerQueue)->Arg(64)->Arg(1024);
 
@@ -82,7 +59,7 @@ void BM_PathSearchOpenList(benchmark::State& state) {
   engine::NativeArray<OpenNode> array(static_cast<size_t>(nodes));
   game::PathBinaryHeapStruct<OpenNode> open(array);
   Keys keys;
-  long before = allocations.load();
+  aerie::testing::AllocationCounter timed;
   for (auto _ : state) {
     open.Clear();
     for (int i = 0; i < nodes; ++i) {
@@ -93,7 +70,7 @@ void BM_PathSearchOpenList(benchmark::State& state) {
     open.ReduceNodeValue([reduced](const OpenNode& n) { return n.node == reduced; });
     while (open.Count()) benchmark::DoNotOptimize(open.Pop());
   }
-  ReportAllocations(state, before);
+  ReportAllocations(state, timed);
   state.SetItemsProcessed(state.iterations() * nodes);
 }
 BENCHMARK(BM_PathSearchOpenList)->Arg(1024)->Arg(16384);
@@ -101,13 +78,13 @@ BENCHMARK(BM_PathSearchOpenList)->Arg(1024)->Arg(16384);
 // A frame-time history of 82 samples, one written per frame.
 void BM_FrameHistory(benchmark::State& state) {
   game::CircularBuffer<float> history(82, 0.0f);
-  long before = allocations.load();
+  aerie::testing::AllocationCounter timed;
   float t = 0;
   for (auto _ : state) {
     history.Insert(t += 0.0139f);
     benchmark::DoNotOptimize(history.Get(-1) - history.Get(0));
   }
-  ReportAllocations(state, before);
+  ReportAllocations(state, timed);
 }
 BENCHMARK(BM_FrameHistory);
 

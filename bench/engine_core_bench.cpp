@@ -2,30 +2,9 @@
 // routines, and the allocations of a steady frame (reported as a counter; it must stay 0).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "engine/log/log.h"
 #include "engine/object/world.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/support/allocation_counter.h"
 
 namespace {
 
@@ -69,10 +48,10 @@ void RunFrames(benchmark::State& state, bool routines, bool idle) {
   engine::Debug::SetPrintLevel(engine::LogType::Error);
   BuildWorld(static_cast<int>(state.range(0)), routines, idle);
   engine::World& world = engine::World::Current();
-  const long before = g_allocations.load();
+  aerie::testing::AllocationCounter timed;
   for (auto _ : state) world.RunFrame();
   state.counters["allocs_per_frame"] =
-      static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
+      static_cast<double>(timed.Count()) / static_cast<double>(state.iterations());
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 

@@ -1,34 +1,12 @@
 // The job system under the game's per-frame loads: a batch of ray casts with a small job after
 // it (leg contacts, drone probes), and a larger batch split over the workers. Each run counts
 // the allocations made while it is timed; once the job table has grown there are none.
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include "engine/jobs/job_system.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}  // namespace
-
-// The counting operator new hands out malloc'ed memory that the matching delete frees; g++
-// cannot see that pairing once both are inlined and would warn about it.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/support/allocation_counter.h"
 
 namespace {
 
@@ -49,12 +27,12 @@ void BM_FrameOfCastBatches(benchmark::State& state) {
     JobHandle::CombineDependencies(calc, drones).Complete();
   };
   for (int i = 0; i < 10; ++i) frame();
-  long before = allocations.load();
+  aerie::testing::AllocationCounter timed;
   for (auto _ : state) {
     frame();
     benchmark::DoNotOptimize(angles[0]);
   }
-  state.counters["allocations"] = static_cast<double>(allocations.load() - before);
+  state.counters["allocations"] = static_cast<double>(timed.Count());
   JobSystem::Reset();
 }
 BENCHMARK(BM_FrameOfCastBatches)->Arg(0)->Arg(1)->Arg(3)->ArgName("workers")->UseRealTime();
@@ -74,12 +52,12 @@ void BM_CastSizedBatch(benchmark::State& state) {
         .Complete();
   };
   batch();  // starts the workers
-  long before = allocations.load();
+  aerie::testing::AllocationCounter timed;
   for (auto _ : state) {
     batch();
     benchmark::ClobberMemory();
   }
-  state.counters["allocations"] = static_cast<double>(allocations.load() - before);
+  state.counters["allocations"] = static_cast<double>(timed.Count());
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(out.size()));
   JobSystem::Reset();
 }

@@ -2,10 +2,7 @@
 // the allocations made while it is timed ("allocs per iteration"); in steady state there are
 // none: the dispatcher's lists are reused and its one-shot lists swapped, and spent timer
 // records are pooled.
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -13,32 +10,13 @@
 #include "engine/object/world.h"
 #include "game/core/timers/timer_manager.h"
 #include "game/core/updater/updater.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}  // namespace
-
-// The counting operator new hands out malloc'ed memory that the matching delete frees; g++
-// cannot see that pairing once both are inlined and would warn about it.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/support/allocation_counter.h"
 
 namespace {
 
-void ReportAllocations(benchmark::State& state, long before) {
-  state.counters["allocs per iteration"] = benchmark::Counter(
-      static_cast<double>(allocations.load() - before), benchmark::Counter::kAvgIterations);
+void ReportAllocations(benchmark::State& state, const aerie::testing::AllocationCounter& timed) {
+  state.counters["allocs per iteration"] =
+      benchmark::Counter(static_cast<double>(timed.Count()), benchmark::Counter::kAvgIterations);
 }
 
 // A frame of the game's dispatcher: about sixty registered callbacks, thirty one-shots queued
@@ -70,10 +48,10 @@ void BM_DispatcherFrame(benchmark::State& state) {
   };
   for (int f = 0; f < 100; ++f) frame(f);
 
-  long before = allocations.load();
+  aerie::testing::AllocationCounter timed;
   int f = 0;
   for (auto _ : state) frame(f++);
-  ReportAllocations(state, before);
+  ReportAllocations(state, timed);
   benchmark::DoNotOptimize(work);
   engine::World::Reset();
 }
@@ -104,9 +82,9 @@ void BM_TimerPass(benchmark::State& state) {
   };
   for (int f = 0; f < 100; ++f) frame();
 
-  long before = allocations.load();
+  aerie::testing::AllocationCounter timed;
   for (auto _ : state) frame();
-  ReportAllocations(state, before);
+  ReportAllocations(state, timed);
   benchmark::DoNotOptimize(due[0].fired);
   engine::World::Reset();
 }

@@ -93,3 +93,5 @@ function(aerie_finish_layers)
   target_link_libraries(platform INTERFACE engine)
   target_link_libraries(game INTERFACE platform engine)
 endfunction()
+
+include(${CMAKE_CURRENT_LIST_DIR}/allocation_counter.cmake)

@@ -3,31 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdlib>
-#include <new>
 
 #include "engine/jobs/job_system.h"
-
-namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-// The replacements pair malloc with free; the compiler cannot see that through inlining.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-void* operator new(std::size_t n) {
-  if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return ::operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/support/allocation_counter.h"
 
 namespace engine {
 namespace {
@@ -55,11 +33,10 @@ TEST_P(JobAllocations, ASteadyStreamOfJobsAllocatesNothing) {
   std::atomic<int> sink{0};
   for (int i = 0; i < 20; ++i) Frame(hits, angles, sink);  // warm up the job table
 
-  g_allocations = 0;
-  g_counting = true;
-  for (int i = 0; i < 500; ++i) Frame(hits, angles, sink);
-  g_counting = false;
-  EXPECT_EQ(g_allocations.load(), 0);
+  const long allocations = aerie::testing::AllocationsDuring([&] {
+    for (int i = 0; i < 500; ++i) Frame(hits, angles, sink);
+  });
+  EXPECT_EQ(allocations, 0);
   EXPECT_EQ(angles[0], 99.0f);
   EXPECT_EQ(sink.load(), 520);
 }

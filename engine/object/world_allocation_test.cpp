@@ -1,34 +1,11 @@
 // A steady frame allocates nothing: per-frame callbacks, routines waiting a frame or a time,
 // physics steps, delayed invocations and callback lists all reuse what they already hold.
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include <gtest/gtest.h>
 
 #include "engine/events/callback_list.h"
 #include "engine/object/world.h"
+#include "tests/support/allocation_counter.h"
 #include "tests/support/world_fixture.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-// The counting operator new hands out malloc'ed memory that the matching delete frees; g++
-// cannot see that pairing once both are inlined and would warn about it.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -70,9 +47,9 @@ TEST_F(SteadyFrameTest, AllocatesNothing) {
   }
   world().AddStepHandler("UpdateAudio", [] {});
   StepFrames(20);  // lists reach their working size
-  const long before = g_allocations.load();
+  aerie::testing::AllocationCounter steady;
   StepFrames(200);
-  EXPECT_EQ(g_allocations.load() - before, 0);
+  EXPECT_EQ(steady.Count(), 0);
 }
 
 }  // namespace

@@ -1,44 +1,17 @@
 // Adding and firing timers allocates nothing once the pool holds spent records, whether the
 // caller hands over an action or a callback bound to one of its methods; the frames that
 // run them (the dispatcher's pass included) allocate nothing either.
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include <gtest/gtest.h>
 
 #include "engine/loop/time.h"
 #include "engine/object/world.h"
 #include "game/core/timers/timer_manager.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}  // namespace
-
-// The counting operator new hands out malloc'ed memory that the matching delete frees; g++
-// cannot see that pairing once both are inlined and would warn about it.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/support/allocation_counter.h"
 
 namespace game {
 namespace {
 
-long AllocationsDuring(auto&& work) {
-  long before = allocations.load();
-  work();
-  return allocations.load() - before;
-}
+using aerie::testing::AllocationsDuring;
 
 // Re-arms itself every time it fires, through both kinds of timer.
 struct Repeater : TimerManager::ITimerAction {

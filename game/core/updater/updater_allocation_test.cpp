@@ -1,42 +1,15 @@
 // A dispatcher pass allocates nothing once its lists have grown to their working size: the
 // lists are reused, the one-shot lists swapped, removals swap in place.
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include <gtest/gtest.h>
 
 #include "engine/object/world.h"
 #include "game/core/updater/updater.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}  // namespace
-
-// The counting operator new hands out malloc'ed memory that the matching delete frees; g++
-// cannot see that pairing once both are inlined and would warn about it.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/support/allocation_counter.h"
 
 namespace game {
 namespace {
 
-long AllocationsDuring(auto&& work) {
-  long before = allocations.load();
-  work();
-  return allocations.load() - before;
-}
+using aerie::testing::AllocationsDuring;
 
 // A registering class as the game writes them: its callback objects are made once and
 // reused, it re-registers while its handle is invalid and removes itself again.

@@ -1,9 +1,5 @@
 // The watchdog allocates nothing per frame: its ring and running sum update in place, and
 // going into and out of overload and shadow panic reuses the registry's lists.
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include <gtest/gtest.h>
 
 #include "engine/loop/stopwatch.h"
@@ -12,26 +8,7 @@
 #include "game/core/updater/expensive_operation_manager.h"
 #include "game/core/updater/perf_watch/perf_watch.h"
 #include "game/player/player_state/player_spawning.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}  // namespace
-
-// The counting operator new hands out malloc'ed memory that the matching delete frees; g++
-// cannot see that pairing once both are inlined and would warn about it.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/support/allocation_counter.h"
 
 namespace game {
 namespace {
@@ -55,12 +32,12 @@ TEST(PerfWatchAllocation, FramesInAndOutOfOverloadAllocateNothing) {
   for (int f = 0; f < 300; ++f) frame(f);
 
   int overloadFrames = 0;
-  long before = allocations.load();
+  aerie::testing::AllocationCounter steady;
   for (int f = 300; f < 2100; ++f) {
     frame(f);
     if (ExpensiveOperationManager::ExpensiveCount() > 0) ++overloadFrames;
   }
-  EXPECT_EQ(allocations.load() - before, 0);
+  EXPECT_EQ(steady.Count(), 0);
   EXPECT_GT(overloadFrames, 300);
   EXPECT_LT(overloadFrames, 1500);
   engine::Stopwatch::SetSource(nullptr);
