@@ -8,7 +8,9 @@
 #include "engine/io/data_folders.h"
 #include "engine/io/temp_folder.h"
 #include "game/core/save/game_save_read_write_file.h"
+#include "game/core/save/save_interfaces.h"
 #include "game/core/save/slot_file.h"
+#include "game/core/timers/time_manager.h"
 
 namespace {
 
@@ -76,5 +78,61 @@ void BM_WriteAndReadSlotFile(benchmark::State& state) {
   engine::DataFolders::Reset();
 }
 BENCHMARK(BM_WriteAndReadSlotFile)->Unit(benchmark::kMillisecond);
+
+// A saved object like a regrowing pickup: the member walk the asynchronous save runs for
+// every registered object, in its 6 ms slices.
+struct Regrower {
+  AERIE_STRUCT(Regrower)
+  static void Describe(engine::TypeBuilder<Regrower>& t) {
+    t.Field("prefabsTaken", &Regrower::prefabsTaken, game::GameSave::SaveElement);
+    t.Field("scheduledRespawnTime", &Regrower::scheduledRespawnTime, game::GameSave::SaveElement);
+    t.Field("plantedPrefab", &Regrower::plantedPrefab, game::GameSave::SaveElement);
+    t.Field("rocksCleared", &Regrower::rocksCleared, game::GameSave::SaveElement);
+  }
+  int32_t prefabsTaken = 3;
+  game::TimeManager::SaveableGlobalTime scheduledRespawnTime{123456789ull};
+  std::string plantedPrefab = "plant_carrot";
+  bool rocksCleared = true;
+};
+
+game::Guid RecordKey(int i) {
+  game::Guid g{};
+  for (int b = 0; b < 4; ++b) g[static_cast<size_t>(b)] = static_cast<uint8_t>(i >> (8 * b));
+  return g;
+}
+
+void BM_WriteClassRecords(benchmark::State& state) {
+  GameSaveReadWriteFile backend;
+  Regrower object;
+  for (auto _ : state) {
+    for (int i = 0; i < kRecords; ++i) {
+      backend.BeginWriteObject(RecordKey(i), "");
+      backend.WriteClass(&object, Regrower::StaticType(), std::string());
+      backend.EndWriteObject();
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kRecords);
+}
+BENCHMARK(BM_WriteClassRecords)->Unit(benchmark::kMillisecond);
+
+void BM_ReadClassRecords(benchmark::State& state) {
+  GameSaveReadWriteFile backend;
+  Regrower object;
+  for (int i = 0; i < kRecords; ++i) {
+    backend.BeginWriteObject(RecordKey(i), "");
+    backend.WriteClass(&object, Regrower::StaticType(), std::string());
+    backend.EndWriteObject();
+  }
+  for (auto _ : state) {
+    for (int i = 0; i < kRecords; ++i) {
+      backend.BeginReadObject(RecordKey(i), "");
+      bool found = backend.TryReadClass(&object, Regrower::StaticType(), std::string());
+      backend.EndReadObject();
+      benchmark::DoNotOptimize(found);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kRecords);
+}
+BENCHMARK(BM_ReadClassRecords)->Unit(benchmark::kMillisecond);
 
 }  // namespace
