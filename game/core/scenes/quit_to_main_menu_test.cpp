@@ -1,0 +1,120 @@
+#include "game/core/scenes/quit_to_main_menu.h"
+
+#include <gtest/gtest.h>
+
+#include "game/bird/companion/bird_tools/player_whistle.h"
+#include "game/bird/flight/brain/flying_pet_brain.h"
+#include "game/control_hints/hint_queue/hint_manager.h"
+#include "game/core/save/game_save.h"
+#include "game/core/scenes/dk_scene_manager.h"
+#include "game/core/scenes/gc_manager.h"
+#include "game/core/scenes/loading_screen.h"
+#include "game/core/scenes/scene_flow_test_support.h"
+#include "game/player/melee_whip/player_tool_melee.h"
+#include "game/player/player_state/player_damageable.h"
+#include "game/player/player_state/player_inventory.h"
+#include "game/player/teleport/player_teleport.h"
+#include "game/ui/panels/panel_ui_root.h"
+#include "game/vr_input/hands/player_grab_object.h"
+
+namespace game {
+namespace {
+
+// The switches of the stand-ins of later subsystems are plain statics: start each test clean.
+void ClearStandIns() {
+  PlayerTeleport::immobilizers.clear();
+  PlayerTeleport::cages.clear();
+  PlayerToolMelee::batonMenuModeObjects.clear();
+  PlayerWhistle::blockers.clear();
+  PlayerGrabObject::blockers.clear();
+  PanelUIRoot::defaultPanelBlockers.clear();
+  BabyBirdFlightLimiter::MainMenuBlocking = false;
+  HintManager::stops = 0;
+  PlayerDamageable::instance().respawns = 0;
+}
+
+class QuitToMainMenuTest : public scene_flow_test::SceneFlowTest {
+ protected:
+  void SetUp() override {
+    SceneFlowTest::SetUp();
+    ClearStandIns();
+    SetScenes({{"base", ""}, {"world", ""}, {"main_menu", ""}});
+    engine::SceneManager::LoadScene("base", engine::LoadSceneMode::Additive);
+    StepFrame();
+    MakeObject("screen")->AddComponent<LoadingScreen>();
+    manager = MakeObject("manager")->AddComponent<DkSceneManager>();
+  }
+  void TearDown() override {
+    ClearStandIns();
+    SceneFlowTest::TearDown();
+  }
+  static bool MenuMode() {
+    return QuitToMainMenu::quitting && !GameSave::CanSave() && PlayerTeleport::Immobilized() &&
+           PlayerToolMelee::InMenuMode() && PlayerWhistle::Blocked() && PlayerGrabObject::Blocked() &&
+           !PanelUIRoot::defaultPanelBlockers.empty();
+  }
+  static bool NoBlockers() {
+    return !QuitToMainMenu::quitting && GameSave::CanSave() && !PlayerTeleport::Immobilized() &&
+           !PlayerToolMelee::InMenuMode() && !PlayerWhistle::Blocked() && !PlayerGrabObject::Blocked() &&
+           PanelUIRoot::defaultPanelBlockers.empty();
+  }
+  DkSceneManager* manager = nullptr;
+};
+
+TEST_F(QuitToMainMenuTest, QuitSwapsTheWorldForTheMenuBehindTheLoadingScreenOnce) {
+  manager->LoadUniqueSceneAdditiveAsync("world", false, true);
+  ASSERT_TRUE(StepUntil([&] { return Loaded("world"); }, 50));
+  PlayerInventory::instance().currency = 12;
+
+  QuitToMainMenu::Quit();
+  EXPECT_TRUE(MenuMode());
+  EXPECT_TRUE(BabyBirdFlightLimiter::MainMenuBlocking);
+  EXPECT_EQ(HintManager::stops, 1);
+  EXPECT_EQ(PlayerInventory::instance().currency, 0);
+  EXPECT_TRUE(LoadingScreen::IsShowing());
+  QuitToMainMenu::Quit();
+  EXPECT_EQ(HintManager::stops, 1) << "a second quit does nothing";
+
+  ASSERT_TRUE(StepUntil([&] { return QuitToMainMenu::instance().menuLoadsFinished == 1; }, 1000));
+  EXPECT_TRUE(Loaded("main_menu"));
+  EXPECT_FALSE(Loaded("world"));
+  EXPECT_TRUE(LoadingScreen::showSources.empty());
+  EXPECT_TRUE(MenuMode()) << "menu mode lasts until a slot has been read";
+  EXPECT_GE(GCManager::ForcedCollections(), 1);
+}
+
+TEST_F(QuitToMainMenuTest, TheReloadCheckLiftsMenuModeOnTheFourthPassAfterTheReleaseWithTheCollectionOnTheFirst) {
+  QuitToMainMenu::MenuLoaded();
+  ASSERT_TRUE(MenuMode());
+  QuitToMainMenu::StartReload();
+  EXPECT_TRUE(LoadingScreen::IsShowing());
+  // Nothing loads: the release starts on the first pass and is done on the next.
+  QuitToMainMenu::Reloading();
+  QuitToMainMenu::Reloading();  // registered once
+  StepFrame();
+  ASSERT_NE(QuitToMainMenu::instance().unloadAssetsOp, nullptr);
+  const int gcBefore = GCManager::ForcedCollections();
+  StepFrame();  // first pass that finds the release done
+  EXPECT_EQ(GCManager::ForcedCollections(), gcBefore + 1);
+  StepFrames(2);
+  EXPECT_TRUE(MenuMode());
+  StepFrame();
+  EXPECT_TRUE(NoBlockers());
+  EXPECT_FALSE(BabyBirdFlightLimiter::MainMenuBlocking);
+  EXPECT_EQ(PlayerDamageable::instance().respawns, 1);
+  EXPECT_FALSE(QuitToMainMenu::instance().updateHandle.IsValid());
+  EXPECT_TRUE(LoadingScreen::showSources.empty());
+}
+
+TEST_F(QuitToMainMenuTest, TheChecksWaitForLoadsAndForActivation) {
+  manager->LoadUniqueSceneAdditiveAsync("world", false, true);
+  QuitToMainMenu::MenuLoaded();
+  QuitToMainMenu::Reloading();
+  StepFrames(4);
+  EXPECT_EQ(QuitToMainMenu::instance().unloadAssetsOp, nullptr) << "nothing starts while a scene loads";
+  ASSERT_TRUE(StepUntil([&] { return NoBlockers(); }, 1000));
+  EXPECT_FALSE(manager->IsTryingToLoadAnything());
+}
+
+}  // namespace
+}  // namespace game
