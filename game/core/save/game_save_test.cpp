@@ -217,6 +217,8 @@ TEST_F(GameSaveTest, SlicesOfJustOverSixMillisecondsWithAtLeastOneObjectPerFrame
     AddSaveObject(objects.back().get());
   }
   objects[0]->ticks = 100000;  // longer than a slice on its own
+  int trackingUpdates = 0;
+  service().AsyncSaveUpdates.Add(engine::Delegate<void()>([&] { ++trackingUpdates; }));
   ASSERT_TRUE(SaveAll(true));
   std::vector<size_t> perFrame;
   for (int f = 0; f < 5; ++f) {
@@ -227,6 +229,8 @@ TEST_F(GameSaveTest, SlicesOfJustOverSixMillisecondsWithAtLeastOneObjectPerFrame
   EXPECT_EQ(perFrame, (std::vector<size_t>{1, 2, 2, 0, 0}));
   // The frame after the last object ends the phase and writes the file.
   EXPECT_TRUE(Exists("NORMAL.sav"));
+  // The tracking callbacks run once in every frame of the object phase, not in the wind-down.
+  EXPECT_EQ(trackingUpdates, 4);
 }
 
 TEST_F(GameSaveTest, FailingObjectCountsAsDoneAndTheSaveGoesOnNextFrame) {
