@@ -129,15 +129,17 @@ const TypeDesc* MakeOpaqueDesc(const char* name) {
   return &d;
 }
 
-// A descriptor for a vector-like container (size, operator[], clear, emplace_back).
-template <typename L>
-const TypeDesc* MakeListDesc(ValueKind kind = ValueKind::List) {
+namespace detail {
+// One descriptor per container type and kind: the same std::vector member type may be
+// saved as a list in one class and as a fixed array in another.
+template <typename L, ValueKind Kind>
+const TypeDesc* ListDesc() {
   using E = typename L::value_type;
-  static const TypeDesc d = [kind] {
+  static const TypeDesc d = [] {
     TypeDesc t;
-    t.kind = kind;
-    t.name = kind == ValueKind::Array ? "array" : "list";
-    detail::FillValueOps<L>(t);
+    t.kind = Kind;
+    t.name = Kind == ValueKind::Array ? "array" : "list";
+    FillValueOps<L>(t);
     t.element = TypeOf<E>();
     t.count = [](const void* p) -> std::size_t { return static_cast<const L*>(p)->size(); };
     t.clear = [](void* p) { static_cast<L*>(p)->clear(); };
@@ -146,6 +148,13 @@ const TypeDesc* MakeListDesc(ValueKind kind = ValueKind::List) {
     return t;
   }();
   return &d;
+}
+}  // namespace detail
+
+// A descriptor for a vector-like container (size, operator[], clear, emplace_back).
+template <typename L>
+const TypeDesc* MakeListDesc(ValueKind kind = ValueKind::List) {
+  return kind == ValueKind::Array ? detail::ListDesc<L, ValueKind::Array>() : detail::ListDesc<L, ValueKind::List>();
 }
 
 // A descriptor for a map-like container (size, clear, iteration of pairs, insert_or_assign).

@@ -65,6 +65,7 @@ class AutoSaved : public IMarker, public Damageable {
  public:
   std::vector<int32_t> counts;
   std::vector<std::string> names;
+  std::vector<int32_t> slots;  // the same container type as counts, but a fixed array
   std::map<std::string, int32_t> globals;
   SaveableTime when;
   std::vector<SaveableTime> times;
@@ -84,6 +85,7 @@ class AutoSaved : public IMarker, public Damageable {
   static void Describe(TypeBuilder<AutoSaved>& t) {
     t.Field("counts", &AutoSaved::counts, engine::kSaved);
     t.Field("names", &AutoSaved::names, engine::kSaved | engine::kArray);
+    t.Field("slots", &AutoSaved::slots, engine::kAuthored | engine::kArray);
     t.Field("globals", &AutoSaved::globals, engine::kSaved);
     t.Field("when", &AutoSaved::when, engine::kSaved);
     t.Field("times", &AutoSaved::times, engine::kSaved);
@@ -146,6 +148,7 @@ TEST_F(TypeRegistryTest, DeclaredTypesDescribeEachMember) {
       {"times", ValueKind::List, ValueKind::Struct},  {"mood", ValueKind::Enum, ValueKind::Opaque},
       {"mask", ValueKind::UInt32, ValueKind::Opaque}, {"offset", ValueKind::Vector3, ValueKind::Opaque},
       {"target", ValueKind::ObjectRef, ValueKind::Opaque}, {"maxHealth", ValueKind::Float, ValueKind::Opaque},
+      {"slots", ValueKind::Array, ValueKind::Int32},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.field);
