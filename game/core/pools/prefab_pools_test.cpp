@@ -214,7 +214,8 @@ TEST_F(PoolTest, CarriedInstancesMoveOutOfTheirSceneTracking) {
 
 TEST_F(PoolTest, LifetimeReturnsTheInstanceAndATakeCancelsAnOldTimer) {
   PooledPrefab* ember = Template("Ember");  // lifetime 2 s
-  PrefabPools* pools = MakePools({Entry(ember, 1)});
+  PooledPrefab* spark = Template("Spark");  // no lifetime
+  PrefabPools* pools = MakePools({Entry(ember, 1), Entry(spark, 1)});
   PooledPrefab* p = pools->GetInstance(ember, spot, false, false);
   EXPECT_TRUE(p->returnTimerSet);
   StepSeconds(1.9f);
@@ -234,6 +235,16 @@ TEST_F(PoolTest, LifetimeReturnsTheInstanceAndATakeCancelsAnOldTimer) {
   EXPECT_FALSE(p->IsInPool);
   StepSeconds(0.6f);
   EXPECT_TRUE(p->IsInPool);
+
+  // The same without a lifetime to re-arm the timer at the take.
+  PooledPrefab* s = pools->GetInstance(spark, spot, false, false);
+  s->SetReturnTimer(1.0f);
+  StepSeconds(0.5f);
+  s->ReturnToPool();
+  pools->GetInstance(spark, spot, false, false);
+  EXPECT_FALSE(s->returnTimerSet);
+  StepSeconds(1.0f);
+  EXPECT_FALSE(s->IsInPool);
 }
 
 TEST_F(PoolTest, AnimatorsAreParkedApartAndPutBackAtTheTake) {
