@@ -265,7 +265,7 @@ Value Cast(const Value& v, ValueType to) {
       if (to == ValueType::String) return Value::String(FormatNumber(v.AsNumber()));
       break;
     case ValueType::Float:
-      if (to == ValueType::Int) return Value::Int(std::trunc(v.AsNumber()));
+      if (to == ValueType::Int) return Value::Int(static_cast<double>(ToInt64(v.AsNumber())));
       if (to == ValueType::String) return Value::String(FormatNumber(v.AsNumber()));
       break;
     default: break;
@@ -453,9 +453,11 @@ Value CallNative(NativeOp op, const Value* args, int count, const ListDefinition
       InkList r = Fresh(l);
       if (!r.defs) r.defs = &defs;
       for (const auto& it : l.items) {
-        int target = it.value + static_cast<int>(op == NativeOp::Add ? b.AsNumber() : -b.AsNumber());
-        int k = defs.defs[static_cast<size_t>(it.def)].IndexOfValue(target);
-        if (k >= 0) r.Add(ListItem{it.def, k, target});
+        int64_t delta = ToInt64(b.AsNumber());
+        int64_t target = it.value + (op == NativeOp::Add ? delta : -delta);
+        if (target < INT32_MIN || target > INT32_MAX) continue;
+        int k = defs.defs[static_cast<size_t>(it.def)].IndexOfValue(static_cast<int>(target));
+        if (k >= 0) r.Add(ListItem{it.def, k, static_cast<int>(target)});
       }
       return Value::List(std::move(r));
     }

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ink/number_format.h"
+
 namespace platform::ink {
 
 // Thrown for runtime errors inside the story and for misuse of the API.
@@ -95,7 +97,7 @@ class Value {
   bool IsNumber() const { return type_ == ValueType::Int || type_ == ValueType::Float; }
   bool IsString() const { return type_ == ValueType::String; }
   double AsNumber() const { return type_ == ValueType::Bool ? (bool_ ? 1 : 0) : num_; }
-  int64_t AsInt() const { return static_cast<int64_t>(AsNumber()); }
+  int64_t AsInt() const { return ToInt64(AsNumber()); }
   bool AsBool() const { return type_ == ValueType::Bool ? bool_ : num_ != 0; }
   // String text, divert-target path, variable-pointer name or tag text.
   const std::string& AsString() const { return str_ ? *str_ : EmptyString(); }

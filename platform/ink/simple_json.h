@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/ink/json_view.h"
+#include "platform/ink/number_format.h"
 
 namespace platform::ink {
 
@@ -38,7 +39,7 @@ class JsonValue {
   bool IsNull() const { return kind_ == JsonKind::Null; }
   bool IsNumber() const { return kind_ == JsonKind::Int || kind_ == JsonKind::Float; }
   bool AsBool() const { return bool_; }
-  int64_t AsInt() const { return kind_ == JsonKind::Float ? static_cast<int64_t>(number_) : int_; }
+  int64_t AsInt() const { return kind_ == JsonKind::Float ? ToInt64(number_) : int_; }
   double AsNumber() const { return kind_ == JsonKind::Int ? static_cast<double>(int_) : number_; }
   const std::string& AsString() const { return string_; }
 

@@ -788,7 +788,7 @@ void Story::PerformControlCommand(Cmd cmd) {
       Value minV = s.PopEvaluationStack();
       if (minV.type() != ValueType::Int) Error("Invalid value for minimum parameter of RANDOM(min, max)");
       if (maxV.type() != ValueType::Int) Error("Invalid value for maximum parameter of RANDOM(min, max)");
-      int64_t mn = static_cast<int64_t>(minV.AsNumber()), mx = static_cast<int64_t>(maxV.AsNumber());
+      int64_t mn = ToInt64(minV.AsNumber()), mx = ToInt64(maxV.AsNumber());
       int64_t range = mx - mn + 1;
       if (range <= 0)
         Error("RANDOM was called with minimum as " + std::to_string(mn) + " and maximum as " + std::to_string(mx) +
@@ -802,7 +802,7 @@ void Story::PerformControlCommand(Cmd cmd) {
     case Cmd::SeedRandom: {
       Value seed = s.PopEvaluationStack();
       if (seed.type() != ValueType::Int) Error("Invalid value passed to SEED_RANDOM");
-      s.storySeed_ = static_cast<int64_t>(seed.AsNumber());
+      s.storySeed_ = ToInt64(seed.AsNumber());
       s.previousRandom_ = 0;
       s.PushEvaluationStack(Value::Void());
       break;
@@ -828,7 +828,7 @@ void Story::PerformControlCommand(Cmd cmd) {
       if (def < 0) Error("Failed to find LIST called " + nameVal.AsString());
       InkList list;
       list.defs = &listDefs_;
-      int v = static_cast<int>(intVal.AsNumber());
+      int v = ToInt32(intVal.AsNumber());
       int item = listDefs_.defs[static_cast<size_t>(def)].IndexOfValue(v);
       if (item >= 0) list.items.push_back(ListItem{def, item, v});
       s.PushEvaluationStack(Value::List(std::move(list)));
@@ -884,9 +884,9 @@ int Story::NextSequenceShuffleIndex() {
   Value numElements = s.PopEvaluationStack();
   if (numElements.type() != ValueType::Int) Error("expected number of elements in sequence for shuffle index");
   Container* seq = s.currentPointer().container;
-  int64_t n = static_cast<int64_t>(numElements.AsNumber());
+  int64_t n = ToInt64(numElements.AsNumber());
   Value seqCount = s.PopEvaluationStack();
-  int64_t count = static_cast<int64_t>(seqCount.AsNumber());
+  int64_t count = ToInt64(seqCount.AsNumber());
   if (n <= 0) Error("expected number of elements in sequence for shuffle index");
   int64_t loopIndex = count >= 0 ? count / n : -((-count + n - 1) / n);
   int64_t iterationIndex = count % n;

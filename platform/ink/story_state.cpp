@@ -623,7 +623,13 @@ const JsonValue& Need(const JsonValue& obj, std::string_view key, JsonKind kind)
   return *v;
 }
 
-int ToInt(const JsonValue& v) { return static_cast<int>(v.AsInt()); }
+// Counts, indices and turns from a save, held far enough inside int that the runtime's
+// own arithmetic on them (a turn more, a difference of two) cannot overflow.
+int ToInt(const JsonValue& v) {
+  constexpr int64_t kLimit = 1000000000;
+  int64_t i = v.AsInt();
+  return static_cast<int>(i > kLimit ? kLimit : i < -kLimit ? -kLimit : i);
+}
 
 }  // namespace
 
@@ -826,8 +832,9 @@ void StoryState::LoadJsonObj(const JsonValue& dict) {
   readCounts("visitCounts", s.visitCounts_);
   readCounts("turnIndices", s.turnIndices_);
   if (const JsonValue* t = dict.Find("turnIdx")) s.currentTurnIndex_ = ToInt(*t);
-  if (const JsonValue* seed = dict.Find("storySeed")) s.storySeed_ = seed->AsInt();
-  if (const JsonValue* prev = dict.Find("previousRandom")) s.previousRandom_ = prev->AsInt();
+  // Kept within +-2^53 like every ink number, so that seed arithmetic cannot overflow.
+  if (const JsonValue* seed = dict.Find("storySeed")) s.storySeed_ = ToInt64(seed->AsNumber());
+  if (const JsonValue* prev = dict.Find("previousRandom")) s.previousRandom_ = ToInt64(prev->AsNumber());
 
   *this = std::move(s);
   story_->continueInterrupted_ = false;

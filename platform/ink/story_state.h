@@ -106,9 +106,9 @@ class StoryState {
   int VisitCountAtPathString(std::string_view path) const;
   int currentTurnIndex() const { return currentTurnIndex_; }
   int64_t storySeed() const { return storySeed_; }
-  void setStorySeed(int64_t seed) { storySeed_ = seed; }
+  void setStorySeed(int64_t seed) { storySeed_ = ToInt64(static_cast<double>(seed)); }
   int64_t previousRandom() const { return previousRandom_; }
-  void setPreviousRandom(int64_t r) { previousRandom_ = r; }
+  void setPreviousRandom(int64_t r) { previousRandom_ = ToInt64(static_cast<double>(r)); }
   const std::vector<std::string>& currentErrors() const { return errors_; }
   const std::vector<std::string>& currentWarnings() const { return warnings_; }
   bool hasError() const { return !errors_.empty(); }
