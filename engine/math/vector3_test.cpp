@@ -156,6 +156,24 @@ TEST(Vector3, SmoothDampMatchesTheScalarSpringAlongALine) {
   EXPECT_EQ(velocity, Vector3(1, 0, 0));
 }
 
+// The flat spring is the same spring: in the z = 0 plane it follows the 3D one step for
+// step, under a speed limit, and lands without overshoot.
+TEST(Vector3, SmoothDampInThePlaneMatchesVector2) {
+  Vector2 flat = Vector2::zero, flatVelocity(3, -1);
+  Vector3 space = Vector3::zero, spaceVelocity(3, -1, 0);
+  const Vector2 target(6, 8);
+  for (int i = 0; i < 60; ++i) {
+    flat = Vector2::SmoothDamp(flat, target, flatVelocity, 0.3f, 5, 0.02f);
+    space = Vector3::SmoothDamp(space, Vector3(target), spaceVelocity, 0.3f, 5, 0.02f);
+    EXPECT_NEAR_V(Vector3(flat), space, 1e-5f);
+    EXPECT_NEAR_V(Vector3(flatVelocity), spaceVelocity, 1e-4f);
+  }
+  flatVelocity = Vector2(0, 50);
+  EXPECT_EQ(Vector2::SmoothDamp(Vector2(0, 9.99f), Vector2(0, 10), flatVelocity, 0.3f, Mathf::Infinity, 0.1f),
+            Vector2(0, 10));
+  EXPECT_EQ(flatVelocity, Vector2::zero);
+}
+
 TEST(Vector3, OrthoNormalizeBuildsAnOrthonormalFrame) {
   Vector3 n(0, 3, 0), t(1, 1, 0), b(5, 5, 5);
   Vector3::OrthoNormalize(n, t, b);
