@@ -136,21 +136,29 @@ T* Ref<T>::Get() const {
   return o->destroyed_ ? nullptr : ptr_;
 }
 
+namespace detail {
+// An object reference to a T held as H (Ref<T> or T*): the target type, and a setter that
+// refuses an object of another type. `get` reads the referenced object, null when none.
+template <typename H, typename T>
+TypeDesc MakeObjectRef(const char* name, Object* (*get)(const void*)) {
+  TypeDesc t = MakeScalar<H>(ValueKind::ObjectRef, name);
+  t.targetType = []() -> const TypeInfo& { return T::StaticType(); };
+  t.getObject = get;
+  t.setObject = [](void* p, Object* o) -> bool {
+    if (o != nullptr && !o->IsA(T::StaticType())) return false;
+    *static_cast<H*>(p) = static_cast<T*>(o);
+    return true;
+  };
+  return t;
+}
+}  // namespace detail
+
 // Ref<T> and T* fields of engine objects are object references to the registry.
 template <typename T>
 struct TypeDescOf<Ref<T>> {
   static const TypeDesc* Get() {
-    static const TypeDesc d = [] {
-      TypeDesc t = detail::MakeScalar<Ref<T>>(ValueKind::ObjectRef, "Ref");
-      t.targetType = []() -> const TypeInfo& { return T::StaticType(); };
-      t.getObject = [](const void* p) -> Object* { return static_cast<const Ref<T>*>(p)->Get(); };
-      t.setObject = [](void* p, Object* o) -> bool {
-        if (o != nullptr && !o->IsA(T::StaticType())) return false;
-        *static_cast<Ref<T>*>(p) = static_cast<T*>(o);
-        return true;
-      };
-      return t;
-    }();
+    static const TypeDesc d = detail::MakeObjectRef<Ref<T>, T>(
+        "Ref", [](const void* p) -> Object* { return static_cast<const Ref<T>*>(p)->Get(); });
     return &d;
   }
 };
@@ -158,20 +166,10 @@ struct TypeDescOf<Ref<T>> {
 template <typename T>
 struct TypeDescOf<T*, std::enable_if_t<std::is_base_of_v<Object, T>>> {
   static const TypeDesc* Get() {
-    static const TypeDesc d = [] {
-      TypeDesc t = detail::MakeScalar<T*>(ValueKind::ObjectRef, "pointer");
-      t.targetType = []() -> const TypeInfo& { return T::StaticType(); };
-      t.getObject = [](const void* p) -> Object* {
-        T* o = *static_cast<T* const*>(p);
-        return Object::IsAlive(o) ? o : nullptr;
-      };
-      t.setObject = [](void* p, Object* o) -> bool {
-        if (o != nullptr && !o->IsA(T::StaticType())) return false;
-        *static_cast<T**>(p) = static_cast<T*>(o);
-        return true;
-      };
-      return t;
-    }();
+    static const TypeDesc d = detail::MakeObjectRef<T*, T>("pointer", [](const void* p) -> Object* {
+      T* o = *static_cast<T* const*>(p);
+      return Object::IsAlive(o) ? o : nullptr;
+    });
     return &d;
   }
 };

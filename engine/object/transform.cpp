@@ -160,16 +160,13 @@ void Transform::Translate(Vector3 translation, bool relativeToSelf) {
   SetPosition(position() + (relativeToSelf ? TransformDirection(translation) : translation));
 }
 
-void Transform::Rotate(Vector3 eulers, bool relativeToSelf) {
-  Quaternion q = Quaternion::Euler(eulers);
-  if (relativeToSelf)
-    SetLocalRotation(localRotation_ * q);
-  else
-    SetRotation(q * rotation());
-}
+void Transform::Rotate(Vector3 eulers, bool relativeToSelf) { RotateBy(Quaternion::Euler(eulers), relativeToSelf); }
 
 void Transform::Rotate(Vector3 axis, float angle, bool relativeToSelf) {
-  Quaternion q = Quaternion::AngleAxis(angle, axis);
+  RotateBy(Quaternion::AngleAxis(angle, axis), relativeToSelf);
+}
+
+void Transform::RotateBy(Quaternion q, bool relativeToSelf) {
   if (relativeToSelf)
     SetLocalRotation(localRotation_ * q);
   else

@@ -92,6 +92,9 @@ class Transform final : public Component {
   friend class GameObject;
   friend class World;
 
+  // Turns by q about the local axes, or about the world axes.
+  void RotateBy(Quaternion q, bool relativeToSelf);
+
   Vector3 localPosition_;
   Quaternion localRotation_;
   Vector3 localScale_ = Vector3::one;

@@ -407,20 +407,26 @@ void World::RunStart() {
   }
 }
 
+namespace {
+// Whether the object should be active in the hierarchy: by its own flag and its parent's state.
+bool ActiveUnderParent(const GameObject* g) {
+  const Transform* parent = g->transform()->parent();
+  return g->activeSelf() && (parent == nullptr || parent->gameObject()->activeInHierarchy());
+}
+}  // namespace
+
+void World::MarkActivation(GameObject* g, std::vector<GameObject*>& changed) {
+  bool now = ActiveUnderParent(g);
+  if (now == g->activeInHierarchy_) return;
+  g->activeInHierarchy_ = now;
+  changed.push_back(g);
+  for (Transform* t : g->transform_->children_) MarkActivation(t->gameObject(), changed);
+}
+
 void World::ActivateTree(GameObject* go) {
   std::vector<GameObject*> tree;
   // Mark the whole subtree first, so that callbacks see their children active already.
-  struct Marker {
-    static void Mark(GameObject* g, std::vector<GameObject*>& out) {
-      bool parentActive = g->transform_->parent_ == nullptr || g->transform_->parent_->gameObject()->activeInHierarchy_;
-      bool now = g->activeSelf_ && parentActive;
-      if (now == g->activeInHierarchy_) return;
-      g->activeInHierarchy_ = now;
-      out.push_back(g);
-      for (Transform* t : g->transform_->children_) Mark(t->gameObject(), out);
-    }
-  };
-  Marker::Mark(go, tree);
+  MarkActivation(go, tree);
   for (GameObject* g : tree) {
     for (size_t i = 0; i < g->components_.size(); ++i) {
       Component* c = g->components_[i];
@@ -433,15 +439,7 @@ void World::ActivateTree(GameObject* go) {
 
 void World::DeactivateTree(GameObject* go) {
   std::vector<GameObject*> tree;
-  struct Marker {
-    static void Mark(GameObject* g, std::vector<GameObject*>& out) {
-      if (!g->activeInHierarchy_) return;
-      g->activeInHierarchy_ = false;
-      out.push_back(g);
-      for (Transform* t : g->transform_->children_) Mark(t->gameObject(), out);
-    }
-  };
-  Marker::Mark(go, tree);
+  MarkActivation(go, tree);
   for (GameObject* g : tree) {
     for (size_t i = 0; i < g->components_.size(); ++i) {
       Component* c = g->components_[i];
@@ -452,8 +450,7 @@ void World::DeactivateTree(GameObject* go) {
 }
 
 void World::OnActivationChanged(GameObject* go) {
-  bool parentActive = go->transform_->parent_ == nullptr || go->transform_->parent_->gameObject()->activeInHierarchy_;
-  bool now = go->activeSelf_ && parentActive;
+  bool now = ActiveUnderParent(go);
   if (now && !go->activeInHierarchy_)
     ActivateTree(go);
   else if (!now && go->activeInHierarchy_)

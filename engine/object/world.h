@@ -121,6 +121,9 @@ class World {
   void Wake(Component* c);            // Awake once, if the game object is active
   void EnableIfReady(Component* c);   // OnEnable when enabled and active
   void DisableIfEnabled(Component* c);
+  // Brings activeInHierarchy of go and its subtree up to date with their own flags and
+  // their parents'; lists the objects whose value changed, parents first.
+  void MarkActivation(GameObject* go, std::vector<GameObject*>& changed);
   void ActivateTree(GameObject* go);
   void DeactivateTree(GameObject* go);
   void RunStart();
