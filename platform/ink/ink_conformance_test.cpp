@@ -121,13 +121,41 @@ bool ReferenceAvailable() {
   return fs::exists("tools/ink/node_modules/inkjs") && std::system("node --version > /dev/null 2>&1") == 0;
 }
 
+// Cases whose recorded transcript holds a fault of the reference runtime. Ours must print
+// what the reference prints without the fault; everything else is still compared exactly.
+std::string Corrected(const std::string& caseName, const std::string& recorded) {
+  if (caseName == "shop_from_other_flow") {
+    // The save is written as the other engine writes it, without `previousRandom`;
+    // inkjs then rolls outside RANDOM's range ("roll 0"). A missing value means 0, so
+    // the run must go on exactly as the same moment saved in the older layout does.
+    return ReadAll(kData / "transcripts" / "shop_from_v8.txt");
+  }
+  if (caseName == "shop_from_bad_path") {
+    // inkjs reports the approximated load position twice; once is the report.
+    std::string out;
+    std::istringstream lines(recorded);
+    std::string previous;
+    for (std::string line; std::getline(lines, line, '\n');) {
+      // (the first may follow a prompt on the same line)
+      bool repeat = line.rfind("WARNING: When loading state", 0) == 0 && previous.size() >= line.size() &&
+                    previous.compare(previous.size() - line.size(), line.size(), line) == 0;
+      previous = line;
+      if (repeat) continue;
+      out += line;
+      if (!lines.eof()) out += '\n';
+    }
+    return out;
+  }
+  return recorded;
+}
+
 class InkConformance : public ::testing::TestWithParam<Case> {};
 
 TEST_P(InkConformance, MatchesReferenceTranscript) {
   const Case& c = GetParam();
   fs::path expectedFile = kData / "transcripts" / (c.name + ".txt");
   ASSERT_TRUE(fs::exists(expectedFile)) << expectedFile;
-  std::string expected = ReadAll(expectedFile);
+  std::string expected = Corrected(c.name, ReadAll(expectedFile));
   fs::path dir = TempDir(c.name);
   int status = -1;
   std::string actual = Play(Arguments(c, dir), c.name, status);
@@ -156,7 +184,8 @@ TEST_P(InkSaveConformance, ContinuesFromOurOwnSave) {
   int status = -1;
   Play(Arguments(*saver, dir), saver->name, status);
   ASSERT_TRUE(fs::exists(dir / fs::path(state).filename()));
-  std::string expected = ReadAll(kData / "transcripts" / (c.name + ".txt"));
+  std::string recorded = ReadAll(kData / "transcripts" / (c.name + ".txt"));
+  std::string expected = Corrected(c.name, recorded);
 
   std::string ours = Play(Arguments(c, dir, dir), c.name, status);
   EXPECT_EQ(ours, expected) << "our runtime, from our save";
@@ -172,7 +201,7 @@ TEST_P(InkSaveConformance, ContinuesFromOurOwnSave) {
       for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) result.append(buf, n);
       ::pclose(p);
     }
-    EXPECT_EQ(result, expected) << "the reference runtime, from our save";
+    EXPECT_EQ(result, recorded) << "the reference runtime, from our save";
   }
   fs::remove_all(dir);
 }
