@@ -532,6 +532,15 @@ Pointer Story::PointerAtPath(std::string_view path) {
   return p;
 }
 
+Container* Story::ContainerAtPath(const std::string& path) {
+  auto cached = containerCache_.find(path);
+  if (cached != containerCache_.end()) return cached->second;
+  PathSearch found = ResolvePath(root_, nullptr, path);
+  Container* c = found.approximate ? nullptr : found.container();
+  if (c) containerCache_.emplace(path, c);
+  return c;
+}
+
 Pointer Story::DivertTargetPointer(DivertObj* d) {
   if (!d->resolved) {
     size_t lastDot = d->target.rfind('.');
@@ -769,8 +778,7 @@ void Story::PerformControlCommand(Cmd cmd) {
           extra = ". Did you accidentally pass a read count ('knot_name') instead of a target ('-> knot_name')?";
         Error("TURNS_SINCE expected a divert target (knot, stitch, label name), but saw " + target.ToString() + extra);
       }
-      PathSearch found = ResolvePath(root_, nullptr, target.AsString());
-      Container* c = found.approximate ? nullptr : found.container();
+      Container* c = ContainerAtPath(target.AsString());
       int count;
       if (c) {
         count = cmd == Cmd::TurnsSince ? TurnsSince(c) : VisitCount(c);

@@ -117,6 +117,7 @@ class Story {
   bool IsTruthy(const Value& v);
   Pointer PointerAtPath(std::string_view path);
   Pointer DivertTargetPointer(DivertObj* d);
+  Container* ContainerAtPath(const std::string& path);
   Container* ChoiceTarget(ChoicePointObj* cp);
   void ResetGlobals();
 
@@ -165,6 +166,7 @@ class Story {
   NameMap<int> globalIndex_;
   NameMap<ListItem> listItemsByName_;  // "item" (first definition wins) and "List.item"
   NameMap<Pointer> pointerCache_;       // exact resolutions of absolute paths
+  NameMap<Container*> containerCache_;  // containers named by divert-target values
 
   std::unique_ptr<StoryState> state_;
   std::unique_ptr<StoryState> snapshot_;
