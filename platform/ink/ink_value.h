@@ -42,6 +42,7 @@ struct ListItem {
 
 // A set of list items in insertion order. An empty list may still remember which
 // definitions it came from (`emptyOrigins`), which LIST_ALL and LIST_INVERT need.
+// A list refers to its story's definitions: it must not outlive the story.
 struct InkList {
   const ListDefinitions* defs = nullptr;
   std::vector<ListItem> items;
