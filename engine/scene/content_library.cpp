@@ -10,6 +10,7 @@
 #include "engine/io/path.h"
 #include "engine/log/log.h"
 #include "engine/object/game_object.h"
+#include "engine/object/object_references.h"
 #include "engine/object/transform.h"
 #include "engine/object/world.h"
 #include "engine/scene/scene.h"
@@ -287,48 +288,10 @@ bool ContentLibrary::IsAsset(const Object* o) { return o != nullptr && Lib().ass
 
 namespace {
 
-void MarkReferences(const void* value, const TypeDesc* desc, std::vector<Object*>& out, int depth) {
-  if (desc == nullptr || value == nullptr || depth > 48) return;
-  void* v = const_cast<void*>(value);
-  switch (desc->kind) {
-    case ValueKind::ObjectRef:
-      if (Object* o = desc->getObject(value)) out.push_back(o);
-      break;
-    case ValueKind::List:
-    case ValueKind::Array: {
-      const size_t n = desc->count(value);
-      for (size_t i = 0; i < n; ++i) MarkReferences(desc->at(v, i), desc->element, out, depth + 1);
-      break;
-    }
-    case ValueKind::Map: {
-      struct Ctx {
-        const TypeDesc* element;
-        std::vector<Object*>* out;
-        int depth;
-      } ctx{desc->element, &out, depth};
-      desc->forEach(v, &ctx, [](void* c, const void*, void* val) {
-        auto* x = static_cast<Ctx*>(c);
-        MarkReferences(val, x->element, *x->out, x->depth + 1);
-      });
-      break;
-    }
-    case ValueKind::Struct: {
-      const TypeInfo* type = desc->structType;
-      if (type == nullptr) break;
-      for (const TypeInfo* t = type; t != nullptr; t = t->base())
-        for (const FieldInfo& f : t->fields()) MarkReferences(f.Address(v, *type), f.type, out, depth + 1);
-      break;
-    }
-    default: break;
-  }
-}
-
 void ReferencesOf(Object* o, std::vector<Object*>& out) {
-  const TypeInfo& type = o->GetType();
-  void* self = type.FromObject(o);
-  if (self == nullptr) return;
-  for (const TypeInfo* t = &type; t != nullptr; t = t->base())
-    for (const FieldInfo& f : t->fields()) MarkReferences(f.Address(self, type), f.type, out, 0);
+  ForEachObjectReference(o, [&out](void* slot, const TypeDesc& desc) {
+    if (Object* referenced = desc.getObject(slot)) out.push_back(referenced);
+  });
 }
 
 }  // namespace

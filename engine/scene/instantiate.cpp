@@ -6,6 +6,7 @@
 #include "engine/log/log.h"
 #include "engine/object/behaviour.h"
 #include "engine/object/game_object.h"
+#include "engine/object/object_references.h"
 #include "engine/object/transform.h"
 #include "engine/object/world.h"
 #include "engine/scene/content_library.h"
@@ -25,48 +26,6 @@ void CopyFields(void* dst, const void* src, const TypeInfo& type) {
       const void* s = f.Address(const_cast<void*>(src), type);
       if (d != nullptr && s != nullptr) f.type->copy(d, s);
     }
-  }
-}
-
-// Points every object reference in the value at its copy when the referenced object was copied.
-void Remap(void* value, const TypeDesc* desc, const CopyMap& copies, int depth) {
-  if (desc == nullptr || value == nullptr || depth > 48) return;
-  switch (desc->kind) {
-    case ValueKind::ObjectRef: {
-      Object* o = desc->getObject(value);
-      auto it = copies.find(o);
-      if (it != copies.end()) desc->setObject(value, it->second);
-      break;
-    }
-    case ValueKind::List:
-    case ValueKind::Array: {
-      if (desc->element == nullptr || (desc->element->kind != ValueKind::ObjectRef && desc->element->kind != ValueKind::Struct &&
-                                       !desc->element->IsContainer()))
-        break;
-      const size_t n = desc->count(value);
-      for (size_t i = 0; i < n; ++i) Remap(desc->at(value, i), desc->element, copies, depth + 1);
-      break;
-    }
-    case ValueKind::Map: {
-      struct Ctx {
-        const TypeDesc* element;
-        const CopyMap* copies;
-        int depth;
-      } ctx{desc->element, &copies, depth};
-      desc->forEach(value, &ctx, [](void* c, const void*, void* v) {
-        auto* x = static_cast<Ctx*>(c);
-        Remap(v, x->element, *x->copies, x->depth + 1);
-      });
-      break;
-    }
-    case ValueKind::Struct: {
-      const TypeInfo* type = desc->structType;
-      if (type == nullptr) break;
-      for (const TypeInfo* t = type; t != nullptr; t = t->base())
-        for (const FieldInfo& f : t->fields()) Remap(f.Address(value, *type), f.type, copies, depth + 1);
-      break;
-    }
-    default: break;
   }
 }
 
@@ -131,11 +90,12 @@ GameObject* InstantiateInactive(GameObject* original) {
   std::vector<Component*> made;
   std::vector<std::pair<GameObject*, bool>> activeFlags;
   GameObject* root = CopyTree(original, nullptr, copies, made, activeFlags);
+  // Every reference to an object that was copied now points at its copy.
   for (Component* c : made) {
-    const TypeInfo& type = c->GetType();
-    void* self = type.FromObject(c);
-    for (const TypeInfo* t = &type; t != nullptr; t = t->base())
-      for (const FieldInfo& f : t->fields()) Remap(f.Address(self, type), f.type, copies, 0);
+    ForEachObjectReference(c, [&copies](void* slot, const TypeDesc& desc) {
+      auto it = copies.find(desc.getObject(slot));
+      if (it != copies.end()) desc.setObject(slot, it->second);
+    });
   }
   // Children take their flags now; they wake only with the root.
   for (auto& [go, active] : activeFlags) {
