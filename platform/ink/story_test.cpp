@@ -313,6 +313,30 @@ TEST(StorySeed, TheSameSeedRollsTheSame) {
   EXPECT_NE(roll(1) + roll(2) + roll(3), roll(1) + roll(1) + roll(1));
 }
 
+TEST(StoryThreads, StoriesOnSeveralThreadsAtOnceDoNotInterfere) {
+  // No state is shared between stories: the same story played on four threads at once
+  // gives each the transcript it gives alone.
+  const std::string json = ReadStory("shop_save");
+  auto play = [&json] {
+    Story story(json);
+    story.state().setStorySeed(7);
+    std::string out;
+    for (int turn = 0; turn < 10; ++turn) {
+      out += story.ContinueMaximally();
+      auto choices = story.currentChoices();
+      if (choices.empty()) break;
+      story.ChooseChoiceIndex(0);
+    }
+    return out + story.state().ToJson();
+  };
+  const std::string alone = play();
+  std::vector<std::string> results(4);
+  std::vector<std::thread> workers;
+  for (auto& r : results) workers.emplace_back([&r, &play] { r = play(); });
+  for (auto& w : workers) w.join();
+  for (const auto& r : results) EXPECT_EQ(r, alone);
+}
+
 TEST(StoryThreads, RunsOnAnotherThread) {
   std::string text;
   std::thread worker([&] {
