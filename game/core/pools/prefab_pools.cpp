@@ -10,6 +10,7 @@
 #include "engine/scene/scene.h"
 #include "game/core/containers/list_utility.h"
 #include "game/core/scenes/dk_scene_manager.h"
+#include "game/core/scenes/game_object_awake_manager.h"
 
 namespace game {
 
@@ -38,6 +39,11 @@ PrefabPools* PrefabPools::instance() { return current.Get(); }
 
 void PrefabPools::Awake() {
   current = this;
+  // Scene teardowns hand their pooled instances back through the pools in use.
+  GameObjectAwakeManager::unloadBatch = [](int buildIndex) {
+    PrefabPools* pools = PrefabPools::instance();
+    return pools == nullptr || pools->UnloadBatch(buildIndex);
+  };
   instancesByScene.reserve(kSceneSlots);
   BuildPools();
 }

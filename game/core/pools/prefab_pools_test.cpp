@@ -6,6 +6,8 @@
 
 #include "game/core/pools/pool_test_support.h"
 #include "game/core/scenes/dk_scene_manager.h"
+#include "game/core/scenes/game_object_awake_manager.h"
+#include "game/core/scenes/scene_unloader.h"
 
 namespace game {
 namespace {
@@ -183,6 +185,26 @@ TEST_F(PoolTest, UnloadBatchReturnsFourAtATimeLastFirst) {
   EXPECT_FALSE(all[6]->IsInPool) << "another scene's instance stays out";
 
   for (int32_t none : {-1, 40, 1000}) EXPECT_TRUE(pools->UnloadBatch(none)) << none;
+}
+
+TEST_F(PoolTest, AStagedSceneTeardownParksTheScenesInstancesBeforeItsObjectsGo) {
+  PooledPrefab* spark = Template("Spark");
+  PrefabPools* pools = MakePools({Entry(spark, 8)});
+  engine::Transform* child = spot->Find("Child");
+  for (int i = 0; i < 6; ++i) pools->GetInstance(spark, i % 2 == 0 ? spot : child, false, false);
+  PooledPrefab* elsewhere = pools->GetInstance(spark, far, false, false);
+  engine::Ref<engine::GameObject> root = spot->gameObject();
+  auto* unloader = root->AddComponent<SceneUnloader>();
+  unloader->roots = {root};
+  unloader->Unload();
+  for (int i = 0; i < 200 && !GameObjectAwakeManager::instance().objectsToUnload.empty(); ++i) StepFrame();
+  EXPECT_FALSE(root) << "the teardown ran";
+  std::vector<PooledPrefab*> all = Instances(pools, 0);
+  for (size_t i = 0; i < 6; ++i) {
+    ASSERT_NE(all[i], nullptr) << "instance " << i << " went with its scene";
+    EXPECT_TRUE(all[i]->IsInPool);
+  }
+  EXPECT_FALSE(elsewhere->IsInPool);
 }
 
 TEST_F(PoolTest, UnloadBatchDropsInstancesDestroyedWithTheirParents) {
