@@ -1,0 +1,90 @@
+#include "game/core/startup/extra_startup.h"
+
+#include "engine/object/world.h"
+#include "game/bird/companion/interactables/sonar_object_manager.h"
+#include "game/control_hints/hint_queue/hint_manager.h"
+#include "game/core/options/audio_options.h"
+#include "game/core/options/options.h"
+#include "game/core/save/game_save.h"
+#include "game/core/scenes/gc_manager.h"
+#include "game/core/startup/raycast_update_order.h"
+#include "game/core/timers/time_manager.h"
+#include "game/enemies/creature_anim/leg_contact_manager.h"
+#include "game/enemies/drones/drone_raycast_manager.h"
+#include "game/player/player_state/player_damageable.h"
+#include "game/player/player_state/spawn_point_manager.h"
+#include "game/presentation/audio/anim_event_audio_manager.h"
+#include "game/presentation/environment/environment_lighting_manager.h"
+#include "game/presentation/post_process/hmd_roll_tracker.h"
+#include "game/story/conversation/ink_manager.h"
+#include "game/story/conversation/ink_story_loader.h"
+#include "game/story/trophies/trophy_manager.h"
+#include "game/ui/maps/megamap_icon_manager.h"
+#include "game/vr_input/input/general_input_handler.h"
+#include "game/world/interactables/prey_spawn_manager.h"
+#include "game/world/items/auto_pickup_off_ground.h"
+
+namespace game {
+
+namespace {
+const int resetHook = engine::World::AddResetHook([] { ExtraStartup::hasRun = false; });
+}  // namespace
+
+void ExtraStartup::Describe(engine::TypeBuilder<ExtraStartup>& t) {
+  t.Field("options", &ExtraStartup::options);
+  t.Field("mixer", &ExtraStartup::mixer);
+  t.Field("extraReferences", &ExtraStartup::extraReferences);
+}
+
+const std::vector<std::string>& ExtraStartup::SavedClassTypeNames() {
+  static const std::vector<std::string> names = {"Damageable",           "AntiBirdTurret",
+                                                 "PrefabRegrower",       "SpiderSpawnerAlarmTarget",
+                                                 "PlayerHandTriggerFarmPlot", "FarmProgressionTracker",
+                                                 "PlayerBarrier"};
+  return names;
+}
+
+void ExtraStartup::Start() {
+  if (hasRun) return;
+  hasRun = true;
+  ran_ = true;
+  RunStartup();
+}
+
+void ExtraStartup::RunStartup() {
+  Options::Init();
+  GameSave::Initialize();
+  Options::SetDefinitions(options.Get());
+  HintManager::Initialize();
+  SpawnPointManager::Initialize();
+  InkStoryLoader::Initialize();
+  InkManager::Initialize();
+  GeneralInputHandler::Initialize();
+  TimeManager::instance().Initialize();
+  LegContactManager::instance().Initialize();
+  GCManager::instance().Initialize();
+  SonarObjectManager::Init();
+  TrophyManager::instance()->Init();
+  EnvironmentLightingManager::instance();
+  MegamapIconManager::Init();
+  PlayerDamageable::instance().Init();
+  DroneRaycastManager::Init();
+  AudioOptions::instance().Init(mixer.Get());
+  PreySpawnManager::Init();
+  HMDRollTracker::Init();
+  RaycastUpdateOrder::Init();
+  AnimEventAudioManager::Init();
+  AutoPickupOffGround::AutoPickupOffGroundManager::Init();
+  for (const std::string& name : SavedClassTypeNames()) {
+    if (const engine::TypeInfo* type = engine::TypeRegistry::Find(name)) GameSave::AddClassType(*type);
+  }
+}
+
+void ExtraStartup::OnDestroy() {
+  if (!ran_) return;
+  InkStoryLoader::Destroy();
+  LegContactManager::instance().Dispose();
+  DroneRaycastManager::Dispose();
+}
+
+}  // namespace game

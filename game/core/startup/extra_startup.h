@@ -1,0 +1,40 @@
+#pragma once
+// The service start-up of the persistent scene "startup": when its components first run it
+// initialises the game's services in one fixed order, once per run of the game. Its destruction
+// ends the story loader thread and frees the native buffers of the raycast services.
+
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio_mixer.h"
+#include "engine/object/behaviour.h"
+#include "game/core/options/option_definitions.h"
+
+namespace game {
+
+class ExtraStartup : public engine::Behaviour {
+  AERIE_COMPONENT(ExtraStartup, engine::Behaviour)
+
+ public:
+  static void Describe(engine::TypeBuilder<ExtraStartup>& t);
+
+  // The saved classes whose member tables are built before their objects load, in this order.
+  // A class that is not registered (its subsystem is not built yet) is skipped.
+  static const std::vector<std::string>& SavedClassTypeNames();
+
+  engine::Ref<OptionDefinitions> options;
+  engine::Ref<engine::AudioMixer> mixer;
+  std::vector<engine::Ref<engine::Object>> extraReferences;
+
+  static inline bool hasRun = false;
+
+ protected:
+  void Start() override;
+  void OnDestroy() override;
+
+ private:
+  void RunStartup();
+  bool ran_ = false;
+};
+
+}  // namespace game

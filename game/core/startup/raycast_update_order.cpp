@@ -1,0 +1,33 @@
+#include "game/core/startup/raycast_update_order.h"
+
+#include "engine/object/world.h"
+#include "game/enemies/creature_anim/leg_contact_manager.h"
+#include "game/enemies/drones/drone_raycast_manager.h"
+#include "game/player/teleport/player_teleport.h"
+#include "game/vr_input/hands/hand_interaction.h"
+
+namespace game {
+
+namespace {
+const int resetHook = engine::World::AddResetHook([] { RaycastUpdateOrder::ResetForTests(); });
+}  // namespace
+
+void RaycastUpdateOrder::ResetForTests() {
+  teleport = nullptr;
+  updateHandle.Invalidate();
+}
+
+void RaycastUpdateOrder::Init() {
+  if (updateHandle.IsValid()) return;
+  if (Updater* u = Updater::instance()) updateHandle = u->AddUpdate(&RaycastUpdateOrder::OnUpdate);
+}
+
+void RaycastUpdateOrder::OnUpdate() {
+  if (HandInteraction* left = HandInteraction::leftHand.Get()) left->DoUpdate();
+  if (HandInteraction* right = HandInteraction::rightHand.Get()) right->DoUpdate();
+  if (teleport != nullptr) teleport->DoUpdate();
+  LegContactManager::instance().DoUpdate();
+  DroneRaycastManager::DoUpdate();
+}
+
+}  // namespace game
