@@ -138,6 +138,19 @@ void BM_InkLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_InkLoad)->Unit(benchmark::kMillisecond);
 
+// Building from an already parsed document: the part of loading that remains when the
+// game hands over its own parsed JSON.
+void BM_InkBuildFromParsed(benchmark::State& state) {
+  if (!HaveStory(state)) return;
+  platform::ink::JsonValue doc = SimpleJson::Parse(StoryText());
+  platform::ink::SimpleJsonView view(doc);
+  for (auto _ : state) {
+    Story story(view);
+    benchmark::DoNotOptimize(story.canContinue());
+  }
+}
+BENCHMARK(BM_InkBuildFromParsed)->Unit(benchmark::kMillisecond);
+
 void BM_InkStateSave(benchmark::State& state) {
   if (!HaveStory(state)) return;
   auto story = NewStory();
