@@ -23,7 +23,11 @@
 #include <cstdlib>
 #include <new>
 
-// Counts heap allocations, to show how allocation-light a step is.
+// Counts heap allocations, to show how allocation-light a step is. (GCC takes the
+// replacement's free() for a mismatch with operator new; it is not one.)
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 static std::atomic<int64_t> g_allocations{0};
 void* operator new(std::size_t n) {
   g_allocations.fetch_add(1, std::memory_order_relaxed);
