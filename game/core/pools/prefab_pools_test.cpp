@@ -146,6 +146,26 @@ TEST_F(PoolTest, RequestsThatGetNothing) {
   EXPECT_NE(pools->GetInstance(spark, far, false, false), nullptr) << "other scenes are served";
 }
 
+TEST_F(PoolTest, PoolsWithoutDataOrParentAreLoggedAndServeNothing) {
+  auto* holder = MakeInactiveObject("Pools");
+  auto* pools = holder->AddComponent<PrefabPools>();
+  holder->SetActive(true);
+  EXPECT_TRUE(log.Contains(engine::LogType::Error, "The object pools have no pool data"));
+  EXPECT_EQ(pools->GetInstance(Template("Spark"), spot, true, false), nullptr);
+  EXPECT_TRUE(log.Contains(engine::LogType::Error, "Prefab Spark does not exist in pools"));
+  EXPECT_EQ(pools->GetInstance(nullptr, spot, true, false), nullptr);
+  EXPECT_TRUE(pools->UnloadBatch(level->buildIndex()));
+
+  log.Clear();
+  auto* data = new PrefabPoolData();
+  data->prefabs = {Entry(Template("Spark"), 1)};
+  auto* second = MakeInactiveObject("More pools")->AddComponent<PrefabPools>();
+  second->poolData = data;
+  second->gameObject()->SetActive(true);
+  EXPECT_TRUE(log.Contains(engine::LogType::Error, "The object pools have no instance parent"));
+  EXPECT_EQ(PrefabPools::instance(), second) << "the pools created last are the ones in use";
+}
+
 TEST_F(PoolTest, TakingAnInstanceThatIsOutFailsAndReturningAParkedOneDoesNothing) {
   PooledPrefab* spark = Template("Spark");
   PrefabPools* pools = MakePools({Entry(spark, 1)});
