@@ -137,7 +137,6 @@ void StoryState::PushToOutputStream(const Value& v) {
     if (headFirst != -1 || tailLast != -1) {
       if (str.size() == 1) {  // exactly "\n"
         PushToOutputStreamIndividual(v);
-        OutputStreamDirty();
         return;
       }
       int innerStart = 0, innerEnd = static_cast<int>(str.size());
@@ -155,12 +154,10 @@ void StoryState::PushToOutputStream(const Value& v) {
         if (tailLast < static_cast<int>(str.size()) - 1)
           PushToOutputStreamIndividual(Value::String(str.substr(static_cast<size_t>(tailLast + 1))));
       }
-      OutputStreamDirty();
       return;
     }
   }
   PushToOutputStreamIndividual(v);
-  OutputStreamDirty();
 }
 
 void StoryState::PushToOutputStreamIndividual(const Value& v) {
@@ -208,9 +205,11 @@ void StoryState::PushToOutputStreamIndividual(const Value& v) {
     }
   }
   if (include) {
-    if (v.type() == ValueType::BeginString) ++beginStringCount_;
+    ValueType t = v.type();
+    if (t == ValueType::BeginString) ++beginStringCount_;
     outputStream_.push_back(v);
-    OutputStreamDirty();
+    // Glue and string markers change neither the text nor the tags.
+    if (t != ValueType::Glue && t != ValueType::BeginString) OutputStreamDirty();
   }
 }
 
@@ -230,8 +229,8 @@ void StoryState::TrimNewlinesFromOutputStream() {
     outputStream_.erase(std::remove_if(first, outputStream_.end(),
                                        [](const Value& o) { return o.type() == ValueType::String; }),
                         outputStream_.end());
+    OutputStreamDirty();
   }
-  OutputStreamDirty();
 }
 
 void StoryState::RemoveExistingGlue() {
@@ -242,7 +241,6 @@ void StoryState::RemoveExistingGlue() {
     else if (IsControlMarker(t))
       break;
   }
-  OutputStreamDirty();
 }
 
 void StoryState::TrimWhitespaceFromFunctionEnd() {
