@@ -57,6 +57,16 @@ void Updater::RemoveNow(std::vector<Entry>& list, int32_t handle) {
   }
 }
 
+void Updater::RemoveOrDefer(std::vector<Entry>& list, std::vector<int32_t>& removals, bool walking,
+                            UpdateHandle handle) {
+  if (handle.value == 0) return;
+  if (walking) {
+    removals.push_back(handle.value);
+  } else {
+    RemoveNow(list, handle.value);
+  }
+}
+
 void Updater::ApplyRemovals(std::vector<Entry>& list, std::vector<int32_t>& removals) {
   for (int32_t handle : removals) RemoveNow(list, handle);
   removals.clear();
@@ -65,12 +75,7 @@ void Updater::ApplyRemovals(std::vector<Entry>& list, std::vector<int32_t>& remo
 Updater::UpdateHandle Updater::AddUpdate(Callback callback) { return Register(UpdateList, std::move(callback)); }
 
 void Updater::RemoveUpdate(UpdateHandle handle) {
-  if (handle.value == 0) return;
-  if (updating) {
-    RemoveUpdateList.push_back(handle.value);
-  } else {
-    RemoveNow(UpdateList, handle.value);
-  }
+  RemoveOrDefer(UpdateList, RemoveUpdateList, updating, handle);
 }
 
 void Updater::RemoveCurrentUpdate() {
@@ -84,23 +89,13 @@ Updater::UpdateHandle Updater::AddPreLateUpdate(Callback callback) {
 }
 
 void Updater::RemovePreLateUpdate(UpdateHandle handle) {
-  if (handle.value == 0) return;
-  if (preLateUpdating) {
-    RemovePreLateUpdateList.push_back(handle.value);
-  } else {
-    RemoveNow(PreLateUpdateList, handle.value);
-  }
+  RemoveOrDefer(PreLateUpdateList, RemovePreLateUpdateList, preLateUpdating, handle);
 }
 
 Updater::UpdateHandle Updater::AddLateUpdate(Callback callback) { return Register(LateUpdateList, std::move(callback)); }
 
 void Updater::RemoveLateUpdate(UpdateHandle handle) {
-  if (handle.value == 0) return;
-  if (lateUpdating) {
-    RemoveLateUpdateList.push_back(handle.value);
-  } else {
-    RemoveNow(LateUpdateList, handle.value);
-  }
+  RemoveOrDefer(LateUpdateList, RemoveLateUpdateList, lateUpdating, handle);
 }
 
 // Walks the list from the last position present at the start down to 0. The callback is moved

@@ -82,6 +82,9 @@ class Updater : public engine::Behaviour {
  private:
   UpdateHandle Register(std::vector<Entry>& list, Callback&& callback);
   static void RemoveNow(std::vector<Entry>& list, int32_t handle);
+  // Removes at once, or at the end of the pass while the list is being walked.
+  static void RemoveOrDefer(std::vector<Entry>& list, std::vector<int32_t>& removals, bool walking,
+                            UpdateHandle handle);
   void Walk(std::vector<Entry>& list, bool honourRemoveCurrent);
   static void ApplyRemovals(std::vector<Entry>& list, std::vector<int32_t>& removals);
 };
