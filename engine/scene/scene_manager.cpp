@@ -220,6 +220,24 @@ void Preload() {
   s.lastTicks = watch.ElapsedTicks();
 }
 
+// The build index of the scene to load; -1, with a logged error, when the build list lacks it.
+int BuildIndexToLoad(std::string_view sceneName) {
+  const int index = ContentLibrary::BuildIndexOf(sceneName);
+  if (index < 0) Debug::LogError(fmt::format("Scene \"{}\" cannot be loaded: it is not in the build list", sceneName));
+  return index;
+}
+
+// The name of the scene to load; null, with a logged error, when the build list has no such index.
+const std::string* SceneNameToLoad(int buildIndex) {
+  const auto& list = ContentLibrary::BuildList();
+  if (buildIndex < 0 || buildIndex >= static_cast<int>(list.size())) {
+    Debug::LogError(fmt::format("Scene with build index {} cannot be loaded: the build list has {} scenes", buildIndex,
+                                list.size()));
+    return nullptr;
+  }
+  return &list[static_cast<size_t>(buildIndex)];
+}
+
 AsyncOperationPtr Request(std::string_view name, int buildIndex, LoadSceneMode mode, bool sync) {
   State& s = Attached();
   auto op = std::make_shared<AsyncOperation>();
@@ -255,42 +273,26 @@ void SceneManager::Attach() {
 }
 
 AsyncOperationPtr SceneManager::LoadSceneAsync(std::string_view sceneName, LoadSceneMode mode) {
-  int index = ContentLibrary::BuildIndexOf(sceneName);
-  if (index < 0) {
-    Debug::LogError(fmt::format("Scene \"{}\" cannot be loaded: it is not in the build list", sceneName));
-    return nullptr;
-  }
-  return Request(sceneName, index, mode, false);
+  const int index = BuildIndexToLoad(sceneName);
+  return index < 0 ? nullptr : Request(sceneName, index, mode, false);
 }
 
 AsyncOperationPtr SceneManager::LoadSceneAsync(int buildIndex, LoadSceneMode mode) {
-  const auto& list = ContentLibrary::BuildList();
-  if (buildIndex < 0 || buildIndex >= static_cast<int>(list.size())) {
-    Debug::LogError(fmt::format("Scene with build index {} cannot be loaded: the build list has {} scenes", buildIndex,
-                                list.size()));
-    return nullptr;
-  }
-  return Request(list[static_cast<size_t>(buildIndex)], buildIndex, mode, false);
+  const std::string* name = SceneNameToLoad(buildIndex);
+  return name == nullptr ? nullptr : Request(*name, buildIndex, mode, false);
 }
 
 bool SceneManager::LoadScene(std::string_view sceneName, LoadSceneMode mode) {
-  int index = ContentLibrary::BuildIndexOf(sceneName);
-  if (index < 0) {
-    Debug::LogError(fmt::format("Scene \"{}\" cannot be loaded: it is not in the build list", sceneName));
-    return false;
-  }
+  const int index = BuildIndexToLoad(sceneName);
+  if (index < 0) return false;
   Request(sceneName, index, mode, true);
   return true;
 }
 
 bool SceneManager::LoadScene(int buildIndex, LoadSceneMode mode) {
-  const auto& list = ContentLibrary::BuildList();
-  if (buildIndex < 0 || buildIndex >= static_cast<int>(list.size())) {
-    Debug::LogError(fmt::format("Scene with build index {} cannot be loaded: the build list has {} scenes", buildIndex,
-                                list.size()));
-    return false;
-  }
-  Request(list[static_cast<size_t>(buildIndex)], buildIndex, mode, true);
+  const std::string* name = SceneNameToLoad(buildIndex);
+  if (name == nullptr) return false;
+  Request(*name, buildIndex, mode, true);
   return true;
 }
 
