@@ -12,26 +12,31 @@ void ListAdd(Map& dict, const Key& key, const Value& val) {
   dict[key].push_back(val);
 }
 
+namespace detail {
+// Removes the first element equal to val from the key's list; the key's entry, or end.
+template <typename Map, typename Key, typename Value>
+typename Map::iterator EraseFirst(Map& dict, const Key& key, const Value& val) {
+  auto it = dict.find(key);
+  if (it == dict.end()) return it;
+  auto& list = it->second;
+  auto at = std::find(list.begin(), list.end(), val);
+  if (at != list.end()) list.erase(at);
+  return it;
+}
+}  // namespace detail
+
 // Removes the first element equal to val from the key's list, and the key once its list
 // is empty.
 template <typename Map, typename Key, typename Value>
 void ListRemove(Map& dict, const Key& key, const Value& val) {
-  auto it = dict.find(key);
-  if (it == dict.end()) return;
-  auto& list = it->second;
-  auto at = std::find(list.begin(), list.end(), val);
-  if (at != list.end()) list.erase(at);
-  if (list.empty()) dict.erase(it);
+  auto it = detail::EraseFirst(dict, key, val);
+  if (it != dict.end() && it->second.empty()) dict.erase(it);
 }
 
 // As ListRemove, but the key stays even when its list is empty.
 template <typename Map, typename Key, typename Value>
 void ListRemoveKeep(Map& dict, const Key& key, const Value& val) {
-  auto it = dict.find(key);
-  if (it == dict.end()) return;
-  auto& list = it->second;
-  auto at = std::find(list.begin(), list.end(), val);
-  if (at != list.end()) list.erase(at);
+  detail::EraseFirst(dict, key, val);
 }
 
 // Empties the key's list and keeps the key; nothing when the key is absent.
