@@ -126,9 +126,14 @@ bool ReferenceAvailable() {
 std::string Corrected(const std::string& caseName, const std::string& recorded) {
   if (caseName == "shop_from_other_flow") {
     // The save is written as the other engine writes it, without `previousRandom`;
-    // inkjs then rolls outside RANDOM's range ("roll 0"). A missing value means 0, so
-    // the run must go on exactly as the same moment saved in the older layout does.
-    return ReadAll(kData / "transcripts" / "shop_from_v8.txt");
+    // inkjs then rolls outside RANDOM(1, 100)'s range ("roll 0"). A missing value means
+    // 0, so the run must go on exactly as the same moment saved in the older layout does
+    // (shop_from_v8), which rolls 98.
+    std::string corrected = recorded;
+    const std::string fault = ", roll 0.\n", right = ", roll 98.\n";
+    size_t at = corrected.find(fault);
+    if (at != std::string::npos) corrected.replace(at, fault.size(), right);
+    return corrected;
   }
   if (caseName == "shop_from_bad_path") {
     // inkjs reports the approximated load position twice; once is the report.
