@@ -186,7 +186,7 @@ TEST_F(GetterTest, RemovingAnEnabledGetterRunsItsDisableStep) {
 }
 
 TEST_F(GetterTest, NineRoundRobinGettersTakeTurnsOnAPoolOfFour) {
-  std::vector<GetPooledPrefabRoundRobin*> getters;
+  std::vector<engine::Ref<GetPooledPrefabRoundRobin>> getters;
   for (int i = 0; i < 9; ++i) {
     auto* g = Getter<GetPooledPrefabRoundRobin>("Spark");
     g->interval = 1.0f;
@@ -203,7 +203,7 @@ TEST_F(GetterTest, NineRoundRobinGettersTakeTurnsOnAPoolOfFour) {
   EXPECT_TRUE(records[0]->updating);
   auto served = [&] {
     std::string s;
-    for (auto* g : getters) s += g->instance.Get() != nullptr ? '1' : '0';
+    for (const auto& g : getters) s += !g ? '-' : g->instance.Get() != nullptr ? '1' : '0';
     return s;
   };
   EXPECT_EQ(served(), "111000000") << "the first three take at once; the fourth fills a set and starts the turns";
@@ -220,7 +220,7 @@ TEST_F(GetterTest, NineRoundRobinGettersTakeTurnsOnAPoolOfFour) {
   StepSeconds(1.05f);
   EXPECT_FALSE(records[0]->updating);
   EXPECT_EQ(records[0]->currentSetIndex, 0);
-  EXPECT_EQ(served().substr(0, 3), "111");
+  EXPECT_EQ(served(), "111------") << "disabled getters removed themselves";
   for (PooledPrefab* p : Instances(pools, 0)) {
     if (!p->IsInPool) {
       EXPECT_EQ(p->transform()->parent()->parent(), spot);
