@@ -159,6 +159,31 @@ TEST_F(GetterTest, OnEnableGetterDespawnRules) {
   }
 }
 
+TEST_F(GetterTest, InstancesUnderTheGetterItselfGoBackWhenItsObjectIsDeactivated) {
+  for (Mode mode : {Mode::ONDISABLE, Mode::ONDISABLEWITHINACTIVECHECK}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    auto* g = Getter<GetPooledPrefabOnEnable>("Spark", mode, 0.0f, false);
+    engine::GameObject* holder = g->gameObject();
+    holder->SetActive(true);
+    engine::Ref<PooledPrefab> p = g->instance;
+    ASSERT_TRUE(p);
+    ASSERT_EQ(p->transform()->parent(), holder->transform());
+    auto* counter = p->GetComponent<pool_test::WakeCounter>();
+    ASSERT_NE(counter, nullptr);
+    EXPECT_TRUE(counter->enabled());
+    holder->SetActive(false);
+    StepSeconds(0.2f);
+    EXPECT_TRUE(p->IsInPool);
+    EXPECT_EQ(p->transform()->parent(), parked);
+    EXPECT_FALSE(p->gameObject()->activeInHierarchy());
+    p->gameObject()->SetActive(true);  // parked under an inactive parent: still asleep
+    holder->SetActive(true);
+    ASSERT_TRUE(g->instance);
+    EXPECT_TRUE(g->instance->gameObject()->activeInHierarchy());
+    g->SetEnabled(false);
+  }
+}
+
 TEST_F(GetterTest, OnEnableGetterWithoutADisableRuleRemovesItselfAfterTheTake) {
   for (Mode mode : {Mode::TIMED, Mode::NONE, Mode::TIMEDONDISABLE}) {
     SCOPED_TRACE(static_cast<int>(mode));
