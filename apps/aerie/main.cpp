@@ -1,5 +1,10 @@
-// aerie: the game, headless. Boots the engine on the content folder, runs the frame loop for a
-// number of frames (or seconds of game time) and prints a short report of what happened.
+// aerie: the game, headless. Boots the real start-up sequence on the content folder: the first
+// scene, the persistent scene with its services, the lighting scene and the main menu; chooses a
+// save slot (the call the menu's buttons make), brings in the slot's saved scenes or the
+// starting scene behind the loading screen, plays for a moment, saves through the reduced frame
+// loop, quits to the main menu and exits. It prints a short report of what happened.
+//
+// --frames or --seconds stop the run early, wherever the flow has got to.
 //
 // By default the run is repeatable: time is simulated at 72 frames per second and budgets read
 // a deterministic stopwatch, so the same content and input give the same run and the same
@@ -13,27 +18,42 @@
 #include <string_view>
 #include <thread>
 
+#include "engine/io/data_folders.h"
+#include "engine/io/file.h"
 #include "engine/log/log.h"
 #include "engine/loop/stopwatch.h"
 #include "engine/loop/time.h"
 #include "engine/object/application.h"
 #include "engine/object/world.h"
+#include "engine/scene/content_library.h"
+#include "game/core/scenes/game_object_awake_manager.h"
+#include "game/core/startup/boot_session.h"
 
 namespace {
 
 struct AppOptions {
   std::string contentDir = "content";
-  int frames = 720;
+  std::string dataDir;  // the persistent-data folder; the user's data folder when empty
+  int frames = -1;      // when set, stop after this many frames
   double seconds = -1.0;  // when set, run until this much game time has passed
   bool realTime = false;
+  std::string slot = "NORMAL";
+  double playSeconds = 2.0;
 };
+
+// The flow ends on its own; a run that has not ended after this many frames has hung.
+constexpr int kMaxFlowFrames = 200000;
 
 void PrintUsage() {
   std::puts(
-      "usage: aerie [--content DIR] [--frames N | --seconds S] [--real-time]\n"
+      "usage: aerie [--content DIR] [--data DIR] [--slot NORMAL|EXPLORE] [--play S]\n"
+      "             [--frames N | --seconds S] [--real-time]\n"
       "  --content DIR  the game content folder (default: content)\n"
-      "  --frames N     frames to run (default: 720, ten seconds at 72 Hz)\n"
-      "  --seconds S    run until S seconds of game time have passed instead\n"
+      "  --data DIR     the persistent-data folder for saves and options (default: the user's)\n"
+      "  --slot NAME    the save slot chosen in the main menu (default: NORMAL)\n"
+      "  --play S       seconds of game time to play in the slot's world (default: 2)\n"
+      "  --frames N     stop after N frames, wherever the flow has got to\n"
+      "  --seconds S    stop once S seconds of game time have passed instead\n"
       "  --real-time    pace the frame loop to the wall clock instead of simulated time");
 }
 
@@ -75,6 +95,25 @@ int ParseOptions(int argc, char** argv, AppOptions& opts) {
         return 2;
       }
       opts.seconds = s;
+    } else if (a == "--data") {
+      const char* v = value(a);
+      if (!v) return 2;
+      opts.dataDir = v;
+    } else if (a == "--slot") {
+      const char* v = value(a);
+      if (!v || (std::string_view(v) != "NORMAL" && std::string_view(v) != "EXPLORE")) {
+        std::fprintf(stderr, "aerie: --slot needs NORMAL or EXPLORE\n");
+        return 2;
+      }
+      opts.slot = v;
+    } else if (a == "--play") {
+      const char* v = value(a);
+      double p = 0;
+      if (!v || !ParseNumber(v, p) || p < 0 || p > 1e5) {
+        std::fprintf(stderr, "aerie: --play needs a number of seconds, 0 or more\n");
+        return 2;
+      }
+      opts.playSeconds = p;
     } else if (a == "--real-time") {
       opts.realTime = true;
     } else if (a == "--help" || a == "-h") {
@@ -85,6 +124,46 @@ int ParseOptions(int argc, char** argv, AppOptions& opts) {
     // LANG=de), which reads the whole argument list.
   }
   return 0;
+}
+
+
+
+void PrintReport(const AppOptions& opts, const game::BootSession& session, int frames, float gameTime,
+                 size_t objects, size_t stages) {
+  std::printf("aerie: content %s, %s time\n", opts.contentDir.c_str(), opts.realTime ? "real" : "simulated");
+  std::printf("frames: %d\n", frames);
+  if (!opts.realTime) std::printf("game time: %.3f s\n", gameTime);
+  std::printf("scenes:\n");
+  for (const auto& e : session.events()) {
+    if (e.what.rfind("loaded ", 0) == 0 || e.what.rfind("unloaded ", 0) == 0 || e.what.rfind("refused ", 0) == 0) {
+      std::printf("  %-28s frame %6d  %8.2f s\n", e.what.c_str(), e.frame, e.time);
+    }
+  }
+  std::printf("flow:\n");
+  for (const auto& e : session.events()) {
+    if (e.what.rfind("loaded ", 0) == 0 || e.what.rfind("unload", 0) == 0 || e.what.rfind("load ", 0) == 0 ||
+        e.what.rfind("refused ", 0) == 0) {
+      continue;
+    }
+    std::printf("  %-28s frame %6d  %8.2f s\n", e.what.c_str(), e.frame, e.time);
+  }
+  const auto& awake = game::GameObjectAwakeManager::instance();
+  std::printf("activation: %d roots woken, %.3f ms of budgeted work\n", awake.rootsActivated,
+              static_cast<double>(awake.totalWorkTicks) / 10000.0);
+  if (session.savesWritten().empty()) {
+    std::printf("save: none written\n");
+  } else {
+    for (const std::string& file : session.savesWritten()) {
+      size_t bytes = 0;
+      try {
+        bytes = engine::File::ReadAllBytes(engine::DataFolders::PersistentFile(file)).size();
+      } catch (const std::exception&) {
+      }
+      std::printf("save: %s (%zu bytes)\n", file.c_str(), bytes);
+    }
+  }
+  std::printf("objects at the end: %zu\n", objects);
+  std::printf("frame loop stages: %zu\n", stages);
 }
 
 }  // namespace
@@ -99,6 +178,9 @@ int main(int argc, char** argv) {
     engine::Debug::LogError("aerie: the content folder \"" + opts.contentDir + "\" does not exist");
     return 1;
   }
+  engine::ContentLibrary::SetRoot(opts.contentDir);
+  engine::DataFolders::SetStreamingAssetsPath((std::filesystem::path(opts.contentDir) / "StreamingAssets").string());
+  if (!opts.dataDir.empty()) engine::DataFolders::SetPersistentDataPath(opts.dataDir);
 
   engine::DeterministicTickSource ticks;
   if (!opts.realTime) engine::Stopwatch::SetSource(&ticks);
@@ -106,15 +188,23 @@ int main(int argc, char** argv) {
   engine::Time::SetMode(opts.realTime ? engine::TimeMode::RealTime : engine::TimeMode::Simulated);
   engine::Debug::Log("aerie starting on " + opts.contentDir);
 
+  using Action = game::BootSession::Action;
+  using Kind = game::BootSession::ActionKind;
+  game::BootSession session({Action{Kind::PickSlot, opts.slot}, Action{Kind::Play, "", static_cast<float>(opts.playSeconds)},
+                             Action{Kind::Save}, Action{Kind::QuitToMenu}});
+  session.Begin();
+
   using Clock = std::chrono::steady_clock;
   const auto frameTime = std::chrono::duration_cast<Clock::duration>(
       std::chrono::duration<double>(1.0 / engine::Time::simulatedFrameRate()));
   auto nextFrame = Clock::now();
   int frames = 0;
+  const bool limited = opts.frames >= 0 || opts.seconds >= 0;
   while (!engine::Application::quitRequested()) {
-    if (opts.seconds >= 0 ? engine::Time::time() >= opts.seconds - 1e-6 : frames >= opts.frames) break;
+    if (opts.seconds >= 0 ? engine::Time::time() >= opts.seconds - 1e-6 : frames >= (opts.frames >= 0 ? opts.frames : kMaxFlowFrames)) break;
     world.RunFrame();
     ++frames;
+    if (!session.Advance() && !limited) break;
     if (opts.realTime) {
       nextFrame += frameTime;
       std::this_thread::sleep_until(nextFrame);
@@ -122,13 +212,11 @@ int main(int argc, char** argv) {
   }
   const float gameTime = engine::Time::time();
   const size_t objects = world.objectCount();
+  const size_t stages = world.frameLoop().stages().size();
+  PrintReport(opts, session, frames, gameTime, objects, stages);
+  const bool hung = !limited && !session.done();
+  if (hung) std::fprintf(stderr, "aerie: the run ended while waiting for %s\n", session.waitingFor().c_str());
   world.Quit();
-
-  std::printf("aerie: content %s, %s time\n", opts.contentDir.c_str(), opts.realTime ? "real" : "simulated");
-  std::printf("frames: %d\n", frames);
-  if (!opts.realTime) std::printf("game time: %.3f s\n", gameTime);
-  std::printf("objects at the end: %zu\n", objects);
-  std::printf("frame loop stages: %zu\n", world.frameLoop().stages().size());
   engine::Stopwatch::SetSource(nullptr);
-  return 0;
+  return hung ? 1 : 0;
 }

@@ -25,7 +25,28 @@
 
 namespace game {
 
+namespace {
+// The session whose scene notifications are being recorded.
+BootSession* watching = nullptr;
+void OnEngineSceneLoaded(engine::Scene* scene, engine::LoadSceneMode) {
+  // Only the first scene: the scene manager records every later load itself.
+  if (watching != nullptr && scene->name() == PreStartup::kSceneName) watching->NoteScene("loaded ", scene->name());
+}
+void OnEngineSceneUnloaded(engine::Scene* scene) {
+  if (watching != nullptr) watching->NoteScene("unloaded ", scene->name());
+}
+}  // namespace
+
 BootSession::BootSession(std::vector<Action> script) : script_(std::move(script)) {}
+
+BootSession::~BootSession() {
+  if (watching != this) return;
+  engine::SceneManager::sceneLoaded().Remove(&OnEngineSceneLoaded);
+  engine::SceneManager::sceneUnloaded().Remove(&OnEngineSceneUnloaded);
+  watching = nullptr;
+}
+
+void BootSession::NoteScene(const char* what, const std::string& scene) { Note(what + scene); }
 
 void BootSession::Note(const std::string& what) {
   events_.push_back(Event{what, engine::Time::frameCount(), engine::Time::realtimeSinceStartup()});
@@ -67,6 +88,11 @@ void BootSession::RegisterContentTypes() {
 
 void BootSession::Begin() {
   RegisterContentTypes();
+  if (watching == nullptr) {
+    watching = this;
+    engine::SceneManager::sceneLoaded().Add(&OnEngineSceneLoaded);
+    engine::SceneManager::sceneUnloaded().Add(&OnEngineSceneUnloaded);
+  }
   Note("first scene");
   engine::SceneManager::LoadScene(PreStartup::kSceneName, engine::LoadSceneMode::Single);
 }

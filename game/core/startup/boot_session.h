@@ -16,6 +16,7 @@ class BootSession {
  public:
   enum class ActionKind { PickSlot, Play, Save, QuitToMenu };
   struct Action {
+    Action(ActionKind k, std::string s = {}, float sec = 0.0f) : kind(k), slot(std::move(s)), seconds(sec) {}
     ActionKind kind;
     std::string slot;      // PickSlot: "NORMAL" or "EXPLORE"
     float seconds = 0.0f;  // Play: game time to play
@@ -28,6 +29,9 @@ class BootSession {
   };
 
   explicit BootSession(std::vector<Action> script);
+  ~BootSession();
+  BootSession(const BootSession&) = delete;
+  BootSession& operator=(const BootSession&) = delete;
 
   // Registers the engine's component types that only content names.
   static void RegisterContentTypes();
@@ -51,6 +55,9 @@ class BootSession {
   static bool Settled();
   static bool MenuReady();
   static bool WorldReady();
+
+  // Records an engine scene notification ("loaded ", "unloaded ").
+  void NoteScene(const char* what, const std::string& scene);
 
  private:
   void Note(const std::string& what);
