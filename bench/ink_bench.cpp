@@ -5,6 +5,7 @@
 //
 // BM_InkComparison prints both runtimes side by side as counters (ours_*, inkjs_*,
 // *_ratio); the other benchmarks measure our runtime alone with Google Benchmark's loop.
+// BM_InkSteps also reports the heap allocations per step, to show how allocation-light one is.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -19,23 +20,7 @@
 #include "platform/ink/simple_json.h"
 #include "platform/ink/story.h"
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-// Counts heap allocations, to show how allocation-light a step is. (GCC takes the
-// replacement's free() for a mismatch with operator new; it is not one.)
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-static std::atomic<int64_t> g_allocations{0};
-void* operator new(std::size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/support/allocation_counter.h"
 
 namespace fs = std::filesystem;
 using platform::ink::ErrorType;
@@ -121,14 +106,14 @@ void BM_InkSteps(benchmark::State& state) {
   auto story = NewStory();
   int chosen = Run(*story, kWarmupSteps, 0);
   int64_t steps = 0;
-  int64_t allocationsBefore = g_allocations.load();
+  aerie::testing::AllocationCounter allocations;
   for (auto _ : state) {
     chosen = Run(*story, 1000, chosen);
     steps += 1000;
   }
   state.counters["steps_per_second"] = benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kIsRate);
   state.counters["allocations_per_step"] =
-      static_cast<double>(g_allocations.load() - allocationsBefore) / static_cast<double>(steps);
+      static_cast<double>(allocations.Count()) / static_cast<double>(steps);
 }
 BENCHMARK(BM_InkSteps);
 

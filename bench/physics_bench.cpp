@@ -2,9 +2,6 @@
 // the Bullet world underneath (same world, same rays, same run), and one physics step of 200
 // bodies falling onto a floor among static boxes. The non-allocating cast counts the
 // allocations made while it is timed; in steady state there are none.
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -19,24 +16,7 @@
 #include "engine/physics/raycast_command.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/sphere_collider.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}  // namespace
-
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/support/allocation_counter.h"
 
 namespace {
 
@@ -123,12 +103,12 @@ void BM_RaycastNonAlloc(benchmark::State& state) {
   size_t i = 0;
   // Warm the world's scratch space.
   for (const Ray& ray : rays) Physics::RaycastNonAlloc(ray.from, ray.dir, buffer, 30.0f);
-  long before = allocations.load();
+  aerie::testing::AllocationCounter timed;
   for (auto _ : state) {
     const Ray& ray = rays[i++ & 255];
     benchmark::DoNotOptimize(Physics::RaycastNonAlloc(ray.from, ray.dir, buffer, 30.0f));
   }
-  state.counters["allocations"] = static_cast<double>(allocations.load() - before);
+  state.counters["allocations"] = static_cast<double>(timed.Count());
 }
 BENCHMARK(BM_RaycastNonAlloc);
 
@@ -138,12 +118,12 @@ void BM_OverlapSphereNonAlloc(benchmark::State& state) {
   Collider* buffer[16];
   size_t i = 0;
   for (const Ray& ray : rays) Physics::OverlapSphereNonAlloc(ray.from, 3.0f, buffer);
-  long before = allocations.load();
+  aerie::testing::AllocationCounter timed;
   for (auto _ : state) {
     const Ray& ray = rays[i++ & 255];
     benchmark::DoNotOptimize(Physics::OverlapSphereNonAlloc(ray.from, 3.0f, buffer));
   }
-  state.counters["allocations"] = static_cast<double>(allocations.load() - before);
+  state.counters["allocations"] = static_cast<double>(timed.Count());
 }
 BENCHMARK(BM_OverlapSphereNonAlloc);
 

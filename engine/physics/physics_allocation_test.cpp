@@ -1,28 +1,7 @@
 // The buffer forms of the queries allocate nothing once the world's scratch space has grown:
 // counted over many casts, as a frame of hand, pointer and obstacle checks would make them.
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "engine/physics/physics_test_support.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}  // namespace
-
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/support/allocation_counter.h"
 
 namespace engine::physics_test {
 namespace {
@@ -44,10 +23,10 @@ TEST_F(PhysicsTest, BufferQueriesAllocateNothing) {
     return n;
   };
   for (int k = 0; k < 100; ++k) pass(k);  // the scratch space grows here
-  long before = allocations.load();
+  aerie::testing::AllocationCounter steady;
   int found = 0;
   for (int k = 0; k < 100; ++k) found += pass(k);
-  EXPECT_EQ(allocations.load() - before, 0);
+  EXPECT_EQ(steady.Count(), 0);
   EXPECT_GT(found, 100);
 }
 
