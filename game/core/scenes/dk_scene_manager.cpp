@@ -132,7 +132,9 @@ void DkSceneManager::Update() {
       sceneLoadOps.erase(sceneLoadOps.begin());
     } else if (op->progress() >= 0.9f && !GameObjectAwakeManager::HasObjects() &&
                ExpensiveOperationManager::TotalExpense() < 1.0f) {
-      if (loadingScreenIsDesired && !LoadingScreen::screenOnLastFrame()) {
+      // Without a loading screen there is nothing to wait for: the load would otherwise hold
+      // at 90 % for ever.
+      if (loadingScreenIsDesired && LoadingScreen::instance() != nullptr && !LoadingScreen::screenOnLastFrame()) {
         if (!requestedLoadingScreen) {
           requestedLoadingScreen = true;
           LoadingScreen::ShowLoadingScreen(this);

@@ -160,6 +160,13 @@ TEST_F(DkSceneManagerTest, LoadMainMenuUnloadsEveryMainSceneAndLoadsTheMenuBehin
   EXPECT_TRUE(LoadingScreen::showSources.empty());
 }
 
+TEST_F(DkSceneManagerTest, ALoadThatWantsTheLoadingScreenStillActivatesWhenThereIsNoScreen) {
+  manager->LoadUniqueSceneAdditiveAsync("a", false, true);
+  manager->RequestLoadingScreenForCurrentLoads();
+  ASSERT_TRUE(StepUntil([&] { return Loaded("a"); }, 20));
+  EXPECT_FALSE(manager->loadingScreenIsDesired);
+}
+
 TEST_F(DkSceneManagerTest, TheMainSceneListIsSavedAndAReloadWithoutItEmptiesIt) {
   manager->mainLoadedScenes = {"a", "b"};
   manager->desiredActiveScene = "b";
