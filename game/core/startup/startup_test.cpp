@@ -109,8 +109,8 @@ TEST_F(PreStartupTest, TheLightingSceneEndsTheTemporaryLightAndTheControllersFra
 TEST_F(PreStartupTest, TheFirstSpawnHandsOverAndUnloadsTheFirstSceneALaterOneChangesNothing) {
   PreStartup* p = MakePreStartup(true);
   ASSERT_TRUE(StepUntil([&] { return Loaded("startup"); }, 50));
-  auto* moved = MakeObject("rig");
-  auto* child = MakeObject("child", moved);
+  engine::Ref<engine::GameObject> rig = MakeObject("rig");
+  auto* child = MakeObject("child", rig.Get());
   auto* temporary = MakeObject("temporary");
   p->turnOffAndMove = {child};
   p->objectsToDestroy = {temporary, nullptr};
@@ -127,7 +127,8 @@ TEST_F(PreStartupTest, TheFirstSpawnHandsOverAndUnloadsTheFirstSceneALaterOneCha
   EXPECT_TRUE(temporary->IsDestroyRequested());
   EXPECT_EQ(p->objectsToDestroy[0].Get(), nullptr);
   ASSERT_TRUE(StepUntil([&] { return !Loaded("PreStartup"); }, 10));
-  EXPECT_TRUE(moved->activeSelf()) << "only the listed object moves";
+  EXPECT_EQ(rig.Get(), nullptr) << "only the listed object moves: its old parent went with the first scene";
+  EXPECT_FALSE(child->IsDestroyRequested());
 }
 
 TEST_F(PreStartupTest, TheLoadingScreenPlacementHelpers) {
