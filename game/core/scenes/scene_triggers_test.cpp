@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "engine/loop/time.h"
+#include "engine/anim/animator.h"
+#include "game/core/scenes/activation_components.h"
 #include "game/core/scenes/dk_scene_manager.h"
 #include "game/core/scenes/game_object_awake_manager.h"
 #include "game/core/scenes/load_scene_trigger.h"
@@ -133,10 +135,16 @@ TEST_F(OcclusionTest, ACheckWaitsForItsSceneToUnloadAndALaterCommandReplacesIt) 
 }
 
 TEST_F(SceneTriggersTest, PostSpawnEventsRunAfterEachSpawnAndTheFirstSettlesOnceLoadsAreDone) {
-  auto* events = MakeObject("events")->AddComponent<PostInitialSpawnEvents>();
+  auto* listener = MakeObject("listener")->AddComponent<engine::Animator>();
+  auto* wiring = listener->gameObject()->AddComponent<AnimatorEvents>();
+  auto* events = MakeInactiveObject("events")->AddComponent<PostInitialSpawnEvents>();
+  events->OnInitialSpawn.Add(wiring, "SetBool", engine::Argument(std::string("spawned")));
+  events->gameObject()->SetActive(true);
   EXPECT_FALSE(events->enabled());
+  EXPECT_FALSE(listener->GetBool("spawned")) << "nothing before the spawn";
   manager->LoadUniqueSceneAdditiveAsync("a", false, true);
   PlayerSpawning::OnDidRespawn.Invoke();
+  EXPECT_TRUE(listener->GetBool("spawned")) << "the scene event is raised at the spawn";
   StepSeconds(0.25f);
   EXPECT_TRUE(events->enabled());
   EXPECT_FALSE(PostInitialSpawnEvents::PostSpawnComplete) << "the load is not settled";
