@@ -34,7 +34,6 @@ void LoadingScreen::ResetForTests() {
   Instance().Reset();
   showSources.clear();
   startFrame = INT_MAX;
-  showCount = 0;
 }
 
 bool LoadingScreen::screenOnLastFrame() {
@@ -96,7 +95,6 @@ void LoadingScreen::Show() {
     holdsTimeModifier = true;
   }
   startFrame = engine::Time::frameCount();
-  ++showCount;
   engine::Camera* camera = engine::Camera::main();
   if (camera == nullptr) {
     if (VRModeManager* vr = VRModeManager::instance()) camera = vr->ActiveConfig().camera.Get();

@@ -46,9 +46,6 @@ class LoadingScreen : public engine::Behaviour {
   Updater::UpdateHandle finishHideHandle;
   bool holdsTimeModifier = false;
 
-  // Shows so far (the app's report).
-  static inline int32_t showCount = 0;
-
  protected:
   void Awake() override;
   void OnDestroy() override;
