@@ -262,6 +262,12 @@ void Story::ChoosePathString(std::string_view path, bool resetCallstack, std::sp
                          "when you called ChoosePathString(" + std::string(path) +
                          ") - this is almost certainly not not what you want!");
   }
+  CheckArgumentTypes(args);
+  for (const Value& a : args) state_->PushEvaluationStack(a);
+  ChoosePath(p, true);
+}
+
+void Story::CheckArgumentTypes(std::span<const Value> args) {
   for (const Value& a : args) {
     ValueType t = a.type();
     if (t != ValueType::Int && t != ValueType::Float && t != ValueType::String && t != ValueType::Bool &&
@@ -270,8 +276,67 @@ void Story::ChoosePathString(std::string_view path, bool resetCallstack, std::sp
           "ink arguments when calling EvaluateFunction / ChoosePathStringWithParameters must be int, float, string, "
           "bool or InkList.");
   }
+}
+
+Value Story::EvaluateFunction(std::string_view name, std::span<const Value> args, std::string* textOutput) {
+  // A nested run would share the lookahead snapshot of the Continue in progress.
+  if (recursiveContinueCount_ > 0)
+    throw StoryException("EvaluateFunction cannot be called while the story is being continued");
+  if (name.find_first_not_of(" \t\r\n") == std::string_view::npos)
+    throw StoryException("Function is empty or white space.");
+  Container* function = root_->Named(name);
+  if (!function) throw StoryException("Function doesn't exist: '" + std::string(name) + "'");
+  CheckArgumentTypes(args);
+
+  // The function runs in an element of its own on top of the current one, with the
+  // line so far set aside, so that the story carries on afterwards as if nothing ran.
+  std::vector<Value> outputBefore = state_->outputStream_;
+  int beginStringCountBefore = state_->beginStringCount_;
+  bool interruptedBefore = continueInterrupted_;
+  const size_t threadCount = state_->callStack().threads.size();
+  const size_t depth = state_->callStack().elements().size();
+  const size_t stackHeight = state_->evaluationStack_.size();
+  state_->ResetOutput();
+  CallStackElement e;
+  e.type = PushPopType::FunctionEvaluationFromGame;
+  e.pointer = Pointer::StartOf(function);
+  e.evaluationStackHeightWhenPushed = static_cast<int>(stackHeight);
+  state_->callStack().elements().push_back(std::move(e));
   for (const Value& a : args) state_->PushEvaluationStack(a);
-  ChoosePath(p, true);
+  continueInterrupted_ = false;
+
+  // Takes the evaluation's element (and any thread it started) off again; false when an
+  // error or an ending has already cleared the call stack.
+  auto unwind = [&]() {
+    CallStack& cs = state_->callStack();
+    bool intact = cs.threads.size() >= threadCount && cs.threads[threadCount - 1].callstack.size() > depth &&
+                  cs.threads[threadCount - 1].callstack[depth].type == PushPopType::FunctionEvaluationFromGame;
+    if (intact) {
+      cs.threads.resize(threadCount);
+      cs.threads.back().callstack.resize(depth);
+    }
+    state_->outputStream_ = std::move(outputBefore);
+    state_->beginStringCount_ = beginStringCountBefore;
+    state_->OutputStreamDirty();
+    continueInterrupted_ = interruptedBefore;
+    return intact;
+  };
+
+  std::string text;
+  try {
+    while (canContinue()) text += Continue();
+  } catch (...) {
+    if (unwind()) state_->evaluationStack_.resize(std::min(stackHeight, state_->evaluationStack_.size()));
+    throw;
+  }
+  Value result;
+  if (state_->evaluationStack_.size() > stackHeight) result = state_->evaluationStack_.back();
+  state_->evaluationStack_.resize(std::min(stackHeight, state_->evaluationStack_.size()));
+  if (!unwind()) throw StoryException("Expected external function evaluation to be complete");
+  if (textOutput) *textOutput = std::move(text);
+  if (result.type() == ValueType::Void) return Value();
+  if (result.type() == ValueType::DivertTarget) return Value::String("-> " + result.AsString());
+  return result;
 }
 
 void Story::ResetState() {

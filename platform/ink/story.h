@@ -57,6 +57,13 @@ class Story {
   void ChoosePathString(std::string_view path, bool resetCallstack = true, std::span<const Value> args = {});
   void ResetState();
 
+  // Runs the root-level function `name` with `args` from the game, leaving the story's
+  // position, output and choices as they were; returns the function's value (Null for
+  // none; a divert target as "-> path") and, when `textOutput` is given, the text it
+  // printed. Throws for an unknown or empty name, bad arguments, a call while the story
+  // is being continued, and a function that ends the story instead of returning.
+  Value EvaluateFunction(std::string_view name, std::span<const Value> args = {}, std::string* textOutput = nullptr);
+
   // Global variables. Get yields a Null value for an undeclared name; Set throws.
   Value GetVariable(std::string_view name) const;
   void SetVariable(std::string_view name, const Value& value);
@@ -120,6 +127,7 @@ class Story {
   Container* ContainerAtPath(const std::string& path);
   Container* ChoiceTarget(ChoicePointObj* cp);
   void ResetGlobals();
+  static void CheckArgumentTypes(std::span<const Value> args);
 
   // Variables.
   int GlobalIndex(std::string_view name) const;

@@ -103,6 +103,71 @@ TEST(StoryApi, ChoosePathStringPassesArgumentsAndCountsTurns) {
   EXPECT_EQ(turns.state().VisitCountAtPathString("k"), 2);
 }
 
+// VAR hp = 10 / Before. / * Go After {hp}. -> END
+// === function sum(a, b) === Summing {a} and {b} / ~ hp = hp + 1 / ~ return a + b
+// === function target() === ~ return -> greet / === function quiet() === ~ hp = 0
+// === greet === Hi. -> END
+const char* kEvaluateStory =
+    R"({"inkVersion":21,"root":[["^Before.","\n",["ev",{"^->":"0.2.$r1"},{"temp=":"$r"},"str",{"->":".^.s"},[{"#n":"$r1"}],"/str","/ev",{"*":"0.c-0","flg":18},{"s":["^Go",{"->":"$r","var":true},null]}],{"c-0":["ev",{"^->":"0.c-0.$r2"},"/ev",{"temp=":"$r"},{"->":"0.2.s"},[{"#n":"$r2"}],"\n","^After ","ev",{"VAR?":"hp"},"out","/ev","^.","\n","end",{"->":"0.g-0"},{"#f":5}],"g-0":["done",null]}],"done",{"sum":[{"temp=":"b"},{"temp=":"a"},"^Summing ","ev",{"VAR?":"a"},"out","/ev","^ and ","ev",{"VAR?":"b"},"out","/ev","\n","ev",{"VAR?":"hp"},1,"+","/ev",{"VAR=":"hp","re":true},"ev",{"VAR?":"a"},{"VAR?":"b"},"+","/ev","~ret",null],"target":["ev",{"^->":"greet"},"/ev","~ret",null],"quiet":["ev",0,"/ev",{"VAR=":"hp","re":true},null],"greet":["^Hi.","\n","end",{"#f":3}],"global decl":["ev",10,{"VAR=":"hp"},"/ev","end",null]}],"listDefs":{}})";
+
+TEST(StoryApi, EvaluateFunctionReturnsValueAndTextAndLeavesThePositionAlone) {
+  Story story(kEvaluateStory);
+  std::vector<std::string> reported;
+  story.onError = [&](const std::string& m, ErrorType) { reported.push_back(m); };
+  int hpChanges = 0;
+  story.ObserveVariable("hp", [&](const std::string&, const Value&) { ++hpChanges; });
+  EXPECT_EQ(story.Continue(), "Before.\n");
+  ASSERT_EQ(story.currentChoices().size(), 1u);
+
+  struct Case {
+    const char* function;
+    std::vector<Value> args;
+    Value expected;
+    const char* text;
+  } cases[] = {
+      {"sum", {Value::Int(2), Value::Int(3)}, Value::Int(5), "Summing 2 and 3\n"},
+      {"sum", {Value::Float(2.5), Value::String("x")}, Value::String("2.5x"), "Summing 2.5 and x\n"},
+      {"target", {}, Value::String("-> greet"), ""},
+      {"quiet", {}, Value(), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.function);
+    std::string text = "(unset)";
+    Value result = story.EvaluateFunction(c.function, c.args, &text);
+    EXPECT_EQ(result.type(), c.expected.type());
+    EXPECT_EQ(result.ToString(), c.expected.ToString());
+    EXPECT_EQ(text, c.text);
+    // The story is still at its choice, showing its line.
+    EXPECT_FALSE(story.canContinue());
+    EXPECT_EQ(story.currentText(), "Before.\n");
+    ASSERT_EQ(story.currentChoices().size(), 1u);
+    EXPECT_EQ(story.currentChoices()[0].text, "Go");
+  }
+  EXPECT_EQ(hpChanges, 3);
+  story.ChooseChoiceIndex(0);
+  EXPECT_EQ(story.ContinueMaximally(), "Go\nAfter 0.\n");
+  EXPECT_TRUE(reported.empty());
+
+  Story bad(kEvaluateStory);
+  bad.onError = [&](const std::string& m, ErrorType) { reported.push_back(m); };
+  EXPECT_THROW_WITH(bad.EvaluateFunction("nope"), "Function doesn't exist: 'nope'");
+  EXPECT_THROW_WITH(bad.EvaluateFunction(" "), "Function is empty or white space.");
+  Value badArg[] = {Value::Void()};
+  EXPECT_THROW_WITH(bad.EvaluateFunction("sum", badArg), "ink arguments");
+  EXPECT_EQ(bad.Continue(), "Before.\n");
+  // A knot that ends the story never returns to the caller.
+  EXPECT_THROW_WITH(bad.EvaluateFunction("greet"), "Expected external function evaluation to be complete");
+  // From inside a Continue (an observer here) it is refused rather than run nested.
+  Story nested(kEvaluateStory);
+  std::string refused;
+  nested.ObserveVariable("hp", [&](const std::string&, const Value&) {
+    refused = ThrownMessage([&] { nested.EvaluateFunction("quiet"); });
+  });
+  nested.Continue();
+  EXPECT_EQ(nested.EvaluateFunction("sum", std::vector<Value>{Value::Int(1), Value::Int(1)}).ToString(), "2");
+  EXPECT_EQ(refused, "EvaluateFunction cannot be called while the story is being continued");
+}
+
 TEST(StoryApi, MisuseThrowsEvenWithAnErrorHandler) {
   Story story(kChoiceStory);
   std::vector<std::string> reported;
