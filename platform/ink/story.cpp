@@ -339,6 +339,22 @@ Value Story::EvaluateFunction(std::string_view name, std::span<const Value> args
   return result;
 }
 
+void Story::SwitchFlow(std::string_view name) {
+  // A switch in the middle of a line would leave the lookahead copy on the other flow.
+  if (recursiveContinueCount_ > 0) throw StoryException("Cannot switch flow while the story is being continued");
+  if (name.empty()) throw StoryException("A flow needs a name");
+  state_->SwitchFlow(std::string(name));
+  continueInterrupted_ = false;
+}
+
+void Story::RemoveFlow(std::string_view name) {
+  if (recursiveContinueCount_ > 0) throw StoryException("Cannot remove a flow while the story is being continued");
+  std::string n(name);
+  bool wasCurrent = n == state_->currentFlowName();
+  state_->RemoveFlow(n);
+  if (wasCurrent) continueInterrupted_ = false;
+}
+
 void Story::ResetState() {
   *state_ = StoryState(this);
   state_->storySeed_ = static_cast<int64_t>(

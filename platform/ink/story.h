@@ -64,6 +64,17 @@ class Story {
   // is being continued, and a function that ends the story instead of returning.
   Value EvaluateFunction(std::string_view name, std::span<const Value> args = {}, std::string* textOutput = nullptr);
 
+  // Flows: each has its own position, line and choices; variables, counts, turns and
+  // the random generator are shared. A new flow has no position until ChoosePathString.
+  // The default flow cannot be removed; removing the current flow switches to it first.
+  // Refused while the story is being continued.
+  void SwitchFlow(std::string_view name);
+  void SwitchToDefaultFlow() { SwitchFlow(StoryState::kDefaultFlowName); }
+  void RemoveFlow(std::string_view name);
+  const std::string& currentFlowName() const { return state_->currentFlowName(); }
+  bool currentFlowIsDefaultFlow() const { return state_->currentFlowIsDefaultFlow(); }
+  std::vector<std::string> aliveFlowNames() const { return state_->aliveFlowNames(); }
+
   // Global variables. Get yields a Null value for an undeclared name; Set throws.
   Value GetVariable(std::string_view name) const;
   void SetVariable(std::string_view name, const Value& value);

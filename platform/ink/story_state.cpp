@@ -292,6 +292,58 @@ void StoryState::ResetOutput() {
 }
 
 // ---------------------------------------------------------------------------------------
+// Flows
+
+void StoryState::SwitchFlow(const std::string& name) {
+  if (name == flowName_) return;
+  if (flows_.empty()) flows_.push_back(Flow{flowName_, {}, {}, {}});
+  Flow* current = nullptr;
+  Flow* next = nullptr;
+  for (Flow& f : flows_) {
+    if (f.name == flowName_) current = &f;
+    if (f.name == name) next = &f;
+  }
+  if (!next) {
+    // A new flow has no position until the game chooses a path in it.
+    Flow f{name, {}, {}, {}};
+    f.callStack.threads.emplace_back();
+    f.callStack.threads[0].callstack.emplace_back();
+    flows_.push_back(std::move(f));
+    next = &flows_.back();
+    for (Flow& g : flows_)
+      if (g.name == flowName_) current = &g;
+  }
+  std::swap(current->callStack, callStack_);
+  std::swap(current->outputStream, outputStream_);
+  std::swap(current->choices, generatedChoices_);
+  callStack_ = std::move(next->callStack);
+  outputStream_ = std::move(next->outputStream);
+  generatedChoices_ = std::move(next->choices);
+  next->callStack = CallStack();
+  next->outputStream.clear();
+  next->choices.clear();
+  flowName_ = name;
+  beginStringCount_ = 0;
+  for (const Value& v : outputStream_)
+    if (v.type() == ValueType::BeginString) ++beginStringCount_;
+  OutputStreamDirty();
+}
+
+void StoryState::RemoveFlow(const std::string& name) {
+  if (name == kDefaultFlowName) throw StoryException("Cannot destroy default flow");
+  if (name == flowName_) SwitchFlow(kDefaultFlowName);
+  std::erase_if(flows_, [&](const Flow& f) { return f.name == name; });
+}
+
+std::vector<std::string> StoryState::aliveFlowNames() const {
+  std::vector<std::string> names;
+  if (flows_.empty() && !currentFlowIsDefaultFlow()) names.push_back(flowName_);
+  for (const Flow& f : flows_)
+    if (f.name != kDefaultFlowName) names.push_back(f.name);
+  return names;
+}
+
+// ---------------------------------------------------------------------------------------
 // Stacks and flow
 
 Value StoryState::PopEvaluationStack() {
@@ -491,28 +543,27 @@ void StoryState::WriteThread(std::string& out, const CallStackThread& t) const {
   out += '}';
 }
 
-std::string StoryState::ToJson() const {
-  std::string out;
-  out.reserve(1024);
-  out += "{\"flows\":{";
-  SimpleJson::WriteString(out, flowName_);
+void StoryState::WriteFlow(std::string& out, const std::string& name, const CallStack& callStack,
+                           const std::vector<Value>& outputStream,
+                           const std::vector<std::shared_ptr<const ChoiceRecord>>& choices) const {
+  SimpleJson::WriteString(out, name);
   out += ":{\"callstack\":{\"threads\":[";
-  for (size_t i = 0; i < callStack_.threads.size(); ++i) {
+  for (size_t i = 0; i < callStack.threads.size(); ++i) {
     if (i) out += ',';
-    WriteThread(out, callStack_.threads[i]);
+    WriteThread(out, callStack.threads[i]);
   }
   out += "],\"threadCounter\":";
-  SimpleJson::WriteInt(out, callStack_.threadCounter);
+  SimpleJson::WriteInt(out, callStack.threadCounter);
   out += "},\"outputStream\":[";
-  for (size_t i = 0; i < outputStream_.size(); ++i) {
+  for (size_t i = 0; i < outputStream.size(); ++i) {
     if (i) out += ',';
-    WriteValue(out, outputStream_[i]);
+    WriteValue(out, outputStream[i]);
   }
   out += ']';
   bool anyChoiceThread = false;
-  for (const auto& c : generatedChoices_) {
+  for (const auto& c : choices) {
     bool live = false;
-    for (const auto& t : callStack_.threads)
+    for (const auto& t : callStack.threads)
       if (t.threadIndex == c->thread->threadIndex) live = true;
     if (live) continue;
     out += anyChoiceThread ? "," : ",\"choiceThreads\":{";
@@ -524,8 +575,8 @@ std::string StoryState::ToJson() const {
   if (anyChoiceThread) out += '}';
   out += ",\"currentChoices\":[";
   int visible = 0;
-  for (size_t i = 0; i < generatedChoices_.size(); ++i) {
-    const ChoiceRecord& c = *generatedChoices_[i];
+  for (size_t i = 0; i < choices.size(); ++i) {
+    const ChoiceRecord& c = *choices[i];
     if (i) out += ',';
     out += "{\"text\":";
     SimpleJson::WriteString(out, c.text);
@@ -549,7 +600,26 @@ std::string StoryState::ToJson() const {
     }
     out += '}';
   }
-  out += "]}},\"currentFlowName\":";
+  out += "]}";
+}
+
+std::string StoryState::ToJson() const {
+  std::string out;
+  out.reserve(1024);
+  out += "{\"flows\":{";
+  if (flows_.empty()) {
+    WriteFlow(out, flowName_, callStack_, outputStream_, generatedChoices_);
+  } else {
+    for (size_t i = 0; i < flows_.size(); ++i) {
+      if (i) out += ',';
+      const Flow& f = flows_[i];
+      if (f.name == flowName_)
+        WriteFlow(out, flowName_, callStack_, outputStream_, generatedChoices_);
+      else
+        WriteFlow(out, f.name, f.callStack, f.outputStream, f.choices);
+    }
+  }
+  out += "},\"currentFlowName\":";
   SimpleJson::WriteString(out, flowName_);
   out += ",\"variablesState\":{";
   bool first = true;
@@ -732,52 +802,23 @@ void StoryState::LoadJson(std::string_view json) {
   LoadJsonObj(dict);
 }
 
-void StoryState::LoadJsonObj(const JsonValue& dict) {
-  if (dict.kind() != JsonKind::Object) BadSave("not an object");
-  const JsonValue* version = dict.Find("inkSaveVersion");
-  if (!version || !version->IsNumber()) throw StoryException("ink save format incorrect, can't load.");
-  if (version->AsInt() < kMinCompatibleLoadVersion)
-    throw StoryException("Ink save format isn't compatible with the current version (saw '" +
-                         std::to_string(version->AsInt()) + "', but minimum is " +
-                         std::to_string(kMinCompatibleLoadVersion) + "), so can't load.");
-
-  // Build into a fresh state and install it only when everything has been read, so that a
-  // bad save leaves the story as it was.
-  StoryState s(story_);
-  s.globals_ = defaultGlobals_;
-  s.defaultGlobals_ = defaultGlobals_;
-
-  const JsonValue* flow = nullptr;
-  const JsonValue* flows = dict.Find("flows");
-  if (flows) {
-    if (flows->kind() != JsonKind::Object || flows->members().empty()) BadSave("'flows' is empty");
-    if (flows->members().size() == 1) {
-      flow = &flows->members()[0].second;
-      s.flowName_ = flows->members()[0].first;
-    } else {
-      const JsonValue* name = dict.Find("currentFlowName");
-      if (name) flow = flows->Find(name->AsString());
-      if (!flow) BadSave("the current flow is missing");
-      s.flowName_ = name->AsString();
-    }
-  }
-  const JsonValue* callstack = flow ? flow->Find("callstack") : dict.Find("callstackThreads");
+// Reads one flow's call stack, line and choices into the current-flow fields.
+void StoryState::ReadFlow(const JsonValue& flow, const JsonValue* callstack) {
   if (!callstack || callstack->kind() != JsonKind::Object) BadSave("missing call stack");
   const JsonValue& threads = Need(*callstack, "threads", JsonKind::Array);
-  s.callStack_.threads.clear();
-  for (const JsonValue& t : threads.elements()) s.callStack_.threads.push_back(s.ReadThread(t));
-  if (s.callStack_.threads.empty()) BadSave("no threads");
-  s.callStack_.threadCounter = ToInt(Need(*callstack, "threadCounter", JsonKind::Int));
+  callStack_.threads.clear();
+  for (const JsonValue& t : threads.elements()) callStack_.threads.push_back(ReadThread(t));
+  if (callStack_.threads.empty()) BadSave("no threads");
+  callStack_.threadCounter = ToInt(Need(*callstack, "threadCounter", JsonKind::Int));
 
-  const JsonValue* src = flow ? flow : &dict;
-  if (const JsonValue* output = src->Find("outputStream"))
+  if (const JsonValue* output = flow.Find("outputStream"))
     for (const JsonValue& o : output->elements()) {
-      Value v = s.ReadValue(o);
-      if (v.type() == ValueType::BeginString) ++s.beginStringCount_;
-      s.outputStream_.push_back(std::move(v));
+      Value v = ReadValue(o);
+      if (v.type() == ValueType::BeginString) ++beginStringCount_;
+      outputStream_.push_back(std::move(v));
     }
-  const JsonValue* choiceThreads = src->Find("choiceThreads");
-  if (const JsonValue* choices = src->Find("currentChoices")) {
+  const JsonValue* choiceThreads = flow.Find("choiceThreads");
+  if (const JsonValue* choices = flow.Find("currentChoices")) {
     for (const JsonValue& c : choices->elements()) {
       if (c.kind() != JsonKind::Object) BadSave("a choice is not an object");
       auto rec = std::make_shared<ChoiceRecord>();
@@ -797,17 +838,71 @@ void StoryState::LoadJsonObj(const JsonValue& dict) {
       if (!target.container() || target.approximate) BadSave("choice target not found: " + targetPath);
       rec->target = target.container();
       const CallStackThread* live = nullptr;
-      for (const auto& t : s.callStack_.threads)
+      for (const auto& t : callStack_.threads)
         if (t.threadIndex == rec->originalThreadIndex) live = &t;
       if (live) {
         rec->thread = std::make_shared<const CallStackThread>(*live);
       } else {
         const JsonValue* saved = choiceThreads ? choiceThreads->Find(std::to_string(rec->originalThreadIndex)) : nullptr;
         if (!saved) BadSave("the thread of a choice is missing");
-        rec->thread = std::make_shared<const CallStackThread>(s.ReadThread(*saved));
+        rec->thread = std::make_shared<const CallStackThread>(ReadThread(*saved));
       }
-      s.generatedChoices_.push_back(std::move(rec));
+      generatedChoices_.push_back(std::move(rec));
     }
+  }
+}
+
+void StoryState::LoadJsonObj(const JsonValue& dict) {
+  if (dict.kind() != JsonKind::Object) BadSave("not an object");
+  const JsonValue* version = dict.Find("inkSaveVersion");
+  if (!version || !version->IsNumber()) throw StoryException("ink save format incorrect, can't load.");
+  if (version->AsInt() < kMinCompatibleLoadVersion)
+    throw StoryException("Ink save format isn't compatible with the current version (saw '" +
+                         std::to_string(version->AsInt()) + "', but minimum is " +
+                         std::to_string(kMinCompatibleLoadVersion) + "), so can't load.");
+
+  // Build into a fresh state and install it only when everything has been read, so that a
+  // bad save leaves the story as it was.
+  StoryState s(story_);
+  s.globals_ = defaultGlobals_;
+  s.defaultGlobals_ = defaultGlobals_;
+
+  const JsonValue* flows = dict.Find("flows");
+  if (flows) {
+    if (flows->kind() != JsonKind::Object || flows->members().empty()) BadSave("'flows' is empty");
+    if (flows->members().size() == 1) {
+      s.flowName_ = flows->members()[0].first;
+    } else {
+      const JsonValue* name = dict.Find("currentFlowName");
+      if (!name || name->kind() != JsonKind::String || !flows->Find(name->AsString()))
+        BadSave("the current flow is missing");
+      s.flowName_ = name->AsString();
+    }
+    // Every other flow is read in its turn into the current-flow fields and then moved
+    // aside; the current one is read last and stays there.
+    const JsonValue* current = nullptr;
+    for (const auto& [name, flow] : flows->members()) {
+      if (flow.kind() != JsonKind::Object) BadSave("a flow is not an object");
+      for (const Flow& f : s.flows_)
+        if (f.name == name) BadSave("two flows are named " + name);
+      if (flows->members().size() > 1) s.flows_.push_back(Flow{name, {}, {}, {}});
+      if (name == s.flowName_) {
+        current = &flow;
+        continue;
+      }
+      s.ReadFlow(flow, flow.Find("callstack"));
+      Flow& f = s.flows_.back();
+      f.callStack = std::move(s.callStack_);
+      f.outputStream = std::move(s.outputStream_);
+      f.choices = std::move(s.generatedChoices_);
+      s.callStack_ = CallStack();
+      s.outputStream_.clear();
+      s.generatedChoices_.clear();
+      s.beginStringCount_ = 0;
+    }
+    s.ReadFlow(*current, current->Find("callstack"));
+  } else {
+    s.ReadFlow(dict, dict.Find("callstackThreads"));
   }
 
   if (const JsonValue* vars = dict.Find("variablesState"))

@@ -117,6 +117,12 @@ class StoryState {
   const std::string& currentText() const;
   const std::vector<std::string>& currentTags() const;
 
+  static constexpr const char* kDefaultFlowName = "DEFAULT_FLOW";
+  const std::string& currentFlowName() const { return flowName_; }
+  bool currentFlowIsDefaultFlow() const { return flowName_ == kDefaultFlowName; }
+  // Names of the flows other than the default one, in the order they were made.
+  std::vector<std::string> aliveFlowNames() const;
+
  private:
   friend class Story;
 
@@ -155,7 +161,21 @@ class StoryState {
   void EnsureGlobalSlots();
   const Value* GlobalValue(int index) const;
 
+  // Flows: each has its own call stack, line and choices; everything else is shared.
+  struct Flow {
+    std::string name;
+    CallStack callStack;
+    std::vector<Value> outputStream;
+    std::vector<std::shared_ptr<const ChoiceRecord>> choices;
+  };
+  void SwitchFlow(const std::string& name);
+  void RemoveFlow(const std::string& name);
+
   // Save helpers.
+  void WriteFlow(std::string& out, const std::string& name, const CallStack& callStack,
+                 const std::vector<Value>& outputStream,
+                 const std::vector<std::shared_ptr<const ChoiceRecord>>& choices) const;
+  void ReadFlow(const JsonValue& flow, const JsonValue* callstack);
   void WriteThread(std::string& out, const CallStackThread& t) const;
   void WriteValue(std::string& out, const Value& v) const;
   Value ReadValue(const JsonValue& j) const;
@@ -167,7 +187,10 @@ class StoryState {
   std::vector<Value> outputStream_;
   int beginStringCount_ = 0;
   std::vector<std::shared_ptr<const ChoiceRecord>> generatedChoices_;
-  std::string flowName_ = "DEFAULT_FLOW";
+  std::string flowName_ = kDefaultFlowName;
+  // Every flow in the order made, the current one holding only its name (its parts are
+  // the fields above); empty while the story has never had more than one flow.
+  std::vector<Flow> flows_;
 
   std::vector<Value> globals_;
   std::vector<Value> defaultGlobals_;

@@ -168,6 +168,76 @@ TEST(StoryApi, EvaluateFunctionReturnsValueAndTextAndLeavesThePositionAlone) {
   EXPECT_EQ(refused, "EvaluateFunction cannot be called while the story is being continued");
 }
 
+// Main one. / * Pick Picked. -> END / === side === Side one. / * Side pick -> END
+const char* kFlowStory =
+    R"({"inkVersion":21,"root":[["^Main one.","\n",["ev",{"^->":"0.2.$r1"},{"temp=":"$r"},"str",{"->":".^.s"},[{"#n":"$r1"}],"/str","/ev",{"*":"0.c-0","flg":18},{"s":["^Pick",{"->":"$r","var":true},null]}],{"c-0":["ev",{"^->":"0.c-0.$r2"},"/ev",{"temp=":"$r"},{"->":"0.2.s"},[{"#n":"$r2"}],"\n","^Picked.","\n","end",{"->":"0.g-0"},{"#f":5}],"g-0":["done",null]}],"done",{"side":[["^Side one.","\n",["ev",{"^->":"side.0.2.$r1"},{"temp=":"$r"},"str",{"->":".^.s"},[{"#n":"$r1"}],"/str","/ev",{"*":".^.^.c-0","flg":18},{"s":["^Side pick",{"->":"$r","var":true},null]}],{"c-0":["ev",{"^->":"side.0.c-0.$r2"},"/ev",{"temp=":"$r"},{"->":".^.^.2.s"},[{"#n":"$r2"}],"\n","end",{"#f":5}]}],null]}],"listDefs":{}})";
+
+TEST(StoryFlows, EachFlowKeepsItsOwnPlaceAndAllAreSaved) {
+  Story story(kFlowStory);
+  story.state().setStorySeed(47);
+  EXPECT_EQ(story.Continue(), "Main one.\n");
+  EXPECT_EQ(story.currentFlowName(), "DEFAULT_FLOW");
+  EXPECT_TRUE(story.aliveFlowNames().empty());
+
+  story.SwitchFlow("b");
+  EXPECT_FALSE(story.canContinue());  // a new flow has no position yet
+  EXPECT_EQ(story.currentText(), "");
+  EXPECT_TRUE(story.currentChoices().empty());
+  story.ChoosePathString("side");
+  EXPECT_EQ(story.Continue(), "Side one.\n");
+  EXPECT_EQ(story.state().currentTurnIndex(), 0);
+  story.SwitchFlow("a");
+  story.SwitchToDefaultFlow();
+  EXPECT_TRUE(story.currentFlowIsDefaultFlow());
+  EXPECT_EQ(story.currentText(), "Main one.\n");
+  ASSERT_EQ(story.currentChoices().size(), 1u);
+  EXPECT_EQ(story.currentChoices()[0].text, "Pick");
+  EXPECT_EQ(story.aliveFlowNames(), (std::vector<std::string>{"b", "a"}));
+
+  // Saved as the reference runtime saves the same moment: every flow, in the order made.
+  story.SwitchFlow("b");
+  const std::string saved = story.state().ToJson();
+  EXPECT_EQ(saved, R"({"flows":{"DEFAULT_FLOW":{"callstack":{"threads":[{"callstack":[{"exp":false,"type":0,"temp":{"$r":{"^->":"0.2.$r1"}}}],"threadIndex":0,"previousContentObject":"0.2.8"}],"threadCounter":1},"outputStream":["^Main one.","\n"],"choiceThreads":{"1":{"callstack":[{"cPath":"0.2","idx":8,"exp":false,"type":0,"temp":{"$r":{"^->":"0.2.$r1"}}}],"threadIndex":1,"previousContentObject":"0.2.7"}},"currentChoices":[{"text":"Pick","index":0,"originalChoicePath":"0.2.8","originalThreadIndex":1,"targetPath":"0.c-0","isInvisibleDefault":false}]},"b":{"callstack":{"threads":[{"callstack":[{"exp":false,"type":0,"temp":{"$r":{"^->":"side.0.2.$r1"}}}],"threadIndex":0,"previousContentObject":"side.0.2.8"}],"threadCounter":1},"outputStream":["^Side one.","\n"],"choiceThreads":{"1":{"callstack":[{"cPath":"side.0.2","idx":8,"exp":false,"type":0,"temp":{"$r":{"^->":"side.0.2.$r1"}}}],"threadIndex":1,"previousContentObject":"side.0.2.7"}},"currentChoices":[{"text":"Side pick","index":0,"originalChoicePath":"side.0.2.8","originalThreadIndex":1,"targetPath":"side.0.c-0","isInvisibleDefault":false}]},"a":{"callstack":{"threads":[{"callstack":[{"exp":false,"type":0}],"threadIndex":0}],"threadCounter":0},"outputStream":[],"currentChoices":[]}},"currentFlowName":"b","variablesState":{},"evalStack":[],"visitCounts":{},"turnIndices":{},"turnIdx":0,"storySeed":47,"previousRandom":0,"inkSaveVersion":10,"inkFormatVersion":21})");
+
+  EXPECT_THROW_WITH(story.RemoveFlow("DEFAULT_FLOW"), "Cannot destroy default flow");
+  story.RemoveFlow("b");
+  EXPECT_EQ(story.currentFlowName(), "DEFAULT_FLOW");
+  EXPECT_EQ(story.aliveFlowNames(), (std::vector<std::string>{"a"}));
+  story.RemoveFlow("never made");
+  ASSERT_EQ(story.currentChoices().size(), 1u);
+
+  Story loaded(kFlowStory);
+  loaded.state().LoadJson(saved);
+  EXPECT_EQ(loaded.state().ToJson(), saved);
+  EXPECT_EQ(loaded.currentFlowName(), "b");
+  EXPECT_EQ(loaded.aliveFlowNames(), (std::vector<std::string>{"b", "a"}));
+  EXPECT_EQ(loaded.currentText(), "Side one.\n");
+  ASSERT_EQ(loaded.currentChoices().size(), 1u);
+  EXPECT_EQ(loaded.currentChoices()[0].text, "Side pick");
+  loaded.SwitchToDefaultFlow();
+  loaded.ChooseChoiceIndex(0);
+  EXPECT_EQ(loaded.ContinueMaximally(), "Pick\nPicked.\n");
+
+  // Two flows of one name, or a current flow that is not there, are refused.
+  const std::string twoFlows = R"({"flows":{"a":{"callstack":{"threads":[{"callstack":[{"exp":false,"type":0}],"threadIndex":0}],"threadCounter":0}},"b":{"callstack":{"threads":[{"callstack":[{"exp":false,"type":0}],"threadIndex":0}],"threadCounter":0}}},"currentFlowName":"CURRENT","inkSaveVersion":10})";
+  EXPECT_THROW_WITH(loaded.state().LoadJson(twoFlows), "the current flow is missing");
+  EXPECT_THROW_WITH(loaded.state().LoadJson(Replace(Replace(twoFlows, "\"b\"", "\"a\""), "CURRENT", "a")),
+                    "two flows are named a");
+  EXPECT_EQ(loaded.currentFlowName(), "DEFAULT_FLOW");
+  EXPECT_EQ(loaded.currentText(), "Picked.\n");
+}
+
+TEST(StoryFlows, RefusedWhileTheStoryIsBeingContinued) {
+  Story story(kEvaluateStory);
+  std::string refused;
+  story.ObserveVariable("hp", [&](const std::string&, const Value&) {
+    refused = ThrownMessage([&] { story.SwitchFlow("other"); });
+  });
+  story.EvaluateFunction("quiet");
+  EXPECT_EQ(refused, "Cannot switch flow while the story is being continued");
+  EXPECT_EQ(story.currentFlowName(), "DEFAULT_FLOW");
+}
+
 TEST(StoryApi, MisuseThrowsEvenWithAnErrorHandler) {
   Story story(kChoiceStory);
   std::vector<std::string> reported;
