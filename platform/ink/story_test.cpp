@@ -148,6 +148,16 @@ TEST(StoryApi, EvaluateFunctionReturnsValueAndTextAndLeavesThePositionAlone) {
   EXPECT_EQ(story.ContinueMaximally(), "Go\nAfter 0.\n");
   EXPECT_TRUE(reported.empty());
 
+  // Before the first line, too: the story then starts as it would have.
+  Story fresh(kEvaluateStory);
+  Value oneTwo[] = {Value::Int(1), Value::Int(2)};
+  EXPECT_EQ(fresh.EvaluateFunction("sum", oneTwo).ToString(), "3");
+  EXPECT_TRUE(fresh.canContinue());
+  EXPECT_EQ(fresh.state().currentTurnIndex(), -1);
+  EXPECT_EQ(fresh.GetVariable("hp").ToString(), "11");
+  EXPECT_EQ(fresh.Continue(), "Before.\n");
+  EXPECT_EQ(fresh.currentChoices().size(), 1u);
+
   Story bad(kEvaluateStory);
   bad.onError = [&](const std::string& m, ErrorType) { reported.push_back(m); };
   EXPECT_THROW_WITH(bad.EvaluateFunction("nope"), "Function doesn't exist: 'nope'");
