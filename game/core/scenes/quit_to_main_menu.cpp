@@ -69,7 +69,10 @@ void QuitToMainMenu::Quit() {
   QuitToMainMenu& self = instance();
   LoadingScreen::ShowLoadingScreen(&self);
   if (!self.updateHandle.IsValid()) {
-    if (Updater* u = Updater::instance()) self.updateHandle = u->AddUpdate([&self] { self.MenuLoadCheck(); });
+    if (Updater* u = Updater::instance()) {
+      self.updateHandle = u->AddUpdate([&self] { self.MenuLoadCheck(); });
+      self.menuCheckRegistered_ = true;
+    }
   }
 }
 
@@ -79,12 +82,19 @@ void QuitToMainMenu::StartReload() {
       if (BirdEquipmentManager* equipment = equipmentOf(*bird)) equipment->ClearEquipment();
     }
   }
-  LoadingScreen::ShowLoadingScreen(&instance());
+  QuitToMainMenu& self = instance();
+  self.slotChosen_ = true;
+  LoadingScreen::ShowLoadingScreen(&self);
 }
 
 void QuitToMainMenu::Reloading() {
   QuitToMainMenu& self = instance();
-  if (self.updateHandle.IsValid()) return;
+  if (self.updateHandle.IsValid()) {
+    // A slot chosen before the menu-load check has finished: the reload check takes over when
+    // it does, otherwise menu mode (and its save blocker) would never be lifted.
+    if (self.menuCheckRegistered_) self.reloadPending_ = true;
+    return;
+  }
   if (Updater* u = Updater::instance()) self.updateHandle = u->AddUpdate([&self] { self.ReloadCheck(); });
 }
 
@@ -92,6 +102,7 @@ void QuitToMainMenu::RemoveCheck() {
   if (!updateHandle.IsValid()) return;
   if (Updater* u = Updater::instance()) u->RemoveUpdate(updateHandle);
   updateHandle.Invalidate();
+  menuCheckRegistered_ = false;
 }
 
 bool QuitToMainMenu::WaitForLoadsAndRelease() {
@@ -109,9 +120,14 @@ void QuitToMainMenu::MenuLoadCheck() {
   if (VRModeManager* vr = VRModeManager::instance()) vr->SetUseOcclusionCulling(true);
   if (unloadWaitFrame < 0) {
     unloadAssetsOp.reset();
-    LoadingScreen::HideLoadingScreen(this);
+    // Once a slot has been chosen its request keeps the screen up until the reload ends.
+    if (!slotChosen_) LoadingScreen::HideLoadingScreen(this);
     RemoveCheck();
     ++menuLoadsFinished;
+    if (reloadPending_) {
+      reloadPending_ = false;
+      Reloading();
+    }
     return;
   }
   if (unloadWaitFrame == 2) GCManager::GCNow();
@@ -139,6 +155,7 @@ void QuitToMainMenu::ReloadCheck() {
   unloadAssetsOp.reset();
   BabyBirdFlightLimiter::MainMenuBlocking = false;
   quitting = false;
+  slotChosen_ = false;
   ++reloadsFinished;
 }
 

@@ -43,6 +43,13 @@ class QuitToMainMenu {
   void MenuLoadCheck();
   void ReloadCheck();
   void RemoveCheck();
+
+  // The registered check is the menu-load check.
+  bool menuCheckRegistered_ = false;
+  // A slot was chosen (StartReload): the screen stays up until the reload check releases it.
+  bool slotChosen_ = false;
+  // Reloading came while the menu-load check still ran: the reload check follows it.
+  bool reloadPending_ = false;
 };
 
 }  // namespace game

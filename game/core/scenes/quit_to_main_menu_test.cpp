@@ -106,6 +106,33 @@ TEST_F(QuitToMainMenuTest, TheReloadCheckLiftsMenuModeOnTheFourthPassAfterTheRel
   EXPECT_TRUE(LoadingScreen::showSources.empty());
 }
 
+TEST_F(QuitToMainMenuTest, ASlotChosenBeforeTheMenuHasSettledStillEndsMenuModeAndKeepsTheScreenUp) {
+  manager->LoadUniqueSceneAdditiveAsync("world", false, true);
+  ASSERT_TRUE(StepUntil([&] { return Loaded("world"); }, 50));
+  QuitToMainMenu::Quit();
+  ASSERT_TRUE(StepUntil([&] { return Loaded("main_menu"); }, 200));
+  ASSERT_TRUE(QuitToMainMenu::instance().updateHandle.IsValid()) << "the menu-load check still runs";
+
+  // The menu's slot choice, while the menu-load check still waits for the settle time.
+  QuitToMainMenu::StartReload();
+  manager->UnloadScene("main_menu");
+  manager->LoadUniqueSceneAdditiveAsync("world", false, true);
+  QuitToMainMenu::Reloading();
+  bool screenDroppedEarly = false;
+  ASSERT_TRUE(StepUntil(
+      [&] {
+        if (QuitToMainMenu::quitting && !LoadingScreen::IsShowing()) screenDroppedEarly = true;
+        return NoBlockers();
+      },
+      2000));
+  EXPECT_FALSE(screenDroppedEarly) << "the slot's request keeps the screen up until menu mode ends";
+  EXPECT_EQ(QuitToMainMenu::instance().menuLoadsFinished, 1);
+  EXPECT_EQ(QuitToMainMenu::instance().reloadsFinished, 1);
+  EXPECT_TRUE(Loaded("world"));
+  EXPECT_TRUE(LoadingScreen::showSources.empty());
+  EXPECT_FALSE(QuitToMainMenu::instance().updateHandle.IsValid());
+}
+
 TEST_F(QuitToMainMenuTest, TheChecksWaitForLoadsAndForActivation) {
   manager->LoadUniqueSceneAdditiveAsync("world", false, true);
   QuitToMainMenu::MenuLoaded();
