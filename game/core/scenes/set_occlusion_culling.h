@@ -30,6 +30,7 @@ class SetOcclusionCullingWithSceneCheck : public engine::Behaviour, public IExec
   static void Describe(engine::TypeBuilder<SetOcclusionCullingWithSceneCheck>& t) {
     t.Field("cullingValue", &SetOcclusionCullingWithSceneCheck::cullingValue);
     t.Field("sceneMustBeUnloaded", &SetOcclusionCullingWithSceneCheck::sceneMustBeUnloaded);
+    t.Field("buildIndex", &SetOcclusionCullingWithSceneCheck::buildIndex);
   }
   void Execute() override;
 

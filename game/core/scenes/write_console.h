@@ -14,6 +14,8 @@ class WriteConsole {
  public:
   static void Write(std::string_view) {}
   static void WriteLine(std::string_view) {}
+  // A slice of a character array: `count` characters from `start`.
+  static void WriteLine(const char*, int /*start*/, int /*count*/) {}
   static void WriteLineNoRealloc(std::string_view) {}
   static void Log(std::string_view) {}
   static void LogWarning(std::string_view) {}
