@@ -182,6 +182,31 @@ TEST(StoryApi, EvaluateFunctionReturnsValueAndTextAndLeavesThePositionAlone) {
 const char* kFlowStory =
     R"({"inkVersion":21,"root":[["^Main one.","\n",["ev",{"^->":"0.2.$r1"},{"temp=":"$r"},"str",{"->":".^.s"},[{"#n":"$r1"}],"/str","/ev",{"*":"0.c-0","flg":18},{"s":["^Pick",{"->":"$r","var":true},null]}],{"c-0":["ev",{"^->":"0.c-0.$r2"},"/ev",{"temp=":"$r"},{"->":"0.2.s"},[{"#n":"$r2"}],"\n","^Picked.","\n","end",{"->":"0.g-0"},{"#f":5}],"g-0":["done",null]}],"done",{"side":[["^Side one.","\n",["ev",{"^->":"side.0.2.$r1"},{"temp=":"$r"},"str",{"->":".^.s"},[{"#n":"$r1"}],"/str","/ev",{"*":".^.^.c-0","flg":18},{"s":["^Side pick",{"->":"$r","var":true},null]}],{"c-0":["ev",{"^->":"side.0.c-0.$r2"},"/ev",{"temp=":"$r"},{"->":".^.^.2.s"},[{"#n":"$r2"}],"\n","end",{"#f":5}]}],null]}],"listDefs":{}})";
 
+// EXTERNAL ask(x) / Start. / Next. / -> END / === function wrap(x) === Asking. / ~ return ask(x) + 1
+const char* kEvaluateExternalStory =
+    R"ink({"inkVersion":21,"root":[["^Start.","\n","^Next.","\n","end",["done",{"#n":"g-0"}],null],"done",{"wrap":[{"temp=":"x"},"^Asking.","\n","ev",{"VAR?":"x"},{"x()":"ask","exArgs":1},1,"+","/ev","~ret","\n",null]}],"listDefs":{}})ink";
+
+TEST(StoryApi, EvaluateFunctionLeavesTheStoryUsableWhenTheGameThrows) {
+  Story story(kEvaluateExternalStory);
+  bool fail = true;
+  story.BindExternalFunction("ask", [&](std::span<const Value> args) {
+    if (fail) throw std::runtime_error("game failed");
+    return Value::Int(args[0].AsNumber() * 10);
+  });
+  EXPECT_EQ(story.Continue(), "Start.\n");
+  Value four[] = {Value::Int(4)};
+  EXPECT_THROW(story.EvaluateFunction("wrap", four), std::runtime_error);
+  // The story is where it was, with its line, and carries on from there.
+  EXPECT_TRUE(story.canContinue());
+  EXPECT_EQ(story.currentText(), "Start.\n");
+  fail = false;
+  std::string text;
+  EXPECT_EQ(story.EvaluateFunction("wrap", four, &text).ToString(), "41");
+  EXPECT_EQ(text, "Asking.\n");
+  EXPECT_EQ(story.Continue(), "Next.\n");
+  EXPECT_FALSE(story.canContinue());
+}
+
 TEST(StoryFlows, EachFlowKeepsItsOwnPlaceAndAllAreSaved) {
   Story story(kFlowStory);
   story.state().setStorySeed(47);
