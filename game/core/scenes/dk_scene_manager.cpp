@@ -186,6 +186,17 @@ void DkSceneManager::SetUnloadedFlag(int buildIndex, bool value) {
 void DkSceneManager::UnloadScene(std::string sceneName) {
   auto children = childSceneDict.find(sceneName);
   if (children != childSceneDict.end()) {
+    // Child lists come from scene data and may lead back to a scene whose unload is under way:
+    // that outer call finishes it, following the cycle again would never end.
+    if (std::find(unloadChain_.begin(), unloadChain_.end(), sceneName) != unloadChain_.end()) {
+      engine::Debug::LogError("DkSceneManager: scene " + sceneName + " is listed among its own children", this);
+      return;
+    }
+    unloadChain_.push_back(sceneName);
+    struct PopChain {
+      std::vector<std::string>& chain;
+      ~PopChain() { chain.pop_back(); }
+    } pop{unloadChain_};
     // A copy: a child's own unload may touch the dictionary.
     const std::vector<std::string> list = children->second;
     for (const std::string& child : list) UnloadScene(child);

@@ -121,6 +121,8 @@ class DkSceneManager : public engine::Behaviour,
   static void SetUnloadedFlag(int buildIndex, bool value);
   static void Record(const char* what, const std::string& scene);
   bool isPrimary_ = false;
+  // The parents whose children are being unloaded, outermost first.
+  std::vector<std::string> unloadChain_;
 };
 
 }  // namespace game

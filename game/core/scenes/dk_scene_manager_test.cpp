@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/log/log.h"
 #include "engine/loop/time.h"
 #include "game/core/save/game_save.h"
 #include "game/core/scenes/game_object_awake_manager.h"
@@ -105,6 +106,20 @@ TEST_F(DkSceneManagerTest, UnloadingAParentUnloadsItsRecordedChildrenDepthFirstB
   EXPECT_FALSE(DkSceneManager::IsUnloadingScene(engine::ContentLibrary::BuildIndexOf("b")));
   EXPECT_FALSE(DkSceneManager::IsUnloadingScene(64));
   EXPECT_FALSE(DkSceneManager::IsUnloadingScene(-1));
+}
+
+TEST_F(DkSceneManagerTest, AChildListLeadingBackToItsParentIsReportedAndEachSceneUnloadsOnce) {
+  manager->LoadUniqueSceneAdditiveAsync("a", false, true);
+  manager->LoadSceneChildren({Ref("b")}, "a", true);
+  manager->LoadSceneChildren({Ref("a"), Ref("c")}, "b", true);
+  ASSERT_TRUE(StepUntil([&] { return Loaded("a") && Loaded("b") && Loaded("c"); }, 100));
+
+  engine::LogCapture capture;
+  manager->UnloadScene("a");
+  EXPECT_TRUE(capture.Contains(engine::LogType::Error, "DkSceneManager: scene a is listed among its own children"));
+  EXPECT_EQ(History("unload"), (std::vector<std::string>{"c", "b", "a"}));
+  ASSERT_TRUE(StepUntil([&] { return Settled(); }, 400));
+  for (const char* s : {"a", "b", "c"}) EXPECT_FALSE(Loaded(s)) << s;
 }
 
 TEST_F(DkSceneManagerTest, ALoadThatWantsTheLoadingScreenWaitsUntilTheScreenWasUpInAnEarlierFrame) {
