@@ -28,6 +28,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       story.ChooseChoiceIndex(turn % static_cast<int>(choices.size()));
     }
     story.state().ToJson();
+    // Every other flow loaded with it plays on as well.
+    for (const std::string& name : story.aliveFlowNames()) {
+      story.SwitchFlow(name);
+      if (story.canContinue()) story.Continue();
+    }
+    story.SwitchToDefaultFlow();
+    story.state().ToJson();
   } catch (const StoryException&) {
     // refused with a message: the expected outcome for bad input
   }
