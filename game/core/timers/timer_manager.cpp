@@ -92,9 +92,10 @@ void TimerManager::AddTimer(uint64_t globalTime, ITimerAction* action, engine::O
 bool TimerManager::RemoveTimer(const Callback& callback) {
   if (!callback) return false;
   TimerManager& self = instance();
+  self.findCallback = callback;
   for (int i = 0; i < self.timers.Count(); ++i) {
     TimerInfo* record = self.timers.Item(i);
-    if (record->callback && record->callback == callback) {
+    if (record->callback && record->callback == self.findCallback) {
       record->callback = Callback();
       return true;
     }
@@ -105,9 +106,10 @@ bool TimerManager::RemoveTimer(const Callback& callback) {
 bool TimerManager::RemoveTimer(const ITimerAction* action) {
   if (action == nullptr) return false;
   TimerManager& self = instance();
+  self.findInterface = action;
   for (int i = 0; i < self.timers.Count(); ++i) {
     TimerInfo* record = self.timers.Item(i);
-    if (record->timerAction == action) {
+    if (record->timerAction == self.findInterface) {
       record->timerAction = nullptr;
       return true;
     }

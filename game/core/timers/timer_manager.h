@@ -68,6 +68,9 @@ class TimerManager {
   PathBinaryHeap<TimerInfo*, ExpiryOrder> timers;
   std::vector<TimerInfo*> unusedTimers;
   bool initialized = false;
+  // The search target of the last removal request: the callback or the action looked for.
+  Callback findCallback;
+  const ITimerAction* findInterface = nullptr;
 
  private:
   static float DelayUntil(uint64_t globalTime);
