@@ -260,6 +260,13 @@ TEST(StoryFlows, EachFlowKeepsItsOwnPlaceAndAllAreSaved) {
                     "two flows are named a");
   EXPECT_EQ(loaded.currentFlowName(), "DEFAULT_FLOW");
   EXPECT_EQ(loaded.currentText(), "Picked.\n");
+
+  // A reset discards every flow but a fresh default one.
+  loaded.state().LoadJson(saved);
+  loaded.ResetState();
+  EXPECT_EQ(loaded.currentFlowName(), "DEFAULT_FLOW");
+  EXPECT_TRUE(loaded.aliveFlowNames().empty());
+  EXPECT_EQ(loaded.Continue(), "Main one.\n");
 }
 
 TEST(StoryFlows, RefusedWhileTheStoryIsBeingContinued) {
