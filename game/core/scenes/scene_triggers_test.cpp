@@ -200,5 +200,16 @@ TEST_F(SceneTriggersTest, TerrainGroupSwitchesItsChildrenOffThenOnOneAtATimeAnno
   EXPECT_FALSE(group->enabled());
 }
 
+TEST_F(SceneTriggersTest, TerrainGroupWithAMissingChildStillBringsTheOthersIn) {
+  engine::GameObject* gone = MakeObject("gone");
+  std::vector<engine::Ref<engine::GameObject>> children{MakeObject("t0"), gone, MakeObject("t2")};
+  engine::Object::DestroyImmediate(gone);
+  auto* group = MakeObject("group")->AddComponent<TerrainLoadGroup>();
+  group->terrainChildren = children;
+  ASSERT_TRUE(StepUntil([&] { return !group->enabled(); }, 200));
+  EXPECT_TRUE(children[0]->activeSelf());
+  EXPECT_TRUE(children[2]->activeSelf());
+}
+
 }  // namespace
 }  // namespace game

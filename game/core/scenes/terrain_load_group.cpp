@@ -1,5 +1,7 @@
 #include "game/core/scenes/terrain_load_group.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "game/core/scenes/game_object_awake_manager.h"
@@ -16,7 +18,10 @@ float TerrainLoadGroup::ActivateTimerValue() {
 
 void TerrainLoadGroup::LateUpdate() {
   const int32_t count = static_cast<int32_t>(terrainChildren.size());
-  if (numAwaked < count) {
+  // A missing child has nothing to wake: waiting for it would keep every other piece off.
+  const int32_t absent = static_cast<int32_t>(
+      std::count_if(terrainChildren.begin(), terrainChildren.end(), [](const auto& c) { return !c; }));
+  if (numAwaked + absent < count) {
     for (auto& child : terrainChildren) {
       if (child && child->activeSelf()) {
         child->SetActive(false);
