@@ -24,6 +24,8 @@ GlobalReferences& GlobalReferences::instance() {
 void GlobalReferences::ResetForTests() { Instance().reset(); }
 
 void GlobalReferences::Set(const Guid& guid, engine::Object* object) {
+  // The empty GUID names nothing: objects without an authored GUID are never registered.
+  if (GuidText::IsEmpty(guid)) return;
   GlobalReferences& self = instance();
   self.references[guid] = object;
   auto it = self.creationListeners.find(guid);

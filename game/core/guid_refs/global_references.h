@@ -39,7 +39,8 @@ class GlobalReferences {
   static void ResetForTests();
 
   // Stores the object under the GUID, then calls that GUID's callbacks with it, the last
-  // registered first. A callback may add or remove callbacks while it runs.
+  // registered first. A callback may add or remove callbacks while it runs. The empty GUID
+  // is never registered.
   static void Set(const Guid& guid, engine::Object* object);
   // The registered object if it is alive and a T; otherwise null.
   template <typename T>

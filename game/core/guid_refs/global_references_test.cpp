@@ -192,6 +192,12 @@ TEST_F(GlobalReferencesTest, EmptyGuidIsNeverRegisteredNorListenedTo) {
   go->SetActive(true);
   EXPECT_EQ(GlobalReferences::instance().references.size(), 0u);
   (void)reg;
+
+  // Registering directly under the empty GUID is refused too: every object without an
+  // authored GUID would otherwise answer for all the others.
+  GlobalReferences::Set(Guid{}, go);
+  EXPECT_EQ(GlobalReferences::instance().references.size(), 0u);
+  EXPECT_EQ(GlobalReferences::GetObject(Guid{}), nullptr);
 }
 
 TEST_F(GlobalReferencesTest, FieldGoingAwayLeavesNoCallbackBehind) {
