@@ -41,6 +41,10 @@ void SaveObjectActivator::SetActiveDirect(bool active) {
 
 void SaveObjectActivator::SetActiveSaveDataOnly(bool active) { WriteNow(guid_, active); }
 
+void SaveObjectActivator::Reset() {
+  if (TargetActive() != defaultActive) SetActiveDirect(defaultActive);
+}
+
 void SaveObjectActivator::LoadState() {
   if (!GameSave::Load(guid_.GUID(), *this, guid_.base64cache)) SetTargetActive(defaultActive);
 }

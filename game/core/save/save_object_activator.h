@@ -33,6 +33,9 @@ class SaveObjectActivator : public engine::Behaviour,
   void SetActiveDirect(bool active);
   // Writes the value now and leaves the scene object as it is.
   void SetActiveSaveDataOnly(bool active);
+  // What the editor runs when the component is reset: a target whose state differs from the
+  // default is switched to it through SetActiveDirect.
+  void Reset();
 
   engine::Object* Object() override { return this; }
   Guid guid() const override { return guid_.GUID(); }

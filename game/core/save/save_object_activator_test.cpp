@@ -116,6 +116,29 @@ TEST_F(SaveObjectActivatorTest, SaveDataOnlyWaitsForTheNextLoad) {
   EXPECT_TRUE(a->Target()->activeSelf());
 }
 
+TEST_F(SaveObjectActivatorTest, EditorResetReturnsTheTargetToTheDefault) {
+  struct Case {
+    bool alwaysSaveImmediately;
+    bool switchedOn;  // the target differs from the default (off) before the reset
+    int stored;       // "TargetActive" afterwards, -1 for no record
+  };
+  const Case cases[] = {
+      {true, true, 0},    // switched through SetActiveDirect, which writes at once
+      {false, true, -1},  // switched, but only the scene object changes
+      {true, false, -1},  // already at the default: nothing to do, nothing written
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "immediate " << c.alwaysSaveImmediately << " on " << c.switchedOn);
+    auto* a = Create(false, false, c.alwaysSaveImmediately);
+    a->SetTargetActive(c.switchedOn);
+    a->Reset();
+    EXPECT_FALSE(a->Target()->activeSelf());
+    EXPECT_EQ(Stored(), c.stored);
+    DeleteSaveObject(nullptr, kGuid, "");
+    Unload(a);
+  }
+}
+
 TEST_F(SaveObjectActivatorTest, ReloadShowsTheNewSlotAndSavesASwitchBackToTheStateAtCreation) {
   // NORMAL holds the target on; EXPLORE has no record.
   auto* a = Create(false, true, false, true);
