@@ -3,6 +3,8 @@
 // stands still while the game is paused, and SimpleTimerReal on real time, which runs on.
 // finishTime 0 means unset and -1 finished.
 
+#include <limits>
+
 #include "game/core/timers/game_clock.h"
 
 namespace game {
@@ -13,7 +15,12 @@ class BasicSimpleTimer {
   BasicSimpleTimer() = default;
   explicit BasicSimpleTimer(float duration) { Set(duration); }
 
-  void Set(float duration) { finishTime = Now() + duration; }
+  void Set(float duration) {
+    finishTime = Now() + duration;
+    // A finish time of exactly 0 (set to 0 at time 0, or to -t at time t) would read as unset
+    // and never finish. The smallest negative float finishes at the same moment and is set.
+    if (finishTime == 0.0f) finishTime = -std::numeric_limits<float>::min();
+  }
   void Finish() { finishTime = -1.0f; }
   void Clear() { finishTime = 0.0f; }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "engine/loop/time.h"
@@ -49,6 +50,24 @@ TEST_F(SimpleTimerTest, QueriesInEachState) {
     EXPECT_EQ(q.setAndFinished, c.expected.setAndFinished);
     EXPECT_EQ(q.setAndNotFinished, c.expected.setAndNotFinished);
   }
+}
+
+// 0 means unset, so a finish time that lands exactly on 0 must still read as set and finished.
+TEST_F(SimpleTimerTest, AFinishTimeOfZeroIsSetAndFinished) {
+  SimpleTimer atStart(0.0f);  // level time 0
+  SimpleTimerReal realAtStart(0.0f);
+  Frames(10);
+  SimpleTimer backToZero(-engine::Time::timeSinceLevelLoad());
+  for (const auto& [name, q] : {std::pair{"set to 0 at time 0", Ask(atStart)},
+                                std::pair{"set back to time 0", Ask(backToZero)}}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(q.isSet);
+    EXPECT_TRUE(q.setAndFinished);
+    EXPECT_FALSE(q.setAndNotFinished);
+  }
+  EXPECT_TRUE(realAtStart.IsSet());
+  EXPECT_TRUE(realAtStart.SetAndFinished());
+  EXPECT_NEAR(atStart.Remaining(), -1.0f, 1e-4f);
 }
 
 TEST_F(SimpleTimerTest, RemainingAndPercentAreNotClamped) {
