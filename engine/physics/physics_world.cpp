@@ -535,6 +535,19 @@ int ChildIndexOf(const btCollisionWorld::LocalShapeInfo* info) {
   return info ? info->m_triangleIndex : -1;
 }
 
+// Whether a query with this filter can hit anything of the object behind a broadphase proxy:
+// a body is worth testing when any of its solid colliders passes the filter.
+bool QueryMayHit(const PhysicsWorld* w, const QueryFilter& f, btBroadphaseProxy* proxy) {
+  const PhysicsObject* p = ProxyOf(static_cast<btCollisionObject*>(proxy->m_clientObject));
+  if (!p) return false;
+  if (p->kind == PhysicsObject::Kind::Body) {
+    for (const Collider* c : p->body->solidColliders())
+      if (w->Accepts(c, f)) return true;
+    return false;
+  }
+  return w->Accepts(p->collider, f);
+}
+
 struct RayCollector : btCollisionWorld::RayResultCallback {
   const PhysicsWorld* w;
   QueryFilter f;
@@ -543,16 +556,7 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
   float length;
   bool closestOnly;
 
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    const PhysicsObject* p = ProxyOf(static_cast<btCollisionObject*>(proxy->m_clientObject));
-    if (!p) return false;
-    if (p->kind == PhysicsObject::Kind::Body) {
-      for (const Collider* c : p->body->solidColliders())
-        if (w->Accepts(c, f)) return true;
-      return false;
-    }
-    return w->Accepts(p->collider, f);
-  }
+  bool needsCollision(btBroadphaseProxy* proxy) const override { return QueryMayHit(w, f, proxy); }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
     Collider* c = w->ColliderOf(r.m_collisionObject, ChildIndexOf(r.m_localShapeInfo));
     if (!w->Accepts(c, f)) return m_closestHitFraction;
@@ -585,16 +589,7 @@ struct SweepCollector : btCollisionWorld::ConvexResultCallback {
   std::vector<RaycastHit>* hits;
   float length;
 
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    const PhysicsObject* p = ProxyOf(static_cast<btCollisionObject*>(proxy->m_clientObject));
-    if (!p) return false;
-    if (p->kind == PhysicsObject::Kind::Body) {
-      for (const Collider* c : p->body->solidColliders())
-        if (w->Accepts(c, f)) return true;
-      return false;
-    }
-    return w->Accepts(p->collider, f);
-  }
+  bool needsCollision(btBroadphaseProxy* proxy) const override { return QueryMayHit(w, f, proxy); }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
     Collider* c = w->ColliderOf(r.m_hitCollisionObject, ChildIndexOf(r.m_localShapeInfo));
     if (!w->Accepts(c, f)) return m_closestHitFraction;
