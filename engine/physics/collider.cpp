@@ -267,41 +267,40 @@ bool Receives(const GameObject* go) {
   return true;
 }
 
+TriggerEvent EventOf(TriggerMessage m) {
+  return m == TriggerMessage::Enter ? TriggerEvent::Enter
+         : m == TriggerMessage::Stay ? TriggerEvent::Stay
+                                     : TriggerEvent::Exit;
+}
+
+// Hands a contact message to the components of the collider's object and, when the collider
+// moves with a body on another object, to that object's components too. Callbacks may add or
+// remove components, so each object's list is copied before it is walked.
+template <typename Send>
+void SendToReceivers(GameObject* go, Rigidbody* attached, Send&& send) {
+  GameObject* bodyObject = attached && attached->gameObject() != go ? attached->gameObject() : nullptr;
+  for (GameObject* target : {go, bodyObject}) {
+    if (!target) continue;
+    std::vector<Component*> targets = target->components();
+    for (Component* c : targets)
+      if (Object::IsAlive(c) && Receives(c->gameObject())) send(c);
+  }
+}
+
 }  // namespace
 
 void Collider::SendTrigger(TriggerMessage m, Collider* other) {
   GameObject* go = gameObject();
   if (!go) return;
-  TriggerEvent e = m == TriggerMessage::Enter ? TriggerEvent::Enter
-                   : m == TriggerMessage::Stay ? TriggerEvent::Stay
-                                               : TriggerEvent::Exit;
-  GameObject* bodyObject = attached_ && attached_->gameObject() != go ? attached_->gameObject() : nullptr;
-  // Callbacks may add or remove components: walk copies.
-  std::vector<Component*> targets = go->components();
-  for (Component* c : targets)
-    if (Object::IsAlive(c) && Receives(c->gameObject())) c->DispatchTrigger(e, other);
-  if (bodyObject) {
-    targets = bodyObject->components();
-    for (Component* c : targets)
-      if (Object::IsAlive(c) && Receives(c->gameObject())) c->DispatchTrigger(e, other);
-  }
+  const TriggerEvent e = EventOf(m);
+  SendToReceivers(go, attached_, [&](Component* c) { c->DispatchTrigger(e, other); });
 }
 
 void Collider::SendCollision(CollisionMessage m, const Collision& col) {
   GameObject* go = gameObject();
   if (!go) return;
-  TriggerEvent e = m == TriggerMessage::Enter ? TriggerEvent::Enter
-                   : m == TriggerMessage::Stay ? TriggerEvent::Stay
-                                               : TriggerEvent::Exit;
-  GameObject* bodyObject = attached_ && attached_->gameObject() != go ? attached_->gameObject() : nullptr;
-  std::vector<Component*> targets = go->components();
-  for (Component* c : targets)
-    if (Object::IsAlive(c) && Receives(c->gameObject())) c->DispatchCollision(e, col);
-  if (bodyObject) {
-    targets = bodyObject->components();
-    for (Component* c : targets)
-      if (Object::IsAlive(c) && Receives(c->gameObject())) c->DispatchCollision(e, col);
-  }
+  const TriggerEvent e = EventOf(m);
+  SendToReceivers(go, attached_, [&](Component* c) { c->DispatchCollision(e, col); });
 }
 
 // ---- RaycastHit and Collision ----
