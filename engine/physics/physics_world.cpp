@@ -639,6 +639,21 @@ struct OverlapCollector : btCollisionWorld::ContactResultCallback {
 
 }  // namespace
 
+bool PhysicsWorld::BeginCast(Vector3 dir, float maxDistance, Vector3& d, float& len) {
+  d = dir.normalized();
+  len = ClampLength(maxDistance);
+  if (d == Vector3::zero || len <= 0.0f) return false;
+  if (!stepping_ && autoSyncTransforms) SyncTransforms();
+  hitScratch_.clear();
+  return true;
+}
+
+int PhysicsWorld::FinishCast(std::span<RaycastHit> out, std::vector<RaycastHit>* all) {
+  std::sort(hitScratch_.begin(), hitScratch_.end(), HitLess);
+  KeepNearestPerCollider(hitScratch_);
+  return CopyOut(hitScratch_, out, all);
+}
+
 int PhysicsWorld::RaycastAll(Vector3 origin, Vector3 dir, float maxDistance, QueryFilter f,
                              std::span<RaycastHit> out, std::vector<RaycastHit>* all) {
   if (all) all->clear();
@@ -646,11 +661,9 @@ int PhysicsWorld::RaycastAll(Vector3 origin, Vector3 dir, float maxDistance, Que
     Debug::LogError("Physics ray cast refused: origin, direction and distance must be finite numbers");
     return 0;
   }
-  Vector3 d = dir.normalized();
-  float len = ClampLength(maxDistance);
-  if (d == Vector3::zero || len <= 0.0f) return 0;
-  if (!stepping_ && autoSyncTransforms) SyncTransforms();
-  hitScratch_.clear();
+  Vector3 d;
+  float len = 0.0f;
+  if (!BeginCast(dir, maxDistance, d, len)) return 0;
   RayCollector cb;
   cb.w = this;
   cb.f = f;
@@ -660,9 +673,7 @@ int PhysicsWorld::RaycastAll(Vector3 origin, Vector3 dir, float maxDistance, Que
   cb.length = len;
   cb.closestOnly = !all && out.size() == 1;
   world_->rayTest(cb.from, cb.to, cb);
-  std::sort(hitScratch_.begin(), hitScratch_.end(), HitLess);
-  KeepNearestPerCollider(hitScratch_);
-  return CopyOut(hitScratch_, out, all);
+  return FinishCast(out, all);
 }
 
 int PhysicsWorld::ShapeCastAll(const btConvexShape& shape, Vector3 origin, Quaternion rotation, Vector3 dir,
@@ -673,11 +684,9 @@ int PhysicsWorld::ShapeCastAll(const btConvexShape& shape, Vector3 origin, Quate
     Debug::LogError("Physics shape cast refused: origin, direction, rotation and distance must be finite numbers");
     return 0;
   }
-  Vector3 d = dir.normalized();
-  float len = ClampLength(maxDistance);
-  if (d == Vector3::zero || len <= 0.0f) return 0;
-  if (!stepping_ && autoSyncTransforms) SyncTransforms();
-  hitScratch_.clear();
+  Vector3 d;
+  float len = 0.0f;
+  if (!BeginCast(dir, maxDistance, d, len)) return 0;
   SweepCollector cb;
   cb.w = this;
   cb.f = f;
@@ -685,9 +694,7 @@ int PhysicsWorld::ShapeCastAll(const btConvexShape& shape, Vector3 origin, Quate
   cb.length = len;
   Quaternion r = rotation.normalized();
   world_->convexSweepTest(&shape, ToBt(origin, r), ToBt(origin + d * len, r), cb, 0.0f);
-  std::sort(hitScratch_.begin(), hitScratch_.end(), HitLess);
-  KeepNearestPerCollider(hitScratch_);
-  return CopyOut(hitScratch_, out, all);
+  return FinishCast(out, all);
 }
 
 int PhysicsWorld::Overlap(const btCollisionShape& shape, Vector3 position, Quaternion rotation, QueryFilter f,

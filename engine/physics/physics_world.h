@@ -124,6 +124,10 @@ class PhysicsWorld {
   float lastStepDelta() const { return lastDt_; }
 
  private:
+  // The start and end shared by ray and shape casts: the cast's unit direction and length
+  // (false when there is nothing to cast), and the sorted, per-collider nearest hits copied out.
+  bool BeginCast(Vector3 dir, float maxDistance, Vector3& d, float& len);
+  int FinishCast(std::span<RaycastHit> out, std::vector<RaycastHit>* all);
   struct PairKey {
     uint64_t a, b;  // instance ids, a < b
     bool operator==(const PairKey& o) const { return a == o.a && b == o.b; }
