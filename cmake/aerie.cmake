@@ -3,7 +3,9 @@
 # A module is one static library built from the .cpp files of one or more folders.
 # Files ending in _test.cpp become the module's GoogleTest executable, files ending
 # in _fuzz.cpp become fuzz targets (replay programs unless AERIE_LIBFUZZER is on)
-# whose corpus folder corpus/<name>/ beside them runs as an ordinary test.
+# whose corpus folder corpus/<name>/ beside them runs as an ordinary test. With libFuzzer the
+# harness links the fuzzer; the libraries it tests carry coverage counters from the top-level
+# -fsanitize=fuzzer-no-link, and `aerie_fuzzers` builds every target.
 #
 #   aerie_module(engine_math DEPS engine_log)            # sources of the current folder
 #   aerie_module(engine_core DIRS object loop DEPS ...)  # sources of several folders
@@ -58,6 +60,7 @@ function(aerie_module name)
     get_filename_component(base ${f} NAME_WE)
     add_executable(${base} ${f})
     target_link_libraries(${base} PRIVATE ${name} ${A_TEST_DEPS})
+    add_dependencies(aerie_fuzzers ${base})
     if(AERIE_LIBFUZZER)
       target_compile_options(${base} PRIVATE -fsanitize=fuzzer)
       target_link_options(${base} PRIVATE -fsanitize=fuzzer)
