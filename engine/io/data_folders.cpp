@@ -6,6 +6,7 @@
 #include <optional>
 #include <system_error>
 
+#include "engine/io/file.h"
 #include "engine/io/path.h"
 #include "engine/log/log.h"
 
@@ -44,6 +45,7 @@ std::string DataFolders::PersistentDataPath() {
     std::error_code ec;
     std::filesystem::create_directories(*f.persistent, ec);
     if (ec) Debug::LogErrorFormat("Could not create the persistent-data folder \"{}\": {}", *f.persistent, ec.message());
+    File::RemoveStaleTemporaries(*f.persistent, std::chrono::system_clock::now() - kStaleTemporaryAge);
   }
   return *f.persistent;
 }

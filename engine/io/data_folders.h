@@ -5,6 +5,7 @@
 // time, such as the language bundles) default to content/StreamingAssets under the working
 // folder. The app and tests set both.
 
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -12,8 +13,12 @@ namespace engine {
 
 class DataFolders {
  public:
-  // The persistent-data folder, created (with its parents) when it is missing.
+  // The persistent-data folder, created (with its parents) when it is missing. On the first
+  // use of a folder, the temporary files that saves of earlier runs left behind when they were
+  // killed before their rename are removed from it (those last written at least
+  // kStaleTemporaryAge ago, so that a save under way in another process keeps its own).
   static std::string PersistentDataPath();
+  static constexpr std::chrono::seconds kStaleTemporaryAge{60};
   static void SetPersistentDataPath(std::string path);
   static std::string StreamingAssetsPath();
   static void SetStreamingAssetsPath(std::string path);

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
 
+#include "engine/io/file.h"
 #include "engine/io/temp_folder.h"
 #include "engine/log/log.h"
 
@@ -82,6 +84,27 @@ TEST_F(DataFoldersTest, AFolderThatCannotBeMadeIsLogged) {
   LogCapture capture;
   DataFolders::PersistentDataPath();
   EXPECT_TRUE(capture.Contains(LogType::Error, "persistent-data folder"));
+}
+
+TEST_F(DataFoldersTest, TheFirstUseOfAFolderSweepsTheTemporariesOfKilledSaves) {
+  TempFolder root("aerie-folders");
+  const auto now = std::chrono::system_clock::now();
+  const std::string stale = root.File(".NORMAL.sav.4242-0.tmp");
+  const std::string young = root.File(".NORMAL.sav.4242-1-0123456789abcdef.tmp");
+  File::WriteAllText(stale, "cut");
+  File::WriteAllText(young, "under way");
+  File::SetLastWriteTimeUtc(stale, now - DataFolders::kStaleTemporaryAge - std::chrono::seconds(1));
+  DataFolders::SetPersistentDataPath(root.Path());
+  LogCapture capture;
+  EXPECT_EQ(DataFolders::PersistentDataPath(), root.Path());
+  EXPECT_FALSE(File::Exists(stale));
+  EXPECT_TRUE(File::Exists(young));
+  EXPECT_TRUE(capture.Contains(LogType::Log, "Removed 1 stale temporary file"));
+  // Only on the first use of the folder.
+  File::WriteAllText(stale, "cut");
+  File::SetLastWriteTimeUtc(stale, now - std::chrono::hours(1));
+  DataFolders::PersistentFile("NORMAL.sav");
+  EXPECT_TRUE(File::Exists(stale));
 }
 
 TEST_F(DataFoldersTest, StreamingAssetsAreInTheContentAndSettable) {

@@ -3,14 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "engine/io/file_faults.h"
+#include "engine/io/special_files_test_support.h"
 #include "engine/io/temp_folder.h"
 
 namespace engine {
@@ -75,6 +80,79 @@ TEST_F(FileTest, ExistsIsTrueOnlyForFiles) {
   EXPECT_FALSE(File::Exists(folder.File("dir")));
   EXPECT_FALSE(File::Exists(folder.File("missing")));
   EXPECT_FALSE(File::Exists(""));
+}
+
+TEST_F(FileTest, KindTellsNothingFromSomethingThatIsNotAFile) {
+  using testing::Special;
+  File::WriteAllText(folder.File("file"), "x");
+  std::filesystem::create_symlink(folder.File("file"), folder.File("link"));
+  std::filesystem::create_directory(folder.File("dir"));
+  EXPECT_EQ(File::Kind(folder.File("file")), PathKind::RegularFile);
+  EXPECT_EQ(File::Kind(folder.File("link")), PathKind::RegularFile);
+  EXPECT_EQ(File::Kind(folder.File("dir")), PathKind::Folder);
+  EXPECT_EQ(File::Kind(folder.File("missing")), PathKind::Missing);
+  EXPECT_EQ(File::Kind(""), PathKind::Missing);
+  for (const auto& c : testing::kSpecialFiles) {
+    SCOPED_TRACE(c.name);
+    MakeSpecial(c.kind, folder.File("odd"));
+    EXPECT_EQ(File::Kind(folder.File("odd")), c.kind == Special::LinkToFolder ? PathKind::Folder : PathKind::Other);
+    EXPECT_FALSE(File::Exists(folder.File("odd")));
+  }
+}
+
+// Reading what is not a regular file never waits (a FIFO without a writer) nor reads without
+// end (a device): it is refused, saying what is there.
+TEST_F(FileTest, ReadsRefuseWhatIsNotARegularFileWithoutWaiting) {
+  const std::string path = folder.File("NORMAL.sav");
+  for (const auto& c : testing::kSpecialFiles) {
+    SCOPED_TRACE(c.name);
+    MakeSpecial(c.kind, path);
+    EXPECT_TRUE(testing::FinishesWithoutWaiting(
+        [&] {
+          try {
+            File::ReadAllBytes(path, 1024);
+            ADD_FAILURE() << "the read succeeded";
+          } catch (const IOException& e) {
+            EXPECT_EQ(e.Path(), path);
+            EXPECT_NE(std::string(e.what()).find(fmt::format("\"{}\": it is not a regular file ({})", path,
+                                                             c.description)),
+                      std::string::npos)
+                << e.what();
+          }
+        },
+        path));
+    EXPECT_TRUE(StillSpecial(c.kind, path));
+  }
+}
+
+TEST_F(FileTest, ReadsFollowALinkToARegularFile) {
+  TempFolder elsewhere("aerie-file-elsewhere");
+  File::WriteAllText(elsewhere.File("kept.sav"), "\xEF\xBB\xBFthe slot");
+  std::filesystem::create_symlink(elsewhere.File("kept.sav"), folder.File("NORMAL.sav"));
+  EXPECT_EQ(File::ReadAllText(folder.File("NORMAL.sav")), "the slot");
+}
+
+TEST_F(FileTest, ReadsStopAtTheSizeLimit) {
+  const std::string path = folder.File("scene.yaml");
+  File::WriteAllBytes(path, std::vector<uint8_t>(200 * 1024, 'x'));
+  EXPECT_EQ(File::ReadAllBytes(path, 200 * 1024).size(), 200u * 1024u);
+  try {
+    File::ReadAllBytes(path, 200 * 1024 - 1);
+    FAIL() << "a file over the limit was read";
+  } catch (const IOException& e) {
+    EXPECT_EQ(e.ErrorCode(), EFBIG);
+    EXPECT_NE(std::string(e.what()).find("scene.yaml"), std::string::npos);
+  }
+  // A file whose size says nothing (0, as for the kernel's files) is stopped while it is read.
+  std::filesystem::create_symlink("/proc/self/status", folder.File("grows"));
+  ASSERT_EQ(std::filesystem::file_size("/proc/self/status"), 0u);
+  try {
+    File::ReadAllBytes(folder.File("grows"), 16);
+    FAIL() << "a file over the limit was read";
+  } catch (const IOException& e) {
+    EXPECT_EQ(e.ErrorCode(), EFBIG);
+  }
+  EXPECT_GT(File::ReadAllBytes(folder.File("grows")).size(), 16u);
 }
 
 TEST_F(FileTest, DeleteRemovesAndAMissingFileIsNoError) {
@@ -213,6 +291,156 @@ TEST_F(FileTest, AFolderThatCannotBeFlushedAfterTheRenameIsReportedWithTheNewCon
   EXPECT_THROW(File::ReplaceAtomically(path, "new"), IOException);
   EXPECT_EQ(File::ReadAllText(path), "new");
   EXPECT_EQ(Entries(), std::vector<std::string>{"NORMAL.sav"});
+}
+
+TEST_F(FileTest, ReplaceAtomicallyGoesPastTemporariesLeftByAnEarlierRunWithTheSameProcessId) {
+  // A run killed between writing its temporary and renaming it leaves the temporary behind; a
+  // later run with the same process id (a fresh PID namespace gives every launch the same one)
+  // must still save, every time.
+  const std::string path = folder.File("NORMAL.sav");
+  File::WriteAllText(path, "old");
+  for (int n = 0; n < 1024; ++n)
+    File::WriteAllText(folder.File(fmt::format(".NORMAL.sav.{}-{}.tmp", ::getpid(), n)), "cut");
+  for (int i = 0; i < 3; ++i) {
+    File::ReplaceAtomically(path, "new " + std::to_string(i));
+    EXPECT_EQ(File::ReadAllText(path), "new " + std::to_string(i));
+  }
+  EXPECT_EQ(Entries().size(), 1025u) << "only the slot file was added to or replaced";
+}
+
+TEST_F(FileTest, ATemporaryNameThatIsTakenIsRetriedUnderANewOne) {
+  const std::string path = folder.File("NORMAL.sav");
+  File::WriteAllText(path, "old");
+  FileFaults::Fail(FileOp::Open, EEXIST, 3);
+  File::ReplaceAtomically(path, "new");
+  EXPECT_EQ(File::ReadAllText(path), "new");
+  // Without end, the replace gives up and the old file stays.
+  FileFaults::Fail(FileOp::Open, EEXIST, 1000);
+  EXPECT_THROW(File::ReplaceAtomically(path, "newer"), IOException);
+  FileFaults::Clear();
+  EXPECT_EQ(File::ReadAllText(path), "new");
+  EXPECT_EQ(Entries(), std::vector<std::string>{"NORMAL.sav"});
+}
+
+TEST_F(FileTest, TemporaryNamesAreRecognisedExactly) {
+  struct Case {
+    const char* name;
+    bool temporary;
+  };
+  const Case cases[] = {
+      {".NORMAL.sav.4242-0.tmp", true},
+      {".NORMAL.sav.1-18446744073709551615.tmp", true},
+      {".prefs.yaml.77-3-0123456789abcdef.tmp", true},
+      {".My slot.sav.5-6-fedcba9876543210.tmp", true},
+      {".a.1-2.tmp", true},
+      {"NORMAL.sav", false},
+      {"NORMAL.sav.4242-0.tmp", false},   // no leading dot
+      {".NORMAL.sav.tmp", false},
+      {".NORMAL.sav.4242.tmp", false},    // no counter
+      {".NORMAL.sav.4242-.tmp", false},
+      {".NORMAL.sav.-1.tmp", false},
+      {".NORMAL.sav.42x-1.tmp", false},
+      {".NORMAL.sav.4242-0.tmp.bak", false},
+      {".NORMAL.sav.4242-0-0123.tmp", false},  // a random part is 16 hex digits
+      {".NORMAL.sav.4242-0-0123456789ABCDEF.tmp", false},
+      {"..1-2.tmp", false},  // no target name
+      {".1-2.tmp", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(File::IsTemporaryName(c.name), c.temporary) << c.name;
+}
+
+TEST_F(FileTest, OnlyStaleTemporariesOfThisFolderAreSwept) {
+  const FileTime old = system_clock::now() - hours(1);
+  const std::string stale[] = {".NORMAL.sav.4242-0.tmp", ".prefs.yaml.7-3-0123456789abcdef.tmp"};
+  const std::string kept[] = {"NORMAL.sav", ".NORMAL.sav.4242-0.tmp.bak", "notes.tmp"};
+  for (const auto& n : stale) File::WriteAllText(folder.File(n), "cut");
+  for (const auto& n : kept) File::WriteAllText(folder.File(n), "mine");
+  File::WriteAllText(folder.File(".EXPLORE.sav.1-1.tmp"), "a save under way elsewhere");  // young
+  std::filesystem::create_directory(folder.File(".OPTIONS.opt.1-2.tmp"));
+  std::filesystem::create_symlink(folder.File("NORMAL.sav"), folder.File(".NORMAL.sav.1-3.tmp"));
+  std::filesystem::create_directory(folder.File("sub"));
+  File::WriteAllText(folder.File("sub/.NORMAL.sav.1-4.tmp"), "not in the folder itself");
+  for (const auto& e : std::filesystem::recursive_directory_iterator(folder.Path())) {
+    if (e.path().filename() != ".EXPLORE.sav.1-1.tmp" && !e.is_symlink()) File::SetLastWriteTimeUtc(e.path(), old);
+  }
+
+  EXPECT_EQ(File::RemoveStaleTemporaries(folder.Path(), system_clock::now() - minutes(1)), 2);
+  std::vector<std::string> left = Entries();
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{".EXPLORE.sav.1-1.tmp", ".NORMAL.sav.1-3.tmp", ".NORMAL.sav.4242-0.tmp.bak",
+                                            ".OPTIONS.opt.1-2.tmp", "NORMAL.sav", "notes.tmp", "sub"}));
+  EXPECT_TRUE(File::Exists(folder.File("sub/.NORMAL.sav.1-4.tmp")));
+  EXPECT_EQ(File::RemoveStaleTemporaries(folder.File("missing"), system_clock::now()), 0);
+}
+
+TEST_F(FileTest, ReplaceRefusesWhatIsNotARegularFileAndLeavesItAsItIs) {
+  const std::string path = folder.File("NORMAL.sav");
+  for (const auto& c : testing::kSpecialFiles) {
+    SCOPED_TRACE(c.name);
+    MakeSpecial(c.kind, path);
+    try {
+      File::ReplaceAtomically(path, "new");
+      ADD_FAILURE() << "the replace succeeded";
+    } catch (const IOException& e) {
+      EXPECT_EQ(e.Path(), path);
+      EXPECT_NE(std::string(e.what()).find(fmt::format("it is not a regular file ({}) and is left as it is",
+                                                       c.description)),
+                std::string::npos)
+          << e.what();
+    }
+    EXPECT_TRUE(StillSpecial(c.kind, path));
+    EXPECT_FALSE(std::filesystem::exists(path + ".missing"));
+    for (const auto& name : Entries()) EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+  }
+}
+
+TEST_F(FileTest, ReplaceThroughALinkReplacesItsTargetInTheTargetsFolder) {
+  TempFolder elsewhere("aerie-file-elsewhere");
+  File::WriteAllText(elsewhere.File("kept.sav"), "old");
+  ::chmod(elsewhere.File("kept.sav").c_str(), 0600);
+  std::filesystem::create_symlink(elsewhere.File("kept.sav"), folder.File("NORMAL.sav"));
+  File::ReplaceAtomically(folder.File("NORMAL.sav"), "new");
+  EXPECT_TRUE(std::filesystem::is_symlink(folder.File("NORMAL.sav")));
+  EXPECT_EQ(File::ReadAllText(elsewhere.File("kept.sav")), "new");
+  struct stat st {};
+  ASSERT_EQ(::stat(elsewhere.File("kept.sav").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(Entries(), std::vector<std::string>{"NORMAL.sav"});
+  std::vector<std::string> there;
+  for (const auto& e : std::filesystem::directory_iterator(elsewhere.Path())) there.push_back(e.path().filename());
+  EXPECT_EQ(there, std::vector<std::string>{"kept.sav"});
+  // A relative link, and a link to a link.
+  std::filesystem::create_symlink("NORMAL.sav", folder.File("EXPLORE.sav"));
+  File::ReplaceAtomically(folder.File("EXPLORE.sav"), "newer");
+  EXPECT_EQ(File::ReadAllText(elsewhere.File("kept.sav")), "newer");
+  EXPECT_TRUE(std::filesystem::is_symlink(folder.File("EXPLORE.sav")));
+}
+
+TEST_F(FileTest, KeepCopyWritesAWholeCopyOrMovesTheFileAside) {
+  const std::string path = folder.File("NORMAL.sav"), copy = folder.File("NORMAL.sav.damaged");
+  File::WriteAllText(path, "damaged");
+  File::WriteAllText(copy, "an older copy");
+  File::KeepCopy(path, copy, 100);
+  EXPECT_EQ(File::ReadAllText(path), "damaged");
+  EXPECT_EQ(File::ReadAllText(copy), "damaged");
+  // A failed write of the copy leaves the old copy whole.
+  File::WriteAllText(path, "damaged again");
+  FileFaults::Fail(FileOp::Write, ENOSPC);
+  EXPECT_THROW(File::KeepCopy(path, copy, 100), IOException);
+  EXPECT_EQ(File::ReadAllText(copy), "damaged");
+  // Too large to read: moved aside whole.
+  File::KeepCopy(path, copy, 4);
+  EXPECT_FALSE(File::Exists(path));
+  EXPECT_EQ(File::ReadAllText(copy), "damaged again");
+  EXPECT_EQ(Entries(), std::vector<std::string>{"NORMAL.sav.damaged"});
+  // What is not a regular file is neither copied nor moved.
+  for (const auto& c : testing::kSpecialFiles) {
+    SCOPED_TRACE(c.name);
+    MakeSpecial(c.kind, path);
+    EXPECT_THROW(File::KeepCopy(path, copy, 100), IOException);
+    EXPECT_TRUE(StillSpecial(c.kind, path));
+    EXPECT_EQ(File::ReadAllText(copy), "damaged again");
+  }
 }
 
 TEST_F(FileTest, ReplacingAFolderOrIntoAMissingFolderFails) {
