@@ -34,8 +34,7 @@ namespace {
 // Nested values deeper than this are refused (a type that contains itself through lists
 // would otherwise follow the text as deep as it goes).
 constexpr int kMaxDepth = 48;
-// Aliases let a short text repeat a value any number of times; a file stops being read
-// after this many values.
+// A file stops being read after this many values.
 constexpr size_t kMaxValues = 1000000;
 
 std::string Scalar(const YAML::Node& n) { return n.IsDefined() && n.IsScalar() ? n.Scalar() : std::string(); }
@@ -165,6 +164,10 @@ class Builder {
   bool ReadCurve(const YAML::Node& n, AnimationCurve& curve, const std::string& where);
   bool ReadArgument(const YAML::Node& n, Argument& arg, const std::string& where);
   bool ReadGradient(const YAML::Node& n, Gradient& g, const std::string& where);
+  // Counts a value about to be read; false once the file has read too many (logged once).
+  bool Budget(const YAML::Node& n, const std::string& where);
+  // Reads a value of another file's value asset: its values count as repeats.
+  bool ReadAssetValue(const YAML::Node& n, const TypeDesc* desc, void* dst, const std::string& where, int depth);
   bool WrongKind(const YAML::Node& n, const TypeDesc* desc, const std::string& where) {
     Error(where, fmt::format("wrong value kind: expected {}, found {}", desc->name, NodeKindName(n)));
     return false;
@@ -184,6 +187,10 @@ class Builder {
   BuiltObjects built_;
   int mapValueDepth_ = 0;
   size_t valuesRead_ = 0;
+  size_t repeatsRead_ = 0;
+  int furthestRead_ = -1;  // text position of the latest-starting value read so far
+  int assetDepth_ = 0;     // inside a value asset's value
+  bool stopped_ = false;
 };
 
 BuiltObjects Builder::BuildAll(const YAML::Node& doc) {
@@ -392,7 +399,7 @@ void Builder::AddComponents(GameObject* root, const YAML::Node& list, bool insta
 
 void Builder::FillFields(void* obj, const TypeInfo& type, const YAML::Node& fields, const std::string& where,
                          int depth) {
-  for (auto it = fields.begin(); it != fields.end(); ++it) {
+  for (auto it = fields.begin(); it != fields.end() && !stopped_; ++it) {
     std::string key = Scalar(it->first);
     std::string fieldWhere = where + "." + key;
     const FieldInfo* f = type.FindField(key);
@@ -410,16 +417,46 @@ void Builder::FillFields(void* obj, const TypeInfo& type, const YAML::Node& fiel
   }
 }
 
+bool Builder::Budget(const YAML::Node& n, const std::string& where) {
+  if (stopped_) return false;
+  // The reader follows the text, so a value read for the first time starts no earlier than
+  // every value read before it; one that starts earlier is read again, through an alias.
+  // (An object's transform is read before its components whatever their order in the text:
+  // a transform written after them counts its few values as repeats, harmlessly.)
+  const int at = n.IsDefined() ? n.Mark().pos : -1;
+  if (assetDepth_ > 0 || (at >= 0 && at < furthestRead_)) {
+    if (++repeatsRead_ > SceneReader::kMaxRepeatedValues) {
+      stopped_ = true;
+      Error(where, fmt::format("more than {} values repeated through aliases or value assets: the rest is left out",
+                               SceneReader::kMaxRepeatedValues));
+      return false;
+    }
+  } else if (at > furthestRead_) {
+    furthestRead_ = at;
+  }
+  if (++valuesRead_ > kMaxValues) {
+    stopped_ = true;
+    Error(where, fmt::format("more than {} values: the rest is left out", kMaxValues));
+    return false;
+  }
+  return true;
+}
+
+bool Builder::ReadAssetValue(const YAML::Node& n, const TypeDesc* desc, void* dst, const std::string& where,
+                             int depth) {
+  ++assetDepth_;
+  const bool ok = ReadValue(n, desc, dst, where, depth);
+  --assetDepth_;
+  return ok;
+}
+
 bool Builder::ReadValue(const YAML::Node& n, const TypeDesc* desc, void* dst, const std::string& where, int depth) {
   if (desc == nullptr || dst == nullptr) return false;
   if (depth > kMaxDepth) {
     Error(where, "values are nested too deeply");
     return false;
   }
-  if (++valuesRead_ > kMaxValues) {
-    if (valuesRead_ == kMaxValues + 1) Error(where, fmt::format("more than {} values: the rest is left out", kMaxValues));
-    return false;
-  }
+  if (!Budget(n, where)) return false;
   switch (desc->kind) {
     case ValueKind::Bool: {
       bool b;
@@ -514,7 +551,7 @@ bool Builder::ReadValue(const YAML::Node& n, const TypeDesc* desc, void* dst, co
           Error(where, error);
           return false;
         }
-        return ReadValue(*value, desc, dst, where, depth + 1);
+        return ReadAssetValue(*value, desc, dst, where, depth + 1);
       }
       if (n.IsScalar() && ReadColorText(n.Scalar(), c)) {
         *static_cast<Color*>(dst) = c;
@@ -551,9 +588,9 @@ bool Builder::ReadValue(const YAML::Node& n, const TypeDesc* desc, void* dst, co
       // Every element first, so that addresses kept for references stay valid.
       for (size_t i = 0; i < n.size(); ++i) desc->append(dst);
       bool ok = true;
-      for (size_t i = 0; i < n.size(); ++i)
+      for (size_t i = 0; i < n.size() && !stopped_; ++i)
         ok &= ReadValue(n[i], desc->element, desc->at(dst, i), fmt::format("{}[{}]", where, i), depth + 1);
-      return ok;
+      return ok && !stopped_;
     }
     case ValueKind::Map: {
       if (n.IsNull()) {
@@ -567,7 +604,7 @@ bool Builder::ReadValue(const YAML::Node& n, const TypeDesc* desc, void* dst, co
       }
       desc->clear(dst);
       bool ok = true;
-      for (auto it = n.begin(); it != n.end(); ++it) {
+      for (auto it = n.begin(); it != n.end() && !stopped_; ++it) {
         void* key = desc->key->create();
         void* value = desc->element->create();
         std::string w = fmt::format("{}[{}]", where, Scalar(it->first));
@@ -620,7 +657,8 @@ bool Builder::ReadOpaque(const YAML::Node& n, const TypeDesc* desc, void* dst, c
     return false;
   }
   YAML::Node value = n;
-  if (IsRefMap(n, "asset")) {
+  const bool fromAsset = IsRefMap(n, "asset");
+  if (fromAsset) {
     std::string error;
     auto asset = ContentLibrary::GetValueAsset(Scalar(Child(n, "asset")), name, error);
     if (!asset) {
@@ -629,8 +667,11 @@ bool Builder::ReadOpaque(const YAML::Node& n, const TypeDesc* desc, void* dst, c
     }
     value = *asset;
   }
-  if (name == "AnimationCurve") return ReadCurve(value, *static_cast<AnimationCurve*>(dst), where);
-  return ReadGradient(value, *static_cast<Gradient*>(dst), where);
+  assetDepth_ += fromAsset ? 1 : 0;
+  const bool ok = name == "AnimationCurve" ? ReadCurve(value, *static_cast<AnimationCurve*>(dst), where)
+                                           : ReadGradient(value, *static_cast<Gradient*>(dst), where);
+  assetDepth_ -= fromAsset ? 1 : 0;
+  return ok;
 }
 
 bool Builder::ReadArgument(const YAML::Node& n, Argument& arg, const std::string& where) {
@@ -668,6 +709,8 @@ bool Builder::ReadCurve(const YAML::Node& n, AnimationCurve& curve, const std::s
   static const char* const kKeyNames[] = {"time", "value", "inTangent", "outTangent"};
   std::vector<Keyframe> frames;
   for (size_t i = 0; i < keys.size(); ++i) {
+    // Keys are values of their own: a curve repeated through aliases counts every key.
+    if (!Budget(keys[i], where)) return false;
     float v[4] = {0, 0, 0, 0};
     size_t got;
     if (!ReadFloats(keys[i], v, 2, 4, kKeyNames, got) || got < 2) {
@@ -706,10 +749,12 @@ bool Builder::ReadGradient(const YAML::Node& n, Gradient& g, const std::string& 
     return false;
   }
   for (size_t i = 0; ck.IsDefined() && i < ck.size(); ++i) {
+    if (!Budget(ck[i], where)) return false;
     GradientColorKey k;
     double t = 0;
     if (!ck[i].IsMap() || !ReadValue(Child(ck[i], "color"), TypeOf<Color>(), &k.color, where + ".colorKeys", 0) ||
         !ReadNumber(Child(ck[i], "time"), t)) {
+      if (stopped_) return false;
       Error(fmt::format("{}.colorKeys[{}]", where, i), "a colour key is {color: .., time: ..}");
       return false;
     }
@@ -717,6 +762,7 @@ bool Builder::ReadGradient(const YAML::Node& n, Gradient& g, const std::string& 
     colors.push_back(k);
   }
   for (size_t i = 0; ak.IsDefined() && i < ak.size(); ++i) {
+    if (!Budget(ak[i], where)) return false;
     double a = 1, t = 0;
     if (!ak[i].IsMap() || !ReadNumber(Child(ak[i], "alpha"), a) || !ReadNumber(Child(ak[i], "time"), t)) {
       Error(fmt::format("{}.alphaKeys[{}]", where, i), "an alpha key is {alpha: .., time: ..}");

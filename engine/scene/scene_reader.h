@@ -8,6 +8,7 @@
 // kind, dangling reference, duplicate id, malformed YAML) is logged as an error naming the
 // file, the object and the field, and the rest is built.
 
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
@@ -38,6 +39,11 @@ struct ParsedContent {
 
 class SceneReader {
  public:
+  // Aliases let a short text repeat a value any number of times, and a value asset is read
+  // again wherever a file names it. A file stops being read after this many such repeated
+  // values (logged once); the values written out in the file itself do not count.
+  static constexpr size_t kMaxRepeatedValues = 10000;
+
   // Parses `text`; malformed YAML is logged (naming `file`) and gives empty content.
   static ParsedContent Parse(std::string_view file, std::string_view text);
   // Builds the objects of parsed content (read from the content file `file`) into `scene`.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/scene/scene_reader.h"
 #include "engine/scene/scene_test_support.h"
 
 namespace engine::scene_test {
@@ -355,6 +356,113 @@ TEST_F(SceneReaderTest, ATemplateThatContainsItselfIsRefused) {
   ASSERT_NE(t, nullptr);
   EXPECT_TRUE(LoggedError("templates/loop.yaml: the template refers to itself"));
   EXPECT_EQ(t->GetComponent<Probe>()->prefab.Get(), nullptr);
+}
+
+// Texts for the limit on repeated values: `count` values, `[0, 1, 2, ...]` or repeated rows.
+std::string Numbers(size_t count) {
+  std::string out = "[";
+  for (size_t i = 0; i < count; ++i) out += fmt::format("{}{}", i == 0 ? "" : ", ", i);
+  return out + "]";
+}
+std::string Rows(std::string_view row, size_t count) {
+  std::string out = "[";
+  for (size_t i = 0; i < count; ++i) out += fmt::format("{}{}", i == 0 ? "" : ", ", row);
+  return out + "]";
+}
+
+// Enough aliases of a 1,000-value anchor to repeat twice the limit.
+constexpr size_t kAnchorValues = 1000;
+constexpr size_t kRepeats = 2 * SceneReader::kMaxRepeatedValues / kAnchorValues;
+
+struct RepeatCase {
+  const char* label;
+  std::string asset;  // assets/big.yaml, when not empty
+  std::string scene;
+  // Whether reading stopped part way: the first object (P0) got its values, the last (P0 too
+  // when there is one) did not get all of them.
+  bool (*stoppedPartWay)(Probe* first, Probe* last);
+};
+
+TEST_F(SceneReaderTest, ValuesRepeatedThroughAliasesOrValueAssetsStopAtTheLimit) {
+  // kRepeats objects P0, P1, ... with a Probe whose fields are `fields`.
+  auto objects = [](std::string_view fields) {
+    std::string out;
+    for (size_t i = 0; i < kRepeats; ++i)
+      out += fmt::format("  - {{name: P{}, components: [{{type: Probe, fields: {}}}]}}\n", i, fields);
+    return out;
+  };
+  const RepeatCase cases[] = {
+      {"lists in structs", "",
+       fmt::format("defs: {{ids: &L {}}}\nobjects:\n  - {{name: P0, components: [{{type: Probe, fields: "
+                   "{{settingsList: {}}}}}]}}\n",
+                   Numbers(kAnchorValues), Rows("{ids: *L}", kRepeats)),
+       [](Probe* first, Probe* last) {
+         return first->settingsList.size() == kRepeats && first->settingsList.front().ids.size() == kAnchorValues &&
+                last->settingsList.back().ids.empty();
+       }},
+      {"curve keys", "",
+       fmt::format("defs: {{keys: &K {}}}\nobjects:\n{}", Rows("[0, 1]", kAnchorValues), objects("{curve: {keys: *K}}")),
+       [](Probe* first, Probe* last) {
+         return first->curve.length() == static_cast<int>(kAnchorValues) && last->curve.length() == 0;
+       }},
+      {"gradient keys of a value asset",
+       fmt::format("type: Gradient\nvalue: {{alphaKeys: {}}}\n", Rows("{alpha: 0.5, time: 0}", kAnchorValues)),
+       fmt::format("objects:\n{}", objects("{gradient: {asset: big}}")),
+       [](Probe* first, Probe* last) {
+         auto half = [](Probe* p) { return !p->gradient.alphaKeys().empty() && p->gradient.alphaKeys()[0].alpha == 0.5f; };
+         return half(first) && !half(last);
+       }},
+  };
+  for (const RepeatCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    aerie::testing::ResetEngineState();
+    buildList.clear();
+    LogCapture capture;
+    if (!c.asset.empty()) AddAsset("big", c.asset);
+    AddScene("repeats", c.scene);
+    Scene* scene = Load("repeats");
+    ASSERT_TRUE(scene->IsValid());
+    EXPECT_TRUE(capture.Contains(LogType::Error, "scenes/repeats.yaml: object #"));
+    EXPECT_TRUE(capture.Contains(LogType::Error, "values repeated through aliases or value assets: the rest is left out"));
+    EXPECT_EQ(capture.Count(LogType::Error), 1u);
+    // The first repeats are read; past the limit the objects are still built, without values.
+    Probe* first = ProbeOf(scene, "P0");
+    Probe* last = ProbeOf(scene, fmt::format("P{}", kRepeats - 1));
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(c.stoppedPartWay(first, last != nullptr ? last : first));
+  }
+}
+
+TEST_F(SceneReaderTest, AFilesOwnValuesAreReadInFullHoweverMany) {
+  // More values of its own than the limit on repeats, value assets whose values start
+  // further into their files than the scene is long, and a few aliases: every value is read,
+  // nothing is reported.
+  const size_t count = SceneReader::kMaxRepeatedValues + 500;
+  const std::string padding = fmt::format("# {}\n", std::string(20 * count, '-'));
+  AddAsset("far", padding + "type: Color\nvalue: [0, 0.5, 1]\n");
+  AddAsset("farCurve", padding + "type: AnimationCurve\nvalue: [[0, 0], [1, 2]]\n");
+  AddScene("own", fmt::format(R"(
+objects:
+  - id: 1
+    name: A
+    components:
+      - type: Probe
+        fields:
+          tint: {{asset: far}}
+          curve: {{asset: farCurve}}
+          settings: {{ids: {}}}
+          settingsList: [{{ids: &few [1, 2, 3]}}, {{ids: *few}}, {{ids: *few}}]
+)",
+                              Numbers(count)));
+  Probe* p = ProbeOf(Load("own"), "A");
+  ASSERT_NE(p, nullptr);
+  EXPECT_TRUE(log.Entries().empty()) << log.Entries().front().message;
+  EXPECT_FLOAT_EQ(p->tint.g, 0.5f);
+  ASSERT_EQ(p->settings.ids.size(), count);
+  EXPECT_EQ(p->settings.ids.back(), static_cast<int>(count - 1));
+  ASSERT_EQ(p->settingsList.size(), 3u);
+  EXPECT_EQ(p->settingsList[2].ids, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(p->curve.length(), 2);
 }
 
 }  // namespace
