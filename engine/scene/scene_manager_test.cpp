@@ -202,6 +202,30 @@ TEST_F(SceneManagerTest, AListedSceneWithoutAFileLoadsEmptyWithAnError) {
   EXPECT_EQ(SceneManager::GetSceneByName("ghost")->rootCount(), 0);
 }
 
+TEST_F(SceneManagerTest, AnEmptySceneFileLoadsEmptyWithAnError) {
+  const char* texts[] = {"", "  \n\t\n", "# nothing here yet\n  # still nothing\n", "---\n", "\xEF\xBB\xBF"};
+  for (const char* text : texts) {
+    SCOPED_TRACE(::testing::PrintToString(text));
+    aerie::testing::ResetEngineState();
+    buildList.clear();
+    LogCapture capture;
+    AddScene("blank", text);
+    auto op = SceneManager::LoadSceneAsync("blank", LoadSceneMode::Additive);
+    ASSERT_NE(op, nullptr);
+    StepFrames(2);
+    EXPECT_TRUE(op->isDone());
+    EXPECT_TRUE(capture.Contains(LogType::Error, "scenes/blank.yaml: malformed content: the file is empty"));
+    EXPECT_EQ(capture.Count(LogType::Error), 1u);
+    EXPECT_TRUE(SceneManager::GetSceneByName("blank")->isLoaded());
+    EXPECT_EQ(SceneManager::GetSceneByName("blank")->rootCount(), 0);
+  }
+  // An empty objects list is an empty scene written as one: nothing to report.
+  log.Clear();
+  AddScene("none", "objects: []\n");
+  Load("none");
+  EXPECT_TRUE(log.Entries().empty());
+}
+
 TEST_F(SceneManagerTest, LookupsFindLoadedScenesOnly) {
   Scene* alpha = Load("alpha");
   Scene* gamma = Load("gamma");

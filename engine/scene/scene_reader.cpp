@@ -890,7 +890,11 @@ ParsedContent SceneReader::Parse(std::string_view file, std::string_view text) {
   } catch (const YAML::Exception& e) {
     Debug::LogError(fmt::format("{}: malformed YAML: {}", file, e.what()));
     content.doc = YAML::Node();
+    return content;
   }
+  // Nothing but blanks, comments or document markers: most likely a file cut short or never
+  // written, so it is reported although it loads as nothing.
+  if (content.doc.IsNull()) Debug::LogError(fmt::format("{}: malformed content: the file is empty", file));
   return content;
 }
 

@@ -44,7 +44,8 @@ class SceneReader {
   // values (logged once); the values written out in the file itself do not count.
   static constexpr size_t kMaxRepeatedValues = 10000;
 
-  // Parses `text`; malformed YAML is logged (naming `file`) and gives empty content.
+  // Parses `text`; malformed YAML and an empty file (blanks and comments only) are logged
+  // (naming `file`) and give empty content.
   static ParsedContent Parse(std::string_view file, std::string_view text);
   // Builds the objects of parsed content (read from the content file `file`) into `scene`.
   static BuiltObjects Build(std::string_view file, const ParsedContent& content, Scene* scene);
