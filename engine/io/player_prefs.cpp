@@ -1,114 +1,35 @@
 #include "engine/io/player_prefs.h"
 
-#include <charconv>
-#include <functional>
-#include <map>
 #include <mutex>
 
 #include <fmt/format.h>
-#include <yaml-cpp/yaml.h>
 
 #include "engine/io/data_folders.h"
 #include "engine/io/file.h"
 #include "engine/io/path.h"
+#include "engine/io/player_prefs_file.h"
 #include "engine/log/log.h"
 
 namespace engine {
 namespace {
 
-// The file:
-//   version: 1
-//   entries:
-//     "MusicVolume": {float: "0.8"}
-//     "Language": {string: "en-US"}
-enum class Kind { Int, Float, String };
-
-struct Value {
-  Kind kind = Kind::Int;
-  int32_t i = 0;
-  float f = 0;
-  std::string s;
-};
-
-using Table = std::map<std::string, Value, std::less<>>;
+using Kind = PlayerPrefsFile::Kind;
+using Value = PlayerPrefsFile::Value;
+using Table = PlayerPrefsFile::Table;
 
 struct Store {
   std::mutex mutex;
   Table values;
   bool loaded = false;
   bool dirty = false;
+  // The file failed to load and has not been kept aside yet.
+  bool keepDamagedFile = false;
   std::string folder;
 };
 
 Store& State() {
   static Store s;
   return s;
-}
-
-template <typename T>
-bool ParseNumber(const std::string& text, T& out) {
-  const char* end = text.data() + text.size();
-  auto [p, ec] = std::from_chars(text.data(), end, out);
-  return ec == std::errc() && p == end;
-}
-
-// Fills table from the file's text; on a fault returns what is wrong.
-std::string Parse(const std::string& text, Table& table) {
-  YAML::Node root;
-  try {
-    root = YAML::Load(text);
-  } catch (const YAML::Exception& e) {
-    return e.what();
-  }
-  if (!root.IsMap()) return "it is not a map of entries";
-  YAML::Node version = root["version"];
-  if (!version || !version.IsScalar() || version.Scalar() != "1") return "unknown version";
-  YAML::Node entries = root["entries"];
-  if (!entries || !entries.IsMap()) return "no entries";
-  for (const auto& entry : entries) {
-    if (!entry.first.IsScalar()) return "a key is not text";
-    const std::string key = entry.first.Scalar();
-    const YAML::Node v = entry.second;
-    if (!v.IsMap() || v.size() != 1) return fmt::format("the entry \"{}\" is not one typed value", key);
-    const auto pair = *v.begin();
-    if (!pair.first.IsScalar() || !pair.second.IsScalar())
-      return fmt::format("the entry \"{}\" is not one typed value", key);
-    const std::string kind = pair.first.Scalar();
-    const std::string text = pair.second.Scalar();
-    Value value;
-    if (kind == "int") {
-      value.kind = Kind::Int;
-      if (!ParseNumber(text, value.i)) return fmt::format("the entry \"{}\" is not a 32-bit integer", key);
-    } else if (kind == "float") {
-      value.kind = Kind::Float;
-      if (!ParseNumber(text, value.f)) return fmt::format("the entry \"{}\" is not a float", key);
-    } else if (kind == "string") {
-      value.kind = Kind::String;
-      value.s = text;
-    } else {
-      return fmt::format("the entry \"{}\" has the unknown kind \"{}\"", key, kind);
-    }
-    if (!table.emplace(key, std::move(value)).second) return fmt::format("the key \"{}\" is there twice", key);
-  }
-  return {};
-}
-
-std::string Emit(const Table& table) {
-  YAML::Emitter out;
-  out.SetOutputCharset(YAML::EscapeNonAscii);
-  out << YAML::BeginMap << YAML::Key << "version" << YAML::Value << 1;
-  out << YAML::Key << "entries" << YAML::Value << YAML::BeginMap;
-  for (const auto& [key, v] : table) {
-    out << YAML::Key << YAML::DoubleQuoted << key << YAML::Value << YAML::Flow << YAML::BeginMap;
-    switch (v.kind) {
-      case Kind::Int: out << YAML::Key << "int" << YAML::Value << YAML::DoubleQuoted << std::to_string(v.i); break;
-      case Kind::Float: out << YAML::Key << "float" << YAML::Value << YAML::DoubleQuoted << fmt::format("{}", v.f); break;
-      case Kind::String: out << YAML::Key << "string" << YAML::Value << YAML::DoubleQuoted << v.s; break;
-    }
-    out << YAML::EndMap;
-  }
-  out << YAML::EndMap << YAML::EndMap;
-  return std::string(out.c_str()) + "\n";
 }
 
 // With the store's lock held: reads the file when the store has not been read from the
@@ -121,22 +42,46 @@ void EnsureLoaded(Store& s) {
                             s.folder);
   s.values.clear();
   s.dirty = false;
+  s.keepDamagedFile = false;
   s.loaded = true;
   s.folder = folder;
   std::string path = Path::Combine(folder, PlayerPrefs::kFileName);
-  if (!File::Exists(path)) return;
+  if (File::Kind(path) == PathKind::Missing) return;
   std::string text;
   try {
-    text = File::ReadAllText(path);
+    text = File::ReadAllText(path, PlayerPrefs::kMaxFileBytes);
   } catch (const IOException& e) {
+    s.keepDamagedFile = true;
     Debug::LogErrorFormat("The key-value store could not be read, starting empty: {}", e.what());
     return;
   }
-  std::string fault = Parse(text, s.values);
+  std::string fault = PlayerPrefsFile::Parse(text, s.values);
   if (!fault.empty()) {
     s.values.clear();
+    s.keepDamagedFile = true;
     Debug::LogErrorFormat("The key-value store \"{}\" is damaged ({}); starting empty", path, fault);
   }
+}
+
+// The file's text for the store, checked to read back as the same entries; empty (with a
+// logged error) when it would not, so that nothing replaces the file with what cannot be read.
+std::string CheckedText(const Table& values) {
+  std::string text = PlayerPrefsFile::Emit(values);
+  if (text.empty()) {
+    Debug::LogError("The key-value store was not saved: its entries could not be written as YAML");
+    return {};
+  }
+  if (text.size() > PlayerPrefs::kMaxFileBytes) {
+    Debug::LogErrorFormat("The key-value store was not saved: its file would take {} bytes, more than the {} it may",
+                          text.size(), PlayerPrefs::kMaxFileBytes);
+    return {};
+  }
+  Table back;
+  if (!PlayerPrefsFile::Parse(text, back).empty() || !PlayerPrefsFile::Same(values, back)) {
+    Debug::LogError("The key-value store was not saved: its file would not read back as the same entries");
+    return {};
+  }
+  return text;
 }
 
 void Set(std::string_view key, Value v) {
@@ -214,8 +159,16 @@ bool PlayerPrefs::Save() {
   EnsureLoaded(s);
   if (!s.dirty) return true;
   std::string path = Path::Combine(s.folder, kFileName);
+  std::string text = CheckedText(s.values);
+  if (text.empty()) return false;
   try {
-    File::ReplaceAtomically(path, Emit(s.values));
+    if (s.keepDamagedFile && File::Kind(path) != PathKind::Missing) {
+      // Kept once, before the first write over it; without a kept copy nothing is written.
+      File::KeepCopy(path, path + std::string(kDamagedSuffix), kMaxFileBytes);
+      Debug::LogWarningFormat("The damaged key-value store was kept as \"{}{}\"", path, kDamagedSuffix);
+    }
+    s.keepDamagedFile = false;
+    File::ReplaceAtomically(path, text);
   } catch (const IOException& e) {
     Debug::LogErrorFormat("The key-value store was not saved: {}", e.what());
     return false;
@@ -230,6 +183,7 @@ void PlayerPrefs::Reset() {
   s.values.clear();
   s.loaded = false;
   s.dirty = false;
+  s.keepDamagedFile = false;
   s.folder.clear();
 }
 

@@ -2,9 +2,12 @@
 // The engine's small key-value store: an int, a float or a string per key, kept in memory and
 // written by Save into one file in the persistent-data folder ("prefs.yaml"), replaced
 // atomically so that a failed save keeps the previous file. The file is read on first use (and
-// again when the persistent-data folder has changed); a damaged file is logged and the store
-// starts empty. Main thread only in the game, but safe from any thread.
+// again when the persistent-data folder has changed); a damaged or unreadable file is logged,
+// the store starts empty, and the file is kept once as "prefs.yaml.damaged" before the first
+// save replaces it. Every key and value is written so that it reads back exactly (see
+// PlayerPrefsFile). Main thread only in the game, but safe from any thread.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -14,6 +17,10 @@ namespace engine {
 class PlayerPrefs {
  public:
   static constexpr std::string_view kFileName = "prefs.yaml";
+  static constexpr std::string_view kDamagedSuffix = ".damaged";
+  // A larger file is not read (it counts as damaged), and a store that would need one is not
+  // saved.
+  static constexpr size_t kMaxFileBytes = size_t{16} << 20;
 
   // A key holds one value; setting a value of another kind replaces it.
   static void SetInt(std::string_view key, int32_t value);
