@@ -1,7 +1,7 @@
 #include "game/core/save/game_save_read_write_file.h"
 
+#include <cerrno>
 #include <ctime>
-#include <filesystem>
 
 #include "engine/io/data_folders.h"
 #include "engine/io/file.h"
@@ -137,10 +137,12 @@ void GameSaveReadWriteFile::SetSlot(const std::string& slotPrefix) {
 
 void GameSaveReadWriteFile::ReadFromDisk() {
   std::string path = GetSavePath(currentSlot.fileName);
-  if (path.empty() || !engine::File::Exists(path)) return;
+  // Anything at the path counts: what is not a regular file (a FIFO, a link to nothing) is
+  // refused by the read below and so handled as a damaged slot, never as an empty one.
+  if (path.empty() || engine::File::Kind(path) == engine::PathKind::Missing) return;
   std::optional<std::string> damage;
   try {
-    std::vector<uint8_t> bytes = engine::File::ReadAllBytes(path);
+    std::vector<uint8_t> bytes = engine::File::ReadAllBytes(path, kMaxFileBytes);
     damage = SlotFile::Decode(bytes, currentSlot.tables);
   } catch (const std::exception& e) {
     damage = e.what();
@@ -153,6 +155,7 @@ void GameSaveReadWriteFile::ReadFromDisk() {
   } else {
     currentSlot.keepDamagedFile = false;
   }
+  if (!engine::File::Exists(path)) return;  // only slot files are stamped, never what a link leads to
   try {
     engine::File::SetLastWriteTimeUtc(path, std::chrono::system_clock::now());
   } catch (const std::exception& e) {
@@ -162,24 +165,24 @@ void GameSaveReadWriteFile::ReadFromDisk() {
 
 void GameSaveReadWriteFile::KeepDamagedFile(const std::string& path) {
   // A copy keeps the slot file in place should the write below fail; a file that cannot even
-  // be read is moved aside instead. When neither works the write does not happen.
-  std::error_code ec;
+  // be read is moved aside instead. Either is one step, so a kill part-way leaves no cut
+  // copy. When neither works (and for what is not a regular file) the write does not happen.
   std::string kept = path + kDamagedSuffix;
-  std::filesystem::copy_file(path, kept, std::filesystem::copy_options::overwrite_existing, ec);
-  if (ec) {
-    std::error_code moveError;
-    std::filesystem::rename(path, kept, moveError);
-    if (moveError) {
-      throw engine::IOException("Could not keep the damaged save slot file " + path + ": " + moveError.message(), path,
-                                moveError.value());
-    }
-  }
+  engine::File::KeepCopy(path, kept, kMaxFileBytes);
   engine::Debug::LogWarning("The damaged save slot file was kept as " + kept);
 }
 
 void GameSaveReadWriteFile::WriteToDisk() {
   std::string path = GetSavePath(currentSlot.fileName);
   std::vector<uint8_t> bytes = SlotFile::Encode(currentSlot.tables);
+  if (bytes.size() > kMaxFileBytes) {
+    // A file the next start would refuse to read must not replace one it can read.
+    throw engine::IOException("Could not write the save slot file " + path + ": it would take " +
+                                  std::to_string(bytes.size()) + " bytes, more than the limit of " +
+                                  std::to_string(kMaxFileBytes),
+                              path, EFBIG);
+  }
+  // What is not a regular file is not kept: the replace below refuses it and says why.
   if (currentSlot.keepDamagedFile && !path.empty() && engine::File::Exists(path)) {
     KeepDamagedFile(path);
     currentSlot.keepDamagedFile = false;
@@ -197,8 +200,9 @@ void GameSaveReadWriteFile::DeleteSlot(const std::string& slotPrefix) {
 }
 
 bool GameSaveReadWriteFile::HasSaveInSlot(const std::string& slotPrefix) {
+  // Whatever is there, a slot file or something that reads as a damaged one.
   std::string path = GetSavePath(slotPrefix + ".sav");
-  return !path.empty() && engine::File::Exists(path);
+  return !path.empty() && engine::File::Kind(path) != engine::PathKind::Missing;
 }
 
 std::string GameSaveReadWriteFile::SelectDefaultSlot() {

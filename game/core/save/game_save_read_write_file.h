@@ -6,7 +6,9 @@
 // slot last read or written is the next start's default. WriteToDisk replaces the file as one
 // step: a failed write leaves the previous file whole. A file that could not be read (damaged,
 // truncated, unreadable) is kept once beside the slot as "<slot>.sav.damaged" before the first
-// write over it.
+// write over it. A slot path that is a symbolic link to a regular file is read and written
+// through the link; anything else that is not a regular file (a FIFO, a device, a link to
+// nothing) reads as a damaged slot and is never replaced: writes to it fail.
 
 #include <optional>
 #include <string>
@@ -34,6 +36,9 @@ class GameSaveReadWriteFile : public GameSaveReadWriteBase {
   };
 
   static constexpr const char* kDamagedSuffix = ".damaged";
+  // Slot files are read up to this size; a larger one counts as damaged, and a slot that
+  // would need a larger one is not written.
+  static constexpr size_t kMaxFileBytes = size_t{64} << 20;
 
   static std::string GetSavePath(const std::string& fileName);
 

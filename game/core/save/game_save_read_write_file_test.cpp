@@ -2,8 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <unistd.h>
 
+#include <chrono>
+#include <filesystem>
+
+#include <fmt/format.h>
+
+#include "engine/io/special_files_test_support.h"
+#include "game/core/save/game_save.h"
 #include "game/core/save/save_test_support.h"
 
 namespace game::GameSave {
@@ -25,6 +32,14 @@ class SlotBackendTest : public SaveFolderTest {
     b.BeginWriteObject(g, "");
     b.Write(name, v);
     b.EndWriteObject();
+  }
+  // Names in the data folder that are temporaries of a replace.
+  std::vector<std::string> Temporaries() const {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(folder.Path())) {
+      if (engine::File::IsTemporaryName(e.path().filename().string())) out.push_back(e.path().filename());
+    }
+    return out;
   }
 };
 
@@ -219,6 +234,123 @@ TEST_F(SlotBackendTest, FailedWriteLeavesThePreviousFileWhole) {
   engine::FileFaults::Fail(engine::FileOp::Write, ENOSPC);
   EXPECT_THROW(b.WriteToDisk(), engine::IOException);
   EXPECT_EQ(ReadFile("NORMAL.sav"), kClockExample);
+}
+
+// A run killed between writing its temporary and the rename leaves the temporary behind. The
+// next launch may get the same process id (every launch in a fresh PID namespace does), and
+// its saves must still go through; its start-up sweeps what is stale.
+TEST_F(SlotBackendTest, TemporariesLeftByAKilledSaveNeverStopTheNextLaunchFromSaving) {
+  WriteFile("NORMAL.sav", kClockExample);
+  const auto longAgo = std::chrono::system_clock::now() - std::chrono::hours(1);
+  for (int n = 0; n < 1024; ++n) {
+    // The names the earlier scheme gave this process's saves: stale ones and young ones.
+    const std::string name = fmt::format(".NORMAL.sav.{}-{}.tmp", ::getpid(), n);
+    WriteFile(name, {1, 2, 3});
+    if (n % 2 == 0) engine::File::SetLastWriteTimeUtc(Path(name), longAgo);
+  }
+
+  engine::DataFolders::SetPersistentDataPath(folder.Path());  // the new launch
+  GameSaveReadWriteFile b;
+  EXPECT_EQ(b.SelectDefaultSlot(), "NORMAL");
+  EXPECT_EQ(Temporaries().size(), 512u) << "the stale half was swept at start-up";
+  for (int i = 0; i < 3; ++i) {
+    WriteInt(b, kClock, "v", i);
+    ASSERT_NO_THROW(b.WriteToDisk());
+    GameSaveReadWriteFile fresh;
+    fresh.SetSlot("NORMAL");
+    EXPECT_EQ(ReadInt(fresh, kClock, "v"), i);
+  }
+  EXPECT_EQ(Temporaries().size(), 512u);
+}
+
+TEST_F(SlotBackendTest, TheDamagedCopyIsReplacedAsOneStep) {
+  const std::vector<uint8_t> olderDamage = {9, 9, 9};
+  const std::vector<uint8_t> damage(kClockExample.begin(), kClockExample.begin() + 30);
+  WriteFile("NORMAL.sav.damaged", olderDamage);
+  WriteFile("NORMAL.sav", damage);
+  GameSaveReadWriteFile b;
+  b.SetSlot("NORMAL");
+  WriteInt(b, kClock, "v", 1);
+  // The disk fills up while the copy is written: the older copy stays whole, and without a
+  // copy the slot file is not written over.
+  engine::FileFaults::Fail(engine::FileOp::Write, ENOSPC);
+  EXPECT_THROW(b.WriteToDisk(), engine::IOException);
+  EXPECT_EQ(ReadFile("NORMAL.sav.damaged"), olderDamage);
+  EXPECT_EQ(ReadFile("NORMAL.sav"), damage);
+  EXPECT_TRUE(Temporaries().empty());
+
+  b.WriteToDisk();
+  EXPECT_EQ(ReadFile("NORMAL.sav.damaged"), damage);
+  EXPECT_EQ(ReadInt(b, kClock, "v"), 1);
+  EXPECT_TRUE(Temporaries().empty());
+}
+
+TEST_F(SlotBackendTest, ASlotFileOverTheSizeLimitIsDamagedAndMovedAsideWhole) {
+  WriteFile("NORMAL.sav", std::vector<uint8_t>(GameSaveReadWriteFile::kMaxFileBytes + 1, 0));
+  GameSaveReadWriteFile b;
+  b.SetSlot("NORMAL");
+  EXPECT_TRUE(LoggedError("NORMAL.sav could not be read"));
+  EXPECT_TRUE(b.currentSlot.tables.Empty());
+  WriteInt(b, kClock, "v", 1);
+  b.WriteToDisk();
+  EXPECT_EQ(std::filesystem::file_size(Path("NORMAL.sav.damaged")), GameSaveReadWriteFile::kMaxFileBytes + 1);
+  GameSaveReadWriteFile fresh;
+  fresh.SetSlot("NORMAL");
+  EXPECT_EQ(ReadInt(fresh, kClock, "v"), 1);
+}
+
+// A slot path that is not a regular file reads as a damaged slot, never as an empty one, and
+// is never replaced: the write fails and the thing stays as it was.
+TEST_F(SlotBackendTest, ASlotThatIsNotARegularFileReadsAsDamagedAndIsNeverReplaced) {
+  for (const auto& c : engine::testing::kSpecialFiles) {
+    SCOPED_TRACE(c.name);
+    log.Clear();
+    engine::testing::MakeSpecial(c.kind, Path("NORMAL.sav"));
+    GameSaveReadWriteFile b;
+    EXPECT_TRUE(engine::testing::FinishesWithoutWaiting([&] { b.SetSlot("NORMAL"); }, Path("NORMAL.sav")));
+    EXPECT_TRUE(LoggedError(fmt::format("it is not a regular file ({})", c.description)));
+    EXPECT_TRUE(b.currentSlot.tables.Empty());
+    EXPECT_TRUE(b.HasSaveInSlot("NORMAL"));
+    WriteInt(b, kClock, "v", 1);
+    try {
+      b.WriteToDisk();
+      ADD_FAILURE() << "the write succeeded";
+    } catch (const engine::IOException& e) {
+      EXPECT_NE(std::string(e.what()).find("is left as it is"), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(engine::testing::StillSpecial(c.kind, Path("NORMAL.sav")));
+    EXPECT_FALSE(Exists("NORMAL.sav.damaged"));
+    EXPECT_TRUE(Temporaries().empty());
+    EXPECT_EQ(ReadInt(b, kClock, "v"), 1) << "the state stays in memory for a later save";
+  }
+}
+
+TEST_F(SlotBackendTest, ASaveThatMeetsASlotThatIsNotARegularFileFailsAsAFailedWrite) {
+  engine::testing::MakeSpecial(engine::testing::Special::Fifo, Path("NORMAL.sav"));
+  EXPECT_TRUE(engine::testing::FinishesWithoutWaiting([] { Initialize(); }, Path("NORMAL.sav")));
+  ASSERT_TRUE(SaveAll(true));
+  StepFrames(8);
+  EXPECT_TRUE(LoggedError("The save could not be written"));
+  EXPECT_TRUE(service().lastSaveWriteFailed);
+  EXPECT_TRUE(engine::testing::StillSpecial(engine::testing::Special::Fifo, Path("NORMAL.sav")));
+}
+
+// A slot file that is a link to a save kept elsewhere is read through the link, and the save
+// goes to the link's target: the link stays.
+TEST_F(SlotBackendTest, ASlotLinkedToASaveKeptElsewhereIsReadAndWrittenThroughTheLink) {
+  engine::TempFolder elsewhere("aerie-save-elsewhere");
+  engine::File::WriteAllBytes(elsewhere.File("kept.sav"), kClockExample);
+  std::filesystem::create_symlink(elsewhere.File("kept.sav"), Path("NORMAL.sav"));
+  GameSaveReadWriteFile b;
+  EXPECT_EQ(b.SelectDefaultSlot(), "NORMAL");
+  EXPECT_EQ(ReadInt(b, kClock, "baseTime0"), 5000);
+  WriteInt(b, kClock, "baseTime0", 6000);
+  b.WriteToDisk();
+  EXPECT_TRUE(std::filesystem::is_symlink(Path("NORMAL.sav")));
+  SlotTables kept;
+  ASSERT_FALSE(SlotFile::Decode(engine::File::ReadAllBytes(elsewhere.File("kept.sav")), kept));
+  EXPECT_EQ(*kept.intFields.Find(kClock)->Find("baseTime0"), 6000);
+  EXPECT_TRUE(Temporaries().empty());
 }
 
 TEST_F(SlotBackendTest, AnySlotNameNamesAFileButNoneLeavesTheFolder) {
