@@ -120,9 +120,11 @@ void Options::SetDefinitions(OptionDefinitions* defs) {
 
 void Options::LoadFile() {
   const std::string path = engine::DataFolders::PersistentFile(kFileName);
-  if (!engine::File::Exists(path)) return;
+  // Something that is not a regular file (a FIFO, a link to nothing) is refused by the read
+  // and logged; the defaults stay.
+  if (engine::File::Kind(path) == engine::PathKind::Missing) return;
   try {
-    const std::vector<uint8_t> bytes = engine::File::ReadAllBytes(path);
+    const std::vector<uint8_t> bytes = engine::File::ReadAllBytes(path, kMaxFileBytes);
     ReadFileBytes(bytes, std::span<int32_t>(S().values).first(COUNT));
   } catch (const std::exception& e) {
     // Start-up goes on with the defaults; the next close of the options panel rewrites it.

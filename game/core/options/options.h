@@ -106,6 +106,9 @@ class Options {
   // The options file: keys 0 to 54, each a big-endian signed 32-bit integer, nothing else.
   static constexpr std::string_view kFileName = "OPTIONS.opt";
   static constexpr size_t kFileSize = static_cast<size_t>(COUNT) * 4;
+  // The options file is read up to this size (bytes past the keys are ignored anyway); a
+  // larger file is refused and the defaults stay.
+  static constexpr size_t kMaxFileBytes = 64 * 1024;
 
   // Called first by start-up; nothing to do.
   static void Init() {}
@@ -149,8 +152,9 @@ class Options {
   // Called by the options panel as it closes: writes the options file.
   static void OnCloseOptionsScreen();
   // Writes the stored values of keys 0 to 54 to the options file, replacing it as one step so
-  // that a failed write keeps the previous file. A failure propagates as engine::IOException;
-  // the values in memory stay as they are.
+  // that a failed write keeps the previous file (through a symbolic link, its target). A
+  // failure propagates as engine::IOException; the values in memory stay as they are. What is
+  // not a regular file is never replaced: the write fails.
   static void SaveOptions();
   // Called by the localisation when a language switch begun by SetOption(LANGUAGE) is done.
   static void OnFinishLanguageChange();

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "engine/io/file_faults.h"
+#include "engine/io/special_files_test_support.h"
+#include "engine/io/temp_folder.h"
 #include "engine/render/material.h"
 #include "engine/render/quality_settings.h"
 #include "engine/ui/font.h"
@@ -154,6 +157,45 @@ TEST_F(OptionsTest, UnreadableFileIsLoggedAndDefaultsAreKept) {
     EXPECT_EQ(Options::GetOption(Options::MASTER_VOLUME), 80);
     EXPECT_EQ(events.keys, std::vector<Options::AllOptions>{Options::COUNT});
   }
+}
+
+// An options path that is not a regular file is never waited on nor read (the defaults stay)
+// and never replaced (the write fails).
+TEST_F(OptionsTest, AnOptionsFileThatIsNotARegularFileKeepsTheDefaultsAndIsLeftAsItIs) {
+  for (const auto& c : engine::testing::kSpecialFiles) {
+    SCOPED_TRACE(c.name);
+    Options::ResetForTests();
+    log.Clear();
+    engine::testing::MakeSpecial(c.kind, OptionsFilePath());
+    EXPECT_TRUE(engine::testing::FinishesWithoutWaiting([&] { Install(); }, OptionsFilePath()));
+    EXPECT_TRUE(LoggedError("cannot read OPTIONS.opt"));
+    EXPECT_TRUE(LoggedError(c.description));
+    EXPECT_EQ(Options::GetOption(Options::MASTER_VOLUME), 80);
+    Options::SetOption(Options::MASTER_VOLUME, 10);
+    EXPECT_THROW(Options::SaveOptions(), engine::IOException);
+    EXPECT_TRUE(engine::testing::StillSpecial(c.kind, OptionsFilePath()));
+    EXPECT_EQ(Options::GetOption(Options::MASTER_VOLUME), 10);
+  }
+}
+
+TEST_F(OptionsTest, AnOptionsFileLinkedFromElsewhereIsReadAndWrittenThroughTheLink) {
+  engine::TempFolder elsewhere("aerie-options-elsewhere");
+  engine::File::WriteAllBytes(elsewhere.File("OPTIONS.opt"), BigEndian({1, 2, 3, 4, 5, 55}));
+  std::filesystem::create_symlink(elsewhere.File("OPTIONS.opt"), OptionsFilePath());
+  Install();
+  EXPECT_EQ(Options::GetOption(Options::MASTER_VOLUME), 55);
+  Options::SetOption(Options::MASTER_VOLUME, 33);
+  Options::SaveOptions();
+  EXPECT_TRUE(std::filesystem::is_symlink(OptionsFilePath()));
+  EXPECT_EQ(engine::File::ReadAllBytes(elsewhere.File("OPTIONS.opt"))[4 * Options::MASTER_VOLUME + 3], 33);
+}
+
+TEST_F(OptionsTest, AnOptionsFileOverTheSizeLimitKeepsTheDefaults) {
+  std::vector<int32_t> values(Options::kMaxFileBytes / 4 + 1, 7);
+  WriteFile(BigEndian(values));
+  Install();
+  EXPECT_TRUE(LoggedError("cannot read OPTIONS.opt"));
+  EXPECT_EQ(Options::GetOption(Options::VR_COMFORT_CONTROLS), 100);
 }
 
 TEST_F(OptionsTest, ClosingThePanelWritesAllKeysBigEndian) {
