@@ -108,7 +108,7 @@ std::optional<std::string> ContentLibrary::ReadText(std::string_view relativePat
     return std::nullopt;
   }
   try {
-    return File::ReadAllText(path);
+    return File::ReadAllText(path, kMaxFileBytes);
   } catch (const std::exception& e) {
     Debug::LogError(fmt::format("{}: cannot be read: {}", relativePath, e.what()));
     return std::nullopt;

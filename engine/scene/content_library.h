@@ -9,6 +9,7 @@
 // hierarchy in a holding scene of its own, never counted among the loaded scenes;
 // Instantiate copies it.
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,8 +35,11 @@ class ContentLibrary {
   // A text that takes the place of the content file at `relativePath` ("scenes/a.yaml").
   static void SetSource(std::string_view relativePath, std::string text);
   static void ClearSources();
+  // Content files (scenes, templates, assets, the build list) larger than this are refused.
+  static constexpr size_t kMaxFileBytes = size_t{64} << 20;
   // The text of a content file (a source first); nothing, with a logged error naming the file,
-  // when it cannot be read or its name would leave the content folder.
+  // when it cannot be read, is larger than kMaxFileBytes, is not a regular file (a FIFO, a
+  // device: never waited on nor read) or its name would leave the content folder.
   static std::optional<std::string> ReadText(std::string_view relativePath);
 
   // Scene names in build-index order, read from "build.yaml" on first use.

@@ -32,7 +32,7 @@ bool Read(std::string_view path, std::string& out, std::string& error) {
     return false;
   }
   try {
-    out = engine::File::ReadAllText(full);
+    out = engine::File::ReadAllText(full, StreamingAssetsReader::kMaxFileBytes);
   } catch (const std::exception& e) {
     error = "StreamingAssetsReader: cannot read \"" + std::string(path) + "\": " + e.what();
     return false;

@@ -7,6 +7,7 @@
 // caller polls it in a later frame (files here are plain files, so there is nothing to wait
 // for), and carries either the file's text or the reason it failed.
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -36,8 +37,12 @@ class StreamingAssetsReader {
   static void Initialize();
   static bool IsInitialized();
 
+  // Streaming assets (language bundles, ink stories) larger than this are refused.
+  static constexpr size_t kMaxFileBytes = size_t{64} << 20;
+
   // The file's text; false with a logged error when the reader is not initialised, the path
-  // would leave the folder or the file cannot be read.
+  // would leave the folder or the file cannot be read: missing, larger than kMaxFileBytes, or
+  // not a regular file (a FIFO or a device is refused, never waited on nor read).
   static bool ReadAllText(std::string_view path, std::string& out);
   // The same read as a request; `checksum` 0 means no check (the only form the game uses).
   static std::shared_ptr<StreamingAssetRequest> LoadAsync(std::string_view path, uint32_t checksum = 0);

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/io/data_folders.h"
 #include "engine/io/file.h"
+#include "engine/io/special_files_test_support.h"
 #include "engine/io/temp_folder.h"
 #include "engine/log/log.h"
 #include "platform/services/platform_core.h"
@@ -49,6 +52,42 @@ TEST_F(StreamingAssetsReaderTest, AsyncReadsCarryTheTextOrTheReason) {
   EXPECT_TRUE(missing->isDone());
   EXPECT_FALSE(missing->succeeded());
   EXPECT_NE(missing->error().find("missing.txt"), std::string::npos);
+}
+
+// A FIFO or a device among the streaming assets is refused at once with an error naming it,
+// never waited on nor read without end.
+TEST_F(StreamingAssetsReaderTest, WhatIsNotARegularFileIsRefusedWithoutWaiting) {
+  StreamingAssetsReader::Initialize();
+  std::filesystem::create_directories(folder.File("bundles"));
+  for (const auto& c : engine::testing::kSpecialFiles) {
+    SCOPED_TRACE(c.name);
+    log.Clear();
+    engine::testing::MakeSpecial(c.kind, folder.File("bundles/en-us"));
+    std::string text;
+    std::shared_ptr<StreamingAssetRequest> request;
+    EXPECT_TRUE(engine::testing::FinishesWithoutWaiting(
+        [&] {
+          EXPECT_FALSE(StreamingAssetsReader::ReadAllText("bundles/en-us", text));
+          request = StreamingAssetsReader::LoadAsync("bundles/en-us");
+        },
+        folder.File("bundles/en-us")));
+    EXPECT_TRUE(log.Contains(engine::LogType::Error, "cannot read \"bundles/en-us\""));
+    EXPECT_TRUE(log.Contains(engine::LogType::Error, c.description));
+    ASSERT_TRUE(request->isDone());
+    EXPECT_FALSE(request->succeeded());
+    EXPECT_NE(request->error().find("not a regular file"), std::string::npos);
+  }
+  std::string text;
+  EXPECT_TRUE(StreamingAssetsReader::ReadAllText("story.txt", text));
+}
+
+TEST_F(StreamingAssetsReaderTest, FilesOverTheSizeLimitAreRefused) {
+  StreamingAssetsReader::Initialize();
+  std::filesystem::resize_file(folder.File("story.txt"), StreamingAssetsReader::kMaxFileBytes + 1);
+  std::string text;
+  EXPECT_FALSE(StreamingAssetsReader::ReadAllText("story.txt", text));
+  EXPECT_TRUE(log.Contains(engine::LogType::Error, "limit"));
+  EXPECT_EQ(StreamingAssetsReader::readCount(), 0);
 }
 
 TEST(PlatformCoreTest, InitialisesOnTheFirstLookAfterItBeganAndOnlyOnce) {
