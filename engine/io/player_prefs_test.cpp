@@ -265,14 +265,14 @@ TEST_F(PlayerPrefsTest, ADamagedStoreIsKeptAsideOnceBeforeItIsReplaced) {
 }
 
 TEST_F(PlayerPrefsTest, AStoreTooLargeToReadIsMovedAsideWhole) {
-  const std::vector<uint8_t> huge(PlayerPrefs::kMaxFileBytes + 1, ' ');
-  File::WriteAllBytes(StoreFile(), huge);
+  File::WriteAllText(StoreFile(), "version: 1\nentries: {}\n");
+  std::filesystem::resize_file(StoreFile(), PlayerPrefs::kMaxFileBytes + 1);  // sparse
   LogCapture capture;
   EXPECT_FALSE(PlayerPrefs::HasKey("a"));
   EXPECT_TRUE(capture.Contains(LogType::Error, "could not be read"));
   PlayerPrefs::SetInt("a", 1);
   ASSERT_TRUE(PlayerPrefs::Save());
-  EXPECT_EQ(File::ReadAllBytes(StoreFile() + ".damaged", huge.size()).size(), huge.size());
+  EXPECT_EQ(std::filesystem::file_size(StoreFile() + ".damaged"), PlayerPrefs::kMaxFileBytes + 1);
   Reload();
   EXPECT_EQ(PlayerPrefs::GetInt("a"), 1);
 }

@@ -286,7 +286,8 @@ TEST_F(SlotBackendTest, TheDamagedCopyIsReplacedAsOneStep) {
 }
 
 TEST_F(SlotBackendTest, ASlotFileOverTheSizeLimitIsDamagedAndMovedAsideWhole) {
-  WriteFile("NORMAL.sav", std::vector<uint8_t>(GameSaveReadWriteFile::kMaxFileBytes + 1, 0));
+  WriteFile("NORMAL.sav", kClockExample);
+  std::filesystem::resize_file(Path("NORMAL.sav"), GameSaveReadWriteFile::kMaxFileBytes + 1);  // sparse
   GameSaveReadWriteFile b;
   b.SetSlot("NORMAL");
   EXPECT_TRUE(LoggedError("NORMAL.sav could not be read"));
