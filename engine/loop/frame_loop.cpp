@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/jobs/job_system.h"
+#include "engine/loop/time.h"
 #include "engine/object/world.h"
 
 namespace engine {
@@ -55,6 +57,15 @@ FrameStage MakeStage(const char* name, StageKind kind, std::initializer_list<con
   return s;
 }
 
+// While time is simulated every job scheduled in a frame is done by the frame's end, so a run
+// never depends on how fast the worker threads are; handlers of the step run after that.
+FrameStep CompleteScheduledJobsStep() {
+  return FrameStep{"CompleteScheduledJobs", [] {
+                     if (Time::mode() == TimeMode::Simulated) JobSystem::CompleteAll();
+                     World::Current().RunStep("CompleteScheduledJobs");
+                   }};
+}
+
 }  // namespace
 
 FrameLoop FrameLoop::Default() {
@@ -71,10 +82,12 @@ FrameLoop FrameLoop::Default() {
                                     "ScriptRunDelayedDynamicFrameRate", "ScriptRunDelayedTasks",
                                     "DirectorUpdate"}));
   loop.stages_.push_back(MakeStage("PreLateUpdate", StageKind::PreLateUpdate,
-                                   {"DirectorUpdateAnimation", "ScriptRunBehaviourLateUpdate"}));
-  loop.stages_.push_back(MakeStage("PostLateUpdate", StageKind::PostLateUpdate,
-                                   {"PlayerSendFrameStarted", "UpdateAllRenderers", "UpdateAudio",
-                                    "PlayerEndOfFrame", "DestroyPendingObjects"}));
+                                   {"AIUpdatePostScript", "DirectorUpdateAnimation", "ScriptRunBehaviourLateUpdate"}));
+  FrameStage post = MakeStage("PostLateUpdate", StageKind::PostLateUpdate,
+                              {"PlayerSendFrameStarted", "UpdateAllRenderers", "UpdateAudio", "PlayerEndOfFrame",
+                               "DestroyPendingObjects"});
+  post.InsertBefore("DestroyPendingObjects", CompleteScheduledJobsStep());
+  loop.stages_.push_back(std::move(post));
   return loop;
 }
 

@@ -13,10 +13,12 @@
 //   Update           "ScriptRunDelayedStartupFrame" (Start), "ScriptRunBehaviourUpdate",
 //                    "ScriptRunDelayedDynamicFrameRate" (routines), "ScriptRunDelayedTasks"
 //                    (delayed invocations), "DirectorUpdate"
-//   PreLateUpdate    "DirectorUpdateAnimation", "ScriptRunBehaviourLateUpdate"
+//   PreLateUpdate    "AIUpdatePostScript" (navigation agents move), "DirectorUpdateAnimation",
+//                    "ScriptRunBehaviourLateUpdate"
 //   PostLateUpdate   "PlayerSendFrameStarted", "UpdateAllRenderers", "UpdateAudio",
 //                    "PlayerEndOfFrame" (routines waiting for the end of the frame),
-//                    "DestroyPendingObjects" (deferred destroys)
+//                    "CompleteScheduledJobs" (while time is simulated, every scheduled job is
+//                    completed), "DestroyPendingObjects" (deferred destroys)
 //
 // Other engine modules attach their work to these steps with World::AddStepHandler (the
 // scene module to "UpdatePreloading", physics to "PhysicsFixedUpdate", audio to

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/jobs/job_system.h"
 #include "engine/object/world.h"
 #include "engine/routine/routine_runner.h"
 #include "tests/support/world_fixture.h"
@@ -54,6 +55,33 @@ TEST_F(FrameLoopTest, DefaultLoopHasTheEngineStagesAndNamedSteps) {
   EXPECT_GE(loop.Find(StageKind::PostLateUpdate)->FindStep("UpdateAudio"), 0);
   EXPECT_GE(loop.Find(StageKind::PostLateUpdate)->FindStep("PlayerSendFrameStarted"), 0);
   EXPECT_NE(loop.Describe().find("Update: ScriptRunDelayedStartupFrame, ScriptRunBehaviourUpdate"), std::string::npos);
+}
+
+// While time is simulated the frame's end completes every scheduled job, so that no run
+// depends on how fast the workers are; the step's handlers run after that. In real time the
+// jobs keep their own pace.
+TEST_F(FrameLoopTest, TheFramesEndCompletesScheduledJobsWhileTimeIsSimulated) {
+  FrameLoop loop = FrameLoop::Default();
+  EXPECT_EQ(loop.Find(StageKind::PreLateUpdate)->steps.front().name, "AIUpdatePostScript");
+  const std::vector<std::string> post = StepNames(*loop.Find(StageKind::PostLateUpdate));
+  ASSERT_GE(post.size(), 2u);
+  EXPECT_EQ(post[post.size() - 2], "CompleteScheduledJobs");
+  EXPECT_EQ(post.back(), "DestroyPendingObjects");
+
+  engine::JobSystem::SetWorkerCount(0);  // nothing runs unless completed
+  bool ran = false, ranBeforeHandler = false;
+  world().AddStepHandler("CompleteScheduledJobs", [&] { ranBeforeHandler = ran; });
+  engine::JobHandle job = engine::JobSystem::Schedule([&] { ran = true; });
+  StepFrame();
+  EXPECT_TRUE(job.IsCompleted());
+  EXPECT_TRUE(ranBeforeHandler);
+
+  engine::Time::SetMode(engine::TimeMode::RealTime);
+  ran = false;
+  job = engine::JobSystem::Schedule([&] { ran = true; });
+  StepFrame();
+  EXPECT_FALSE(ran);
+  job.Complete();
 }
 
 TEST_F(FrameLoopTest, StageEditsFindStepsByPartOfTheirName) {
