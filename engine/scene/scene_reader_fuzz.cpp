@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/log/log.h"
 #include "engine/object/world.h"
@@ -23,5 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   engine::ContentLibrary::GetAsset("fuzz");
   engine::World::Current().RunFrame();
   engine::World::Reset();
+  // The probes record their callbacks; a run keeps nothing, so that a run whose allocations
+  // outlive it points at a real leak.
+  std::vector<std::string>().swap(engine::scene_test::Events());
   return 0;
 }
