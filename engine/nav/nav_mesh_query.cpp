@@ -121,6 +121,7 @@ struct QueryState {
   Allocator allocator = Allocator::Persistent;
   bool disposed = false;
   std::vector<PerType> perType;
+  dtQueryFilter pointFilter;  // made once: its 64 area costs are not set up per call
 
   // The search.
   bool searching = false;
@@ -213,7 +214,7 @@ NavMeshLocation NavMeshQuery::MapLocation(Vector3 position, Vector3 extents, int
     return {};
   const auto* t = s->Find(agentTypeID);
   if (t == nullptr) return {};
-  dtQueryFilter filter;
+  dtQueryFilter& filter = s->pointFilter;
   filter.setIncludeFlags(static_cast<unsigned short>(areaMask & 0xffff));
   if (filter.getIncludeFlags() == 0) return {};
   const float center[3] = {position.x, position.y, position.z};
