@@ -165,21 +165,22 @@ bool Story::ContinueSingleStep() {
 
   if (!state_->inStringEvaluation()) {
     if (hasSnapshot_) {
-      const std::string& prev = snapshot_->currentText();
+      // The text and tags at the snapshot against those now: only their sizes matter, and
+      // the text now is brought up to date from where it changed.
+      size_t prevSize = snapshotTextSize_;
+      size_t prevTags = snapshotTagCount_;
       const std::string& curr = state_->currentText();
-      size_t prevTags = snapshot_->currentTags().size();
-      size_t currTags = state_->currentTags().size();
-      bool newlineStillExists =
-          curr.size() >= prev.size() && !prev.empty() && curr[prev.size() - 1] == '\n';
+      size_t currTags = state_->outputStream_.TagCount();
+      bool newlineStillExists = curr.size() >= prevSize && prevSize > 0 && curr[prevSize - 1] == '\n';
       enum { NoChange, ExtendedBeyondNewline, NewlineRemoved } change = NoChange;
-      if (prevTags == currTags && prev.size() == curr.size() && newlineStillExists) {
+      if (prevTags == currTags && prevSize == curr.size() && newlineStillExists) {
         change = NoChange;
       } else if (!newlineStillExists) {
         change = NewlineRemoved;
       } else if (currTags > prevTags) {
         change = ExtendedBeyondNewline;
       } else {
-        for (size_t i = prev.size(); i < curr.size(); ++i)
+        for (size_t i = prevSize; i < curr.size(); ++i)
           if (curr[i] != ' ' && curr[i] != '\t') {
             change = ExtendedBeyondNewline;
             break;
@@ -202,17 +203,49 @@ bool Story::ContinueSingleStep() {
   return false;
 }
 
+// The snapshot copies everything but the line and the visit and turn tables, which grow
+// with the line and with the story: they stay in the live state, the line keeping a
+// checkpoint and the tables a list of the entries changed since, so that a lookahead
+// costs what it changes rather than a copy of them.
 void Story::StateSnapshot() {
+  OutputStream line = std::move(state_->outputStream_);
+  std::vector<int> visits = std::move(state_->visitCounts_);
+  std::vector<int> turns = std::move(state_->turnIndices_);
+  state_->outputStream_ = OutputStream();
+  state_->visitCounts_.clear();
+  state_->turnIndices_.clear();
   *snapshot_ = *state_;
+  state_->outputStream_ = std::move(line);
+  state_->visitCounts_ = std::move(visits);
+  state_->turnIndices_ = std::move(turns);
+  state_->outputStream_.SetCheckpoint();
+  state_->countsUndo_.clear();
+  snapshotTextSize_ = state_->outputStream_.Text().size();
+  snapshotTagCount_ = state_->outputStream_.TagCount();
   hasSnapshot_ = true;
 }
 
 void Story::RestoreStateSnapshot() {
+  StoryState& live = *state_;
+  live.outputStream_.RestoreCheckpoint();
+  for (auto it = live.countsUndo_.rbegin(); it != live.countsUndo_.rend(); ++it)
+    (it->turn ? live.turnIndices_ : live.visitCounts_)[static_cast<size_t>(it->index)] = it->before;
+  live.countsUndo_.clear();
+  snapshot_->outputStream_ = std::move(live.outputStream_);
+  snapshot_->visitCounts_ = std::move(live.visitCounts_);
+  snapshot_->turnIndices_ = std::move(live.turnIndices_);
+  live.outputStream_ = OutputStream();
+  live.visitCounts_.clear();
+  live.turnIndices_.clear();
   std::swap(state_, snapshot_);
   hasSnapshot_ = false;
 }
 
-void Story::DiscardSnapshot() { hasSnapshot_ = false; }
+void Story::DiscardSnapshot() {
+  state_->outputStream_.DropCheckpoint();
+  state_->countsUndo_.clear();
+  hasSnapshot_ = false;
+}
 
 std::vector<Choice> Story::currentChoices() const {
   std::vector<Choice> out;
@@ -290,8 +323,7 @@ Value Story::EvaluateFunction(std::string_view name, std::span<const Value> args
 
   // The function runs in an element of its own on top of the current one, with the
   // line so far set aside, so that the story carries on afterwards as if nothing ran.
-  std::vector<Value> outputBefore = state_->outputStream_;
-  int beginStringCountBefore = state_->beginStringCount_;
+  OutputStream outputBefore = state_->outputStream_;
   bool interruptedBefore = continueInterrupted_;
   const size_t threadCount = state_->callStack().threads.size();
   const size_t depth = state_->callStack().elements().size();
@@ -316,8 +348,6 @@ Value Story::EvaluateFunction(std::string_view name, std::span<const Value> args
       cs.threads.back().callstack.resize(depth);
     }
     state_->outputStream_ = std::move(outputBefore);
-    state_->beginStringCount_ = beginStringCountBefore;
-    state_->OutputStreamDirty();
     continueInterrupted_ = interruptedBefore;
     return intact;
   };
@@ -1362,10 +1392,16 @@ int Story::TurnsSince(Container* c) {
   return t == StoryState::kNoTurn ? -1 : state_->currentTurnIndex_ - t;
 }
 
-void Story::IncrementVisitCount(Container* c) { state_->visitCounts_[static_cast<size_t>(c->countIndex)]++; }
+void Story::IncrementVisitCount(Container* c) {
+  int& count = state_->visitCounts_[static_cast<size_t>(c->countIndex)];
+  if (hasSnapshot_) state_->countsUndo_.push_back({false, c->countIndex, count});
+  ++count;
+}
 
 void Story::RecordTurnIndexVisit(Container* c) {
-  state_->turnIndices_[static_cast<size_t>(c->countIndex)] = state_->currentTurnIndex_;
+  int& turn = state_->turnIndices_[static_cast<size_t>(c->countIndex)];
+  if (hasSnapshot_) state_->countsUndo_.push_back({true, c->countIndex, turn});
+  turn = state_->currentTurnIndex_;
 }
 
 void Story::Error(const std::string& message) { throw StoryException(message); }

@@ -190,6 +190,9 @@ class Story {
   std::unique_ptr<StoryState> state_;
   std::unique_ptr<StoryState> snapshot_;
   bool hasSnapshot_ = false;
+  // The size of the text and the number of tags when the snapshot was taken.
+  size_t snapshotTextSize_ = 0;
+  size_t snapshotTagCount_ = 0;
   bool sawLookaheadUnsafeFunctionAfterNewline_ = false;
   bool hasValidatedExternals_ = false;
   bool globalsSealed_ = false;

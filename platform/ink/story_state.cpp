@@ -6,34 +6,6 @@
 
 namespace platform::ink {
 
-static void CleanInto(std::string_view str, std::string& out) {
-  // Writes into a buffer of the input's size (the result is never longer).
-  out.resize(str.size());
-  char* w = out.data();
-  size_t currentWhitespaceStart = std::string_view::npos;
-  size_t startOfLine = 0;
-  for (size_t i = 0; i < str.size(); ++i) {
-    char c = str[i];
-    if (c == ' ' || c == '\t') {
-      if (currentWhitespaceStart == std::string_view::npos) currentWhitespaceStart = i;
-      continue;
-    }
-    if (c != '\n' && currentWhitespaceStart != std::string_view::npos && currentWhitespaceStart > 0 &&
-        currentWhitespaceStart != startOfLine)
-      *w++ = ' ';
-    currentWhitespaceStart = std::string_view::npos;
-    if (c == '\n') startOfLine = i + 1;
-    *w++ = c;
-  }
-  out.resize(static_cast<size_t>(w - out.data()));
-}
-
-std::string CleanOutputWhitespace(std::string_view str) {
-  std::string out;
-  CleanInto(str, out);
-  return out;
-}
-
 std::string ChoiceRecord::SourcePath() const { return source ? PathOf(source) : loadedSourcePath; }
 
 StoryState::StoryState(Story* story) : story_(story) {
@@ -45,66 +17,9 @@ StoryState::StoryState(Story* story) : story_(story) {
 // ---------------------------------------------------------------------------------------
 // Output stream
 
-const std::string& StoryState::currentText() const {
-  if (textDirty_) {
-    std::string& raw = rawTextScratch_;
-    raw.clear();
-    bool inTag = false;
-    for (const Value& o : outputStream_) {
-      ValueType t = o.type();
-      if (!inTag && t == ValueType::String)
-        raw += o.AsString();
-      else if (t == ValueType::BeginTag)
-        inTag = true;
-      else if (t == ValueType::EndTag)
-        inTag = false;
-    }
-    CleanInto(raw, currentText_);
-    textDirty_ = false;
-  }
-  return currentText_;
-}
+const std::string& StoryState::currentText() const { return outputStream_.Text(); }
 
-const std::vector<std::string>& StoryState::currentTags() const {
-  if (tagsDirty_) {
-    currentTags_.clear();
-    tagsDirty_ = false;
-    bool anyTag = false;
-    for (const Value& o : outputStream_)
-      if (o.type() == ValueType::BeginTag || o.type() == ValueType::Tag) {
-        anyTag = true;
-        break;
-      }
-    if (!anyTag) return currentTags_;
-    bool inTag = false;
-    std::string sb;
-    for (const Value& o : outputStream_) {
-      ValueType t = o.type();
-      if (t == ValueType::BeginTag) {
-        if (inTag && !sb.empty()) {
-          currentTags_.push_back(CleanOutputWhitespace(sb));
-          sb.clear();
-        }
-        inTag = true;
-      } else if (t == ValueType::EndTag) {
-        if (!sb.empty()) {
-          currentTags_.push_back(CleanOutputWhitespace(sb));
-          sb.clear();
-        }
-        inTag = false;
-      } else if (t == ValueType::BeginString) {
-        // other control markers are neither text nor tags
-      } else if (inTag) {
-        if (t == ValueType::String) sb += o.AsString();
-      } else if (t == ValueType::Tag && !o.AsString().empty()) {
-        currentTags_.push_back(o.AsString());
-      }
-    }
-    if (!sb.empty()) currentTags_.push_back(CleanOutputWhitespace(sb));
-    tagsDirty_ = false;
-  }
-  return currentTags_;
-}
+const std::vector<std::string>& StoryState::currentTags() const { return outputStream_.Tags(); }
 
 void StoryState::PushToOutputStream(const Value& v) {
   if (v.type() == ValueType::String) {
@@ -168,18 +83,15 @@ void StoryState::PushToOutputStreamIndividual(const Value& v) {
     int functionTrimIndex = -1;
     const CallStackElement& el = callStack_.currentElement();
     if (el.type == PushPopType::Function) functionTrimIndex = el.functionStartInOutputStream;
+    // Glue counts when it comes after the last string marker; a string marker after a
+    // function's start means the function's leading whitespace is not trimmed.
     int glueTrimIndex = -1;
-    for (int i = static_cast<int>(outputStream_.size()) - 1; i >= 0; --i) {
-      ValueType t = outputStream_[static_cast<size_t>(i)].type();
-      if (t == ValueType::Glue) {
-        glueTrimIndex = i;
-        break;
-      }
-      if (t == ValueType::BeginString) {
-        if (i >= functionTrimIndex) functionTrimIndex = -1;
-        break;
-      }
-    }
+    int lastGlue = outputStream_.LastGlue();
+    int lastBeginString = outputStream_.LastBeginString();
+    if (lastGlue > lastBeginString)
+      glueTrimIndex = lastGlue;
+    else if (lastBeginString >= 0 && lastBeginString >= functionTrimIndex)
+      functionTrimIndex = -1;
     int trimIndex;
     if (glueTrimIndex != -1 && functionTrimIndex != -1)
       trimIndex = std::min(functionTrimIndex, glueTrimIndex);
@@ -204,92 +116,44 @@ void StoryState::PushToOutputStreamIndividual(const Value& v) {
       if (outputStreamEndsInNewline() || !outputStreamContainsContent()) include = false;
     }
   }
-  if (include) {
-    ValueType t = v.type();
-    if (t == ValueType::BeginString) ++beginStringCount_;
-    outputStream_.push_back(v);
-    // Glue and string markers change neither the text nor the tags.
-    if (t != ValueType::Glue && t != ValueType::BeginString) OutputStreamDirty();
-  }
+  if (include) outputStream_.PushBack(v);
 }
 
-static bool IsControlMarker(ValueType t) {
-  return t == ValueType::BeginString || t == ValueType::BeginTag || t == ValueType::EndTag;
-}
-
+// Trailing newlines (and the whitespace among them) go: every string from the first newline
+// after the last solid value on.
 void StoryState::TrimNewlinesFromOutputStream() {
-  int removeFrom = -1;
-  for (int i = static_cast<int>(outputStream_.size()) - 1; i >= 0; --i) {
-    const Value& o = outputStream_[static_cast<size_t>(i)];
-    if (IsControlMarker(o.type()) || (o.type() == ValueType::String && o.IsNonWhitespace())) break;
-    if (o.IsNewline()) removeFrom = i;
-  }
-  if (removeFrom >= 0) {
-    auto first = outputStream_.begin() + removeFrom;
-    outputStream_.erase(std::remove_if(first, outputStream_.end(),
-                                       [](const Value& o) { return o.type() == ValueType::String; }),
-                        outputStream_.end());
-    OutputStreamDirty();
-  }
+  int removeFrom = outputStream_.FirstNewlineAfter(outputStream_.LastSolid());
+  if (removeFrom >= 0)
+    outputStream_.EraseFrom(static_cast<size_t>(removeFrom), [](const Value& o) { return o.type() == ValueType::String; });
 }
 
+// Glue after the last control marker is spent once text follows it.
 void StoryState::RemoveExistingGlue() {
-  for (int i = static_cast<int>(outputStream_.size()) - 1; i >= 0; --i) {
-    ValueType t = outputStream_[static_cast<size_t>(i)].type();
-    if (t == ValueType::Glue)
-      outputStream_.erase(outputStream_.begin() + i);
-    else if (IsControlMarker(t))
-      break;
-  }
+  int first = outputStream_.FirstGlueAfter(outputStream_.LastControl());
+  if (first >= 0)
+    outputStream_.EraseFrom(static_cast<size_t>(first), [](const Value& o) { return o.type() == ValueType::Glue; });
 }
 
+// A function's trailing newlines and whitespace go, back to its start or the last solid value.
 void StoryState::TrimWhitespaceFromFunctionEnd() {
-  int start = callStack_.currentElement().functionStartInOutputStream;
-  if (start == -1) start = 0;
-  for (int i = static_cast<int>(outputStream_.size()) - 1; i >= start; --i) {
-    const Value& o = outputStream_[static_cast<size_t>(i)];
-    if (IsControlMarker(o.type())) break;
-    if (o.type() != ValueType::String) continue;
-    if (o.IsNewline() || o.IsInlineWhitespace()) {
-      outputStream_.erase(outputStream_.begin() + i);
-      OutputStreamDirty();
-    } else {
-      break;
-    }
-  }
+  int start = std::max(callStack_.currentElement().functionStartInOutputStream, 0);
+  int from = std::max(start, outputStream_.LastSolid() + 1);
+  outputStream_.EraseFrom(static_cast<size_t>(from),
+                          [](const Value& o) { return o.IsNewline() || o.IsInlineWhitespace(); });
 }
 
 bool StoryState::outputStreamEndsInNewline() const {
-  for (size_t i = outputStream_.size(); i-- > 0;) {
-    const Value& o = outputStream_[i];
-    if (IsControlMarker(o.type())) break;
-    if (o.type() == ValueType::String) {
-      if (o.IsNewline()) return true;
-      if (o.IsNonWhitespace()) break;
-    }
-  }
-  return false;
+  return outputStream_.FirstNewlineAfter(outputStream_.LastSolid()) >= 0;
 }
 
-bool StoryState::outputStreamContainsContent() const {
-  for (const Value& o : outputStream_)
-    if (o.type() == ValueType::String) return true;
-  return false;
-}
+bool StoryState::outputStreamContainsContent() const { return outputStream_.ContainsString(); }
 
 void StoryState::PopFromOutputStream(size_t n) {
   n = std::min(n, outputStream_.size());
-  for (size_t i = outputStream_.size() - n; i < outputStream_.size(); ++i)
-    if (outputStream_[i].type() == ValueType::BeginString) --beginStringCount_;
-  outputStream_.resize(outputStream_.size() - n);
-  OutputStreamDirty();
+  outputStream_.Truncate(outputStream_.size() - n);
 }
 
-void StoryState::ResetOutput() {
-  outputStream_.clear();
-  beginStringCount_ = 0;
-  OutputStreamDirty();
-}
+void StoryState::ResetOutput() { outputStream_.Clear(); }
 
 // ---------------------------------------------------------------------------------------
 // Flows
@@ -314,19 +178,15 @@ void StoryState::SwitchFlow(const std::string& name) {
       if (g.name == flowName_) current = &g;
   }
   std::swap(current->callStack, callStack_);
-  std::swap(current->outputStream, outputStream_);
+  current->outputStream = outputStream_.Release();
   std::swap(current->choices, generatedChoices_);
   callStack_ = std::move(next->callStack);
-  outputStream_ = std::move(next->outputStream);
+  outputStream_.Assign(std::move(next->outputStream));
   generatedChoices_ = std::move(next->choices);
   next->callStack = CallStack();
   next->outputStream.clear();
   next->choices.clear();
   flowName_ = name;
-  beginStringCount_ = 0;
-  for (const Value& v : outputStream_)
-    if (v.type() == ValueType::BeginString) ++beginStringCount_;
-  OutputStreamDirty();
 }
 
 void StoryState::RemoveFlow(const std::string& name) {
@@ -608,13 +468,13 @@ std::string StoryState::ToJson() const {
   out.reserve(1024);
   out += "{\"flows\":{";
   if (flows_.empty()) {
-    WriteFlow(out, flowName_, callStack_, outputStream_, generatedChoices_);
+    WriteFlow(out, flowName_, callStack_, outputStream_.items(), generatedChoices_);
   } else {
     for (size_t i = 0; i < flows_.size(); ++i) {
       if (i) out += ',';
       const Flow& f = flows_[i];
       if (f.name == flowName_)
-        WriteFlow(out, flowName_, callStack_, outputStream_, generatedChoices_);
+        WriteFlow(out, flowName_, callStack_, outputStream_.items(), generatedChoices_);
       else
         WriteFlow(out, f.name, f.callStack, f.outputStream, f.choices);
     }
@@ -813,9 +673,7 @@ void StoryState::ReadFlow(const JsonValue& flow, const JsonValue* callstack) {
 
   if (const JsonValue* output = flow.Find("outputStream"))
     for (const JsonValue& o : output->elements()) {
-      Value v = ReadValue(o);
-      if (v.type() == ValueType::BeginString) ++beginStringCount_;
-      outputStream_.push_back(std::move(v));
+      outputStream_.PushBack(ReadValue(o));
     }
   const JsonValue* choiceThreads = flow.Find("choiceThreads");
   if (const JsonValue* choices = flow.Find("currentChoices")) {
@@ -893,12 +751,10 @@ void StoryState::LoadJsonObj(const JsonValue& dict) {
       s.ReadFlow(flow, flow.Find("callstack"));
       Flow& f = s.flows_.back();
       f.callStack = std::move(s.callStack_);
-      f.outputStream = std::move(s.outputStream_);
+      f.outputStream = s.outputStream_.Release();
       f.choices = std::move(s.generatedChoices_);
       s.callStack_ = CallStack();
-      s.outputStream_.clear();
       s.generatedChoices_.clear();
-      s.beginStringCount_ = 0;
     }
     s.ReadFlow(*current, current->Find("callstack"));
   } else {

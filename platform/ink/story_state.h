@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/ink/ink_value.h"
+#include "platform/ink/output_stream.h"
 #include "platform/ink/simple_json.h"
 #include "platform/ink/story_content.h"
 
@@ -116,6 +117,9 @@ class StoryState {
 
   const std::string& currentText() const;
   const std::vector<std::string>& currentTags() const;
+  // The work of the output stream since this state was made (values it looked at): a
+  // line costs in proportion to its length, however long it grows.
+  uint64_t outputStreamWork() const { return outputStream_.work(); }
 
   static constexpr const char* kDefaultFlowName = "DEFAULT_FLOW";
   const std::string& currentFlowName() const { return flowName_; }
@@ -134,10 +138,9 @@ class StoryState {
   void TrimWhitespaceFromFunctionEnd();
   bool outputStreamEndsInNewline() const;
   bool outputStreamContainsContent() const;
-  bool inStringEvaluation() const { return beginStringCount_ > 0; }
+  bool inStringEvaluation() const { return outputStream_.BeginStringCount() > 0; }
   void PopFromOutputStream(size_t n);
   void ResetOutput();
-  void OutputStreamDirty() { textDirty_ = tagsDirty_ = true; }
 
   CallStack& callStack() { return callStack_; }
   const CallStack& callStack() const { return callStack_; }
@@ -184,8 +187,7 @@ class StoryState {
 
   Story* story_;
   CallStack callStack_;
-  std::vector<Value> outputStream_;
-  int beginStringCount_ = 0;
+  OutputStream outputStream_;
   std::vector<std::shared_ptr<const ChoiceRecord>> generatedChoices_;
   std::string flowName_ = kDefaultFlowName;
   // Every flow in the order made, the current one holding only its name (its parts are
@@ -201,21 +203,20 @@ class StoryState {
   Pointer divertedPointer_;
   std::vector<int> visitCounts_;
   std::vector<int> turnIndices_;
+  // While a lookahead runs, the entries of the two tables it changed, with their values
+  // before, so that they can be put back.
+  struct CountChange {
+    bool turn;
+    int index;
+    int before;
+  };
+  std::vector<CountChange> countsUndo_;
   int currentTurnIndex_ = -1;
   int64_t storySeed_ = 0;
   int64_t previousRandom_ = 0;
   bool didSafeExit_ = false;
   std::vector<std::string> errors_;
   std::vector<std::string> warnings_;
-
-  mutable bool textDirty_ = true;
-  mutable bool tagsDirty_ = true;
-  mutable std::string currentText_;
-  mutable std::string rawTextScratch_;
-  mutable std::vector<std::string> currentTags_;
 };
-
-// Collapses runs of spaces and tabs to one space and drops them at line starts and ends.
-std::string CleanOutputWhitespace(std::string_view s);
 
 }  // namespace platform::ink

@@ -608,3 +608,59 @@ TEST(StoryLoad, PathsReachDeeplyNestedContent) {
 
 }  // namespace
 }  // namespace platform::ink
+
+namespace platform::ink {
+namespace {
+
+// A knot that diverts to itself `n` times through a counter, running `body` each time,
+// all within one line; `before` comes first.
+std::string LoopStory(int n, const std::string& body, const std::string& before = "") {
+  return R"({"inkVersion":21,"root":[[)" + before +
+         R"({"->":"loop"},null],"done",{"loop":["ev",{"VAR?":"n"},1,"+","/ev",{"VAR=":"n","re":true},)" + body +
+         R"("ev",{"VAR?":"n"},)" + std::to_string(n) +
+         R"(,"<","/ev",{"->":"loop","c":true},"\n","end",null],"global decl":["ev",0,{"VAR=":"n"},"/ev","end",null]}],"listDefs":{}})";
+}
+
+std::string Repeated(const std::string& s, int n, const std::string& separator = "") {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += (i ? separator : "") + s;
+  return out;
+}
+
+TEST(StoryText, ALongLineCostsInProportionToItsLength) {
+  // Every push used to scan the line back to its start, and every lookahead over a line
+  // ending in a newline copied the line and rebuilt its text: a line of n pushes cost n
+  // squared. The work on the output stream must now grow with n, whatever builds the line.
+  struct Case {
+    const char* name;
+    std::string body, before;
+    std::string (*text)(int n);
+  } cases[] = {
+      {"words", R"("^word ",)", "", [](int n) { return Repeated("word", n, " ") + "\n"; }},
+      {"words glued on", R"("^word","<>",)", "", [](int n) { return Repeated("word", n); }},
+      {"lines glued back", R"("^word","\n","<>",)", "", [](int n) { return Repeated("word", n); }},
+      {"spaces after a line", R"("^ ",)", R"("^first","\n",)", [](int) { return std::string("first\n"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    uint64_t work[2] = {};
+    const int sizes[2] = {1000, 10000};
+    for (int k = 0; k < 2; ++k) {
+      Story story(LoopStory(sizes[k], c.body, c.before));
+      std::vector<std::string> errors;
+      story.onError = [&](const std::string& m, ErrorType) { errors.push_back(m); };
+      uint64_t before = story.state().outputStreamWork();
+      std::string text;
+      while (story.canContinue()) text += story.Continue();
+      work[k] = story.state().outputStreamWork() - before;
+      EXPECT_TRUE(errors.empty()) << errors[0];
+      EXPECT_EQ(text, c.text(sizes[k]));
+    }
+    // Ten times the line, ten times the work (a quadratic cost would be a hundred times).
+    EXPECT_LT(work[1], 12 * work[0]) << work[0] << " then " << work[1];
+    EXPECT_LT(work[1], 20u * sizes[1]);
+  }
+}
+
+}  // namespace
+}  // namespace platform::ink
