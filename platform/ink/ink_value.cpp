@@ -437,7 +437,7 @@ bool FindNativeOp(std::string_view name, NativeOp& op, int& arity) {
 
 const char* NativeOpName(NativeOp op) { return kOps[static_cast<int>(op)].name; }
 
-Value CallNative(NativeOp op, const Value* args, int count, const ListDefinitions& defs) {
+Value CallNative(NativeOp op, const Value* args, int count, const ListDefinitions& defs, size_t maxStringLength) {
   bool hasList = false;
   for (int i = 0; i < count; ++i) {
     if (args[i].type() == ValueType::Void || args[i].IsNull())
@@ -493,7 +493,12 @@ Value CallNative(NativeOp op, const Value* args, int count, const ListDefinition
     const std::string& x = a.AsString();
     const std::string& y = b.AsString();
     switch (op) {
-      case NativeOp::Add: return Value::String(x + y);
+      case NativeOp::Add:
+        if (x.size() + y.size() > maxStringLength)
+          Fail("String too long: joining strings of " + std::to_string(x.size()) + " and " +
+               std::to_string(y.size()) + " bytes would pass the limit of " + std::to_string(maxStringLength) +
+               " bytes");
+        return Value::String(x + y);
       case NativeOp::Equal: return Value::Bool(x == y);
       case NativeOp::NotEqual: return Value::Bool(x != y);
       case NativeOp::Has: return Value::Bool(x.find(y) != std::string::npos);

@@ -13,6 +13,9 @@
 
 namespace platform::ink {
 
+// The longest string a story may build, in bytes, unless the story says otherwise.
+inline constexpr size_t kMaxStringLength = size_t{64} * 1024 * 1024;
+
 // Thrown for runtime errors inside the story and for misuse of the API.
 class StoryException : public std::runtime_error {
  public:
@@ -142,7 +145,9 @@ enum class NativeOp : uint8_t {
 // Looks up a native function by its name in compiled JSON ("+", "MIN", "L^", ...).
 bool FindNativeOp(std::string_view name, NativeOp& op, int& arity);
 const char* NativeOpName(NativeOp op);
-// Runs a native function on its operands (left first); throws StoryException on errors.
-Value CallNative(NativeOp op, const Value* args, int count, const ListDefinitions& defs);
+// Runs a native function on its operands (left first); throws StoryException on errors,
+// among them a joined string longer than `maxStringLength` bytes.
+Value CallNative(NativeOp op, const Value* args, int count, const ListDefinitions& defs,
+                 size_t maxStringLength = kMaxStringLength);
 
 }  // namespace platform::ink

@@ -773,7 +773,7 @@ bool Story::PerformLogicAndFlowControl(Obj* obj) {
       if (static_cast<int>(s.evaluationStack_.size()) < n->arity)
         Error("trying to pop too many objects from the evaluation stack");
       size_t base = s.evaluationStack_.size() - static_cast<size_t>(n->arity);
-      Value result = CallNative(n->op, s.evaluationStack_.data() + base, n->arity, listDefs_);
+      Value result = CallNative(n->op, s.evaluationStack_.data() + base, n->arity, listDefs_, maxStringLength);
       s.evaluationStack_.resize(base);
       s.PushEvaluationStack(std::move(result));
       return true;

@@ -90,6 +90,9 @@ class Story {
   // A Continue that takes more steps than this without finishing a line stops with an
   // error instead of looping for ever.
   int64_t maxStepsPerContinue = 10'000'000;
+  // A string longer than this (in bytes), or a line whose text would be, is an error: a
+  // story that keeps doubling a string stops instead of exhausting memory.
+  size_t maxStringLength = kMaxStringLength;
 
   ErrorHandler onError;
 

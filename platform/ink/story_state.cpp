@@ -80,6 +80,9 @@ void StoryState::PushToOutputStreamIndividual(const Value& v) {
   if (v.type() == ValueType::Glue) {
     TrimNewlinesFromOutputStream();
   } else if (v.type() == ValueType::String) {
+    if (outputStream_.StringBytes() + v.AsString().size() > story_->maxStringLength)
+      throw StoryException("The line is too long: its text would pass the limit of " +
+                           std::to_string(story_->maxStringLength) + " bytes");
     int functionTrimIndex = -1;
     const CallStackElement& el = callStack_.currentElement();
     if (el.type == PushPopType::Function) functionTrimIndex = el.functionStartInOutputStream;

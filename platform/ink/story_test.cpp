@@ -662,5 +662,45 @@ TEST(StoryText, ALongLineCostsInProportionToItsLength) {
   }
 }
 
+TEST(StoryErrors, StringsStopGrowingAtTheLimit) {
+  // A string that doubles for ever, and a line that prints a doubling string for ever:
+  // both stop with an error (or a throw without a handler) instead of exhausting memory.
+  const std::string doubling = R"("ev",{"VAR?":"s"},{"VAR?":"s"},"+","/ev",{"VAR=":"s","re":true},)";
+  const std::string printing = R"("ev",{"VAR?":"s"},"out","/ev",)";
+  auto story = [](const std::string& body) {
+    return R"({"inkVersion":21,"root":[[{"->":"loop"},null],"done",{"loop":[)" + body +
+           R"({"->":"loop"},null],"global decl":["ev","str","^ab","/str",{"VAR=":"s"},"/ev","end",null]}],"listDefs":{}})";
+  };
+  struct Case {
+    std::string json;
+    const char* message;
+  } cases[] = {
+      {story(doubling), "String too long"},
+      {story(printing + doubling), "The line is too long"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    Story withHandler(c.json);
+    EXPECT_EQ(withHandler.maxStringLength, size_t{64} << 20);
+    // A smaller limit keeps the test quick; the default is reached the same way.
+    withHandler.maxStringLength = 1 << 20;
+    std::vector<std::string> errors;
+    withHandler.onError = [&](const std::string& m, ErrorType) { errors.push_back(m); };
+    withHandler.Continue();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(c.message), std::string::npos) << errors[0];
+    EXPECT_FALSE(withHandler.canContinue());
+    EXPECT_LE(withHandler.GetVariable("s").AsString().size(), withHandler.maxStringLength);
+
+    Story withoutHandler(c.json);
+    withoutHandler.maxStringLength = 1 << 20;
+    EXPECT_THROW_WITH(withoutHandler.Continue(), c.message);
+  }
+  // The default limit, on the string alone.
+  Story atDefault(cases[0].json);
+  std::string message = ThrownMessage([&] { atDefault.Continue(); });
+  EXPECT_NE(message.find("String too long: joining strings of 67108864 and 67108864 bytes"), std::string::npos) << message;
+}
+
 }  // namespace
 }  // namespace platform::ink
