@@ -7,13 +7,41 @@
 
 namespace platform::ink {
 
+namespace {
+
+// Below this many entries a scan is as quick as a hashed lookup.
+constexpr size_t kScanLimit = 16;
+
+uint64_t ItemKey(const ListItem& it) {
+  return (static_cast<uint64_t>(static_cast<uint32_t>(it.def)) << 32) | static_cast<uint32_t>(it.item);
+}
+
+}  // namespace
+
+void ListDefinition::BuildIndex() {
+  index = {};
+  if (items.size() <= kScanLimit) return;
+  for (size_t i = 0; i < items.size(); ++i) {
+    index.byValue.emplace(items[i].second, static_cast<int>(i));
+    index.byName.emplace(items[i].first, static_cast<int>(i));
+  }
+}
+
 int ListDefinition::IndexOfValue(int value) const {
+  if (!index.byValue.empty()) {
+    auto it = index.byValue.find(value);
+    return it == index.byValue.end() ? -1 : it->second;
+  }
   for (size_t i = 0; i < items.size(); ++i)
     if (items[i].second == value) return static_cast<int>(i);
   return -1;
 }
 
 int ListDefinition::IndexOfName(std::string_view item) const {
+  if (!index.byName.empty()) {
+    auto it = index.byName.find(item);
+    return it == index.byName.end() ? -1 : it->second;
+  }
   for (size_t i = 0; i < items.size(); ++i)
     if (items[i].first == item) return static_cast<int>(i);
   return -1;
@@ -25,19 +53,33 @@ int ListDefinitions::Find(std::string_view name) const {
   return -1;
 }
 
-bool InkList::Contains(const ListItem& it) const {
-  for (const auto& i : items)
-    if (i == it) return true;
-  return false;
+int InkList::Find(const ListItem& it) const {
+  size_t from = 0;
+  if (lookup.indexed > 0 && lookup.indexed <= items.size()) {
+    auto found = lookup.positions.find(ItemKey(it));
+    if (found != lookup.positions.end()) return static_cast<int>(found->second);
+    from = lookup.indexed;
+  }
+  for (size_t i = from; i < items.size(); ++i)
+    if (items[i] == it) return static_cast<int>(i);
+  return -1;
 }
 
 void InkList::Add(const ListItem& it) {
-  for (auto& i : items)
-    if (i == it) {
-      i.value = it.value;
-      return;
-    }
+  int at = Find(it);
+  if (at >= 0)
+    items[static_cast<size_t>(at)].value = it.value;
+  else
+    Append(it);
+}
+
+void InkList::Append(const ListItem& it) {
   items.push_back(it);
+  if (items.size() <= kScanLimit) return;
+  if (lookup.indexed > items.size()) lookup = {};
+  // First positions win, as a scan from the front would find them.
+  for (; lookup.indexed < items.size(); ++lookup.indexed)
+    lookup.positions.emplace(ItemKey(items[lookup.indexed]), static_cast<uint32_t>(lookup.indexed));
 }
 
 std::vector<int> InkList::Origins() const {
@@ -313,13 +355,13 @@ Value ListBinary(NativeOp op, const InkList& a, const InkList& b) {
       InkList r = Fresh(a);
       r.emptyOrigins = a.Origins();
       for (const auto& i : a.items)
-        if (!b.Contains(i)) r.items.push_back(i);
+        if (!b.Contains(i)) r.Append(i);
       return Value::List(std::move(r));
     }
     case NativeOp::Intersect: {
       InkList r = Fresh(a);
       for (const auto& i : a.items)
-        if (b.Contains(i)) r.items.push_back(i);
+        if (b.Contains(i)) r.Append(i);
       return Value::List(std::move(r));
     }
     case NativeOp::Has:

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/ink/number_format.h"
@@ -26,8 +27,22 @@ class StoryException : public std::runtime_error {
 struct ListDefinition {
   std::string name;
   std::vector<std::pair<std::string, int>> items;  // in definition order
+  // The first item with a value or a name, -1 when there is none.
   int IndexOfValue(int value) const;
   int IndexOfName(std::string_view item) const;
+  // Hashed lookups for the two above, worth it for a long definition; built once `items`
+  // is complete (the loader does it), and empty for a short one.
+  void BuildIndex();
+
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  struct Index {
+    std::unordered_map<int, int> byValue;
+    std::unordered_map<std::string, int, NameHash, std::equal_to<>> byName;
+  };
+  Index index = {};
 };
 
 class ListDefinitions {
@@ -48,17 +63,31 @@ struct ListItem {
 // A list refers to its story's definitions: it must not outlive the story.
 struct InkList {
   const ListDefinitions* defs = nullptr;
+  // Items only ever join at the end: through Add, or Append for an item known to be new.
   std::vector<ListItem> items;
   std::vector<int> emptyOrigins;
 
-  bool Contains(const ListItem& it) const;
+  bool Contains(const ListItem& it) const { return Find(it) >= 0; }
+  // Adds the item, or updates the value of the one already there.
   void Add(const ListItem& it);
+  void Append(const ListItem& it);
+  // The position of the item, -1 when it is not in the list.
+  int Find(const ListItem& it) const;
   // Definitions this list draws from: those of its items, or the remembered ones when empty.
   std::vector<int> Origins() const;
   std::vector<ListItem> Ordered() const;  // by value, ties by definition name
   std::string ToString() const;           // "a, b" in ascending order
   const std::string& ItemName(const ListItem& it) const { return defs->defs[it.def].items[it.item].first; }
   const std::string& OriginName(const ListItem& it) const { return defs->defs[it.def].name; }
+
+  // Positions of the first `indexed` items by definition and item, kept once a list is
+  // long enough that a scan would cost more than hashing (LIST_ALL of a long list);
+  // items appended since are found by a scan of the rest.
+  struct Lookup {
+    std::unordered_map<uint64_t, uint32_t> positions;
+    size_t indexed = 0;
+  };
+  Lookup lookup = {};
 };
 
 enum class ValueType : uint8_t {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -140,6 +141,73 @@ TEST(InkNativeFunctions, ListOperations) {
   EXPECT_EQ(call(NativeOp::Or, list({}), Value::Int(1)), "true");
   EXPECT_THROW(call(NativeOp::Equal, c, Value::Int(1)), StoryException);
   // An emptied list still knows its definitions.
+}
+
+}  // namespace
+}  // namespace platform::ink
+
+namespace platform::ink {
+namespace {
+
+TEST(InkNativeFunctions, LongListsKeepTheirOrderAndFindEveryItem) {
+  // Past a handful of items lists and definitions find items through hashes; what they
+  // find, and the order they keep, must be what a scan from the front gives.
+  ListDefinitions defs;
+  ListDefinition big{"Big", {}};
+  for (int i = 0; i < 100; ++i) big.items.emplace_back("i" + std::to_string(i), i + 1);
+  big.items[61].second = 60;  // two items of value 60: the first is the one found
+  big.BuildIndex();
+  defs.defs.push_back(big);
+  const ListDefinition& def = defs.defs[0];
+  EXPECT_EQ(def.IndexOfValue(60), 59);
+  EXPECT_EQ(def.IndexOfValue(100), 99);
+  EXPECT_EQ(def.IndexOfValue(0), -1);
+  EXPECT_EQ(def.IndexOfName("i61"), 61);
+  EXPECT_EQ(def.IndexOfName("nope"), -1);
+
+  auto item = [&](int k, int value = -1) { return ListItem{0, k, value < 0 ? def.items[static_cast<size_t>(k)].second : value}; };
+  InkList l;
+  l.defs = &defs;
+  std::vector<int> order;
+  for (int i = 0; i < 60; ++i) {
+    order.push_back(i * 37 % 100);
+    l.Add(item(order.back()));
+  }
+  // Adding again updates the value in place; nothing moves, nothing is added.
+  l.Add(item(order[5], 999));
+  l.Add(item(order[40]));
+  ASSERT_EQ(l.items.size(), order.size());
+  for (size_t i = 0; i < order.size(); ++i) EXPECT_EQ(l.items[i].item, order[i]) << i;
+  EXPECT_EQ(l.items[5].value, 999);
+  for (int k = 0; k < 100; ++k)
+    EXPECT_EQ(l.Contains(item(k)), std::find(order.begin(), order.end(), k) != order.end()) << k;
+  // Items joining at the end by other means are still found, in a copy too.
+  l.items.push_back(item(1));
+  InkList copy = l;
+  EXPECT_TRUE(l.Contains(item(1)));
+  copy.Add(item(1, 5));
+  EXPECT_EQ(copy.items.size(), l.items.size());
+  EXPECT_EQ(copy.items.back().value, 5);
+
+  auto names = [&](const Value& v) {
+    std::vector<int> out;
+    for (const ListItem& i : v.AsList().items) out.push_back(i.item);
+    return out;
+  };
+  Value a = Value::List(l);
+  Value all = CallNative(NativeOp::All, &a, 1, defs);
+  ASSERT_EQ(all.AsList().items.size(), 100u);
+  for (int k = 0; k < 100; ++k) EXPECT_EQ(all.AsList().items[static_cast<size_t>(k)].item, k);
+  Value inverted = CallNative(NativeOp::Invert, &a, 1, defs);
+  EXPECT_EQ(inverted.AsList().items.size(), 100 - l.items.size());
+  Value pair[2] = {all, a};
+  std::vector<int> rest = names(CallNative(NativeOp::Subtract, pair, 2, defs));
+  EXPECT_EQ(rest, names(inverted));
+  pair[0] = a;
+  pair[1] = all;
+  EXPECT_EQ(names(CallNative(NativeOp::Intersect, pair, 2, defs)), names(a));
+  pair[1] = Value::List(copy);
+  EXPECT_TRUE(CallNative(NativeOp::Equal, pair, 2, defs).AsBool());
 }
 
 }  // namespace

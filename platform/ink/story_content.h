@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/ink/ink_value.h"
@@ -53,11 +54,28 @@ struct Container final : Obj {
   bool visitsCounted() const { return flags & 1; }
   bool turnsCounted() const { return flags & 2; }
   bool countAtStartOnly() const { return flags & 4; }
+  // The first entry of a name, as a scan from the front finds it.
   Container* Named(std::string_view n) const {
+    if (namedIndex) {
+      auto it = namedIndex->find(n);
+      return it == namedIndex->end() ? nullptr : named[it->second].second;
+    }
     for (const auto& [k, c] : named)
       if (k == n) return c;
     return nullptr;
   }
+  // Builds the hashed lookup of `named` once it is complete, for a container with more
+  // names than a scan handles quickly; `named` must not change afterwards.
+  void IndexNames() {
+    namedIndex.reset();
+    if (named.size() <= kScanLimit) return;
+    namedIndex = std::make_unique<std::unordered_map<std::string_view, size_t>>();
+    for (size_t i = 0; i < named.size(); ++i) namedIndex->emplace(named[i].first, i);
+  }
+
+  static constexpr size_t kScanLimit = 16;
+  // Positions in `named` by name (views of the names there).
+  std::unique_ptr<std::unordered_map<std::string_view, size_t>> namedIndex;
 };
 
 struct ValueObj final : Obj {

@@ -2,6 +2,8 @@
 #include <charconv>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/ink/story.h"
 
@@ -195,6 +197,7 @@ void Story::Load(const JsonView& json) {
   }
 
   for (size_t d = 0; d < listDefs_.defs.size(); ++d) {
+    listDefs_.defs[d].BuildIndex();
     const ListDefinition& def = listDefs_.defs[d];
     for (size_t k = 0; k < def.items.size(); ++k) {
       ListItem item{static_cast<int>(d), static_cast<int>(k), def.items[k].second};
@@ -234,7 +237,16 @@ Container* Story::ReadContainer(const JsonView& json, JsonView::Node node, int d
     JsonView::Node last = json.Element(node, n - 1);
     JsonKind k = json.Kind(last);
     if (k == JsonKind::Object) {
-      for (size_t i = 0, m = json.Count(last); i < m; ++i) {
+      // A named-only child replaces every entry of its name. With many names (a story's
+      // knots) the entries are found through a hash of their positions instead of a scan.
+      size_t m = json.Count(last);
+      bool hashed = c->named.size() + m > Container::kScanLimit;
+      std::unordered_map<std::string, size_t> first;
+      std::unordered_multimap<std::string, size_t> more;  // inline children sharing a name
+      if (hashed)
+        for (size_t p = 0; p < c->named.size(); ++p)
+          if (!first.emplace(c->named[p].first, p).second) more.emplace(c->named[p].first, p);
+      for (size_t i = 0; i < m; ++i) {
         std::string key(json.Key(last, i, scratch));
         JsonView::Node val = json.Member(last, i);
         if (key == "#f") {
@@ -250,11 +262,22 @@ Container* Story::ReadContainer(const JsonView& json, JsonView::Node node, int d
           child->index = -1;
           child->name = key;
           bool replaced = false;
-          for (auto& entry : c->named)
-            if (entry.first == key) {
-              entry.second = child;
+          if (hashed) {
+            auto found = first.find(key);
+            if (found != first.end()) {
+              c->named[found->second].second = child;
+              for (auto [it, end] = more.equal_range(key); it != end; ++it) c->named[it->second].second = child;
               replaced = true;
+            } else {
+              first.emplace(key, c->named.size());
             }
+          } else {
+            for (auto& entry : c->named)
+              if (entry.first == key) {
+                entry.second = child;
+                replaced = true;
+              }
+          }
           if (!replaced) c->named.emplace_back(key, child);
         }
       }
@@ -262,6 +285,7 @@ Container* Story::ReadContainer(const JsonView& json, JsonView::Node node, int d
       Bad("a container does not end with null or an object");
     }
   }
+  c->IndexNames();
   return c;
 }
 

@@ -287,10 +287,9 @@ bool SameValue(const Value& a, const Value& b) {
     case ValueType::VariablePointer: return a.AsString() == b.AsString() && a.contextIndex() == b.contextIndex();
     case ValueType::List: {
       const auto& x = a.AsList().items;
-      const auto& y = b.AsList().items;
-      if (x.size() != y.size()) return false;
+      if (x.size() != b.AsList().items.size()) return false;
       for (const auto& i : x)
-        if (std::find(y.begin(), y.end(), i) == y.end()) return false;
+        if (!b.AsList().Contains(i)) return false;
       return true;
     }
     default: return true;

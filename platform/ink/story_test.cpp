@@ -704,3 +704,47 @@ TEST(StoryErrors, StringsStopGrowingAtTheLimit) {
 
 }  // namespace
 }  // namespace platform::ink
+
+namespace platform::ink {
+namespace {
+
+// Root content tunnels through every knot in file order and then to "dup"; "k3" is defined
+// twice (the second wins) and "dup" both as an inline-named child and as a knot (the knot
+// wins).
+std::string KnotsStory(int n) {
+  auto knot = [](const std::string& text, const std::string& meta) {
+    return "[\"^" + text + R"(","\n","ev","void","/ev","->->",)" + meta + "]";
+  };
+  std::string main, knots;
+  for (int i = 0; i < n; ++i) {
+    std::string name = "k" + std::to_string(i);
+    main += R"({"->t->":")" + name + "\"},";
+    knots += "\"" + name + "\":" + knot(name, R"({"#f":1})") + ",";
+    if (i == 3) knots += R"("k3":)" + knot("k3 again", R"({"#f":1})") + ",";
+  }
+  main += R"({"->t->":"dup"},)";
+  knots += R"("dup":)" + knot("named dup", R"({"#f":1})");
+  return R"({"inkVersion":21,"root":[[)" + main + R"("end",null],)" + knot("inline dup", R"({"#n":"dup","#f":1})") +
+         R"(,"done",{)" + knots + R"(}],"listDefs":{}})";
+}
+
+TEST(StoryLoad, ManyKnotsResolveAsAFewDo) {
+  // A handful of names is searched in order, many through a hash: duplicates must be
+  // replaced alike and the knots kept in the same order (which the save's visit counts
+  // show: the loader's walk meets the named knots last first).
+  for (int n : {5, 40, 2000}) {
+    SCOPED_TRACE(n);
+    Story story(KnotsStory(n));
+    std::string text, expectedText, expectedCounts;
+    while (story.canContinue()) text += story.Continue();
+    for (int i = 0; i < n; ++i) expectedText += (i == 3 ? "k3 again" : "k" + std::to_string(i)) + "\n";
+    expectedText += "named dup\n";
+    EXPECT_EQ(text, expectedText);
+    for (int i = n; i-- > 0;) expectedCounts += "\"k" + std::to_string(i) + "\":1,";
+    expectedCounts = R"("visitCounts":{)" + expectedCounts + R"("dup":1})";
+    EXPECT_NE(story.state().ToJson().find(expectedCounts), std::string::npos) << story.state().ToJson().substr(0, 400);
+  }
+}
+
+}  // namespace
+}  // namespace platform::ink
