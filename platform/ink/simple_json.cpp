@@ -1,5 +1,6 @@
 #include "platform/ink/simple_json.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -51,6 +52,44 @@ const JsonValue* JsonValue::Find(std::string_view key) const {
 }
 
 namespace {
+
+// Whether a number literal that a double cannot hold is too large for it (an infinity, as
+// the reference reads it) rather than too small (zero): the decimal exponent of its first
+// significant digit, shifted by its own exponent, tells which.
+bool BeyondLargestDouble(std::string_view literal) {
+  size_t i = 0;
+  auto digit = [&] { return i < literal.size() && literal[i] >= '0' && literal[i] <= '9'; };
+  if (i < literal.size() && literal[i] == '-') ++i;
+  bool significant = false;
+  int64_t magnitude = 0;
+  for (; digit(); ++i)
+    if (significant)
+      ++magnitude;
+    else if (literal[i] != '0')
+      significant = true;
+  if (i < literal.size() && literal[i] == '.') {
+    ++i;
+    int64_t zeros = 0;
+    for (; digit(); ++i)
+      if (!significant) {
+        if (literal[i] == '0') {
+          ++zeros;
+        } else {
+          significant = true;
+          magnitude = -(zeros + 1);
+        }
+      }
+  }
+  int64_t exponent = 0;
+  if (i < literal.size() && (literal[i] == 'e' || literal[i] == 'E')) {
+    ++i;
+    bool negative = i < literal.size() && literal[i] == '-';
+    if (i < literal.size() && (literal[i] == '-' || literal[i] == '+')) ++i;
+    for (; digit(); ++i) exponent = std::min<int64_t>(exponent * 10 + (literal[i] - '0'), 1'000'000'000'000);
+    if (negative) exponent = -exponent;
+  }
+  return significant && magnitude + exponent > 0;
+}
 
 class Parser {
  public:
@@ -289,11 +328,9 @@ class Parser {
     double d = 0;
     auto r = std::from_chars(b, e, d);
     if (r.ec == std::errc::result_out_of_range) {
-      // Out-of-range literals stand for infinities (or vanish to zero).
+      // Out-of-range literals stand for infinities, or vanish to zero.
       bool neg = *b == '-';
-      size_t ep = std::string_view(b, static_cast<size_t>(e - b)).find_first_of("eE");
-      bool bigExp = ep != std::string_view::npos && b[ep + 1] != '-';
-      d = bigExp ? (neg ? -HUGE_VAL : HUGE_VAL) : 0.0;
+      d = BeyondLargestDouble(std::string_view(b, static_cast<size_t>(e - b))) ? (neg ? -HUGE_VAL : HUGE_VAL) : 0.0;
     } else if (r.ec != std::errc()) {
       Fail("bad number");
     }

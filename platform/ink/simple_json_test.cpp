@@ -10,15 +10,25 @@ namespace {
 
 TEST(SimpleJson, NumbersKeepTheTypeTheirSpellingGives) {
   struct Case {
-    const char* text;
+    std::string text;
     JsonKind kind;
     double value;
   };
+  const std::string nines(309, '9');
+  const std::string zeros(400, '0');
   const Case cases[] = {
       {"7", JsonKind::Int, 7},          {"-12", JsonKind::Int, -12},       {"7.0", JsonKind::Float, 7},
       {"2.5e3", JsonKind::Float, 2500}, {"1E-2", JsonKind::Float, 0.01},   {"0", JsonKind::Int, 0},
       {"-0.5", JsonKind::Float, -0.5},  {"1e+999", JsonKind::Float, HUGE_VAL},
       {"123456789012345678901234", JsonKind::Float, 1.2345678901234568e23},
+      // Beyond the range of a double, whichever way it is written: too large is an
+      // infinity, too small is zero.
+      {nines, JsonKind::Float, HUGE_VAL},
+      {"-" + nines, JsonKind::Float, -HUGE_VAL},
+      {nines + ".5", JsonKind::Float, HUGE_VAL},
+      {"1" + zeros + "e-5", JsonKind::Float, HUGE_VAL},
+      {"0." + zeros + "1e50", JsonKind::Float, 0},
+      {"1e-400", JsonKind::Float, 0},
   };
   for (const auto& c : cases) {
     JsonValue v = SimpleJson::Parse(c.text);

@@ -3,8 +3,9 @@
 // story in the older formats 18 to 20 (tag objects instead of tag markup, 1/0 instead
 // of booleans, no FLOOR), one with read-count targets and a variable that do not exist
 // (warnings),
-// and files the loader must refuse. Run it again only when formats.ink changes; the
-// results are committed as story sources.
+// files the loader must refuse, and a story with whole-number literals beyond the range
+// of a double (huge_literals). Run it again only when formats.ink or the source below
+// changes; the results are committed as story sources.
 'use strict';
 
 const fs = require('fs');
@@ -13,10 +14,13 @@ const path = require('path');
 const { execFileSync } = require('child_process');
 
 const stories = path.resolve(__dirname, '..', '..', 'tests', 'ink', 'stories');
-const tmp = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'ink-')), 'formats.json');
-execFileSync(process.execPath, [path.join(__dirname, 'oracle.js'), 'compile',
-  path.join(stories, 'formats.ink'), tmp], { stdio: 'inherit' });
-const base = JSON.parse(fs.readFileSync(tmp, 'utf8'));
+const tmpDir = fs.mkdtempSync(path.join(os.tmpdir(), 'ink-'));
+function compile(source) {
+  const out = path.join(tmpDir, path.basename(source, '.ink') + '.json');
+  execFileSync(process.execPath, [path.join(__dirname, 'oracle.js'), 'compile', source, out], { stdio: 'inherit' });
+  return fs.readFileSync(out, 'utf8');
+}
+const base = JSON.parse(compile(path.join(stories, 'formats.ink')));
 
 function mapArrays(value, f) {
   if (Array.isArray(value)) return f(value.map((v) => mapArrays(v, f)));
@@ -68,3 +72,19 @@ write('not_a_story', noVersion);
 const noRoot = clone(base);
 delete noRoot.root;
 write('no_root', noRoot);
+
+// No compiler writes a whole number beyond the range of a double, but a reader meets one
+// in hand-made JSON: the reference reads "9" repeated 309 times as Infinity. The story is
+// compiled with stand-in numbers, which are then spelled out that long.
+const hugeSource = path.join(tmpDir, 'huge_literals.ink');
+fs.writeFileSync(hugeSource, [
+  'VAR huge = 271828182',
+  'Read as {huge} and {-huge}; written negative {-314159265}.',
+  '{huge > 1000: larger|smaller} than a thousand, {huge == huge: equal to itself|unequal}.',
+  'Plus one {huge + 1}, halved {huge / 2}, floored {FLOOR(huge)}.',
+  '-> END',
+  '',
+].join('\n'));
+const nines = '9'.repeat(309);
+const huge = compile(hugeSource).trim().split('271828182').join(nines).split('-314159265').join('-' + nines);
+fs.writeFileSync(path.join(stories, 'huge_literals.json'), huge + '\n');

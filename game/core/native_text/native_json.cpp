@@ -134,7 +134,9 @@ class Parser {
     if (!NativeArrayStringExtensions::TryParseDouble(
             std::u16string_view(text_ + start, static_cast<size_t>(r_.readIndex - start)), value))
       throw JsonException("Failed to parse number value");
-    return JsonObject(isDouble ? JsonObjectType::DOUBLE : JsonObjectType::INT, value);
+    // A whole number beyond the range of a double sums to an infinity, which is no integer:
+    // it is read as a double, as the reference ink runtime reads such a literal.
+    return JsonObject(isDouble || !std::isfinite(value) ? JsonObjectType::DOUBLE : JsonObjectType::INT, value);
   }
 
   [[noreturn]] void Unhandled() {
