@@ -221,3 +221,100 @@ void BM_InkComparison(benchmark::State& state) {
 BENCHMARK(BM_InkComparison)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Work that must grow in proportion to its size: one long line, many knots, a long list.
+// Each story is generated here; the per-unit counters should stay flat as the size grows.
+namespace {
+
+// One line built by a knot that diverts to itself through a counter, printing a word each
+// time: 13 steps a word. With `gluedBack` each word ends its line and the next glues it
+// back (15 steps a word), which runs the line-completion lookahead at every word.
+std::string LongLineStory(int words, bool gluedBack) {
+  std::string body = gluedBack ? R"("^word","\n","<>",)" : R"("^word ",)";
+  return R"({"inkVersion":21,"root":[[{"->":"loop"},null],"done",{"loop":["ev",{"VAR?":"n"},1,"+","/ev",)"
+         R"({"VAR=":"n","re":true},)" +
+         body + R"("ev",{"VAR?":"n"},)" + std::to_string(words) +
+         R"(,"<","/ev",{"->":"loop","c":true},"\n","end",null],"global decl":["ev",0,{"VAR=":"n"},"/ev","end",null]}],"listDefs":{}})";
+}
+
+void BM_InkLongLine(benchmark::State& state) {
+  const int64_t steps = state.range(0);
+  const bool gluedBack = state.range(1) != 0;
+  const int stepsPerWord = gluedBack ? 15 : 13;
+  const std::string json = LongLineStory(static_cast<int>(steps / stepsPerWord), gluedBack);
+  size_t length = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Story story(json);
+    story.onError = [](const std::string& m, ErrorType) { throw std::runtime_error("story error: " + m); };
+    state.ResumeTiming();
+    length = story.Continue().size();  // the whole line is one Continue
+  }
+  state.counters["line_bytes"] = static_cast<double>(length);
+  state.counters["time_per_step"] = benchmark::Counter(static_cast<double>(steps),
+                                                       benchmark::Counter::kIsIterationInvariantRate |
+                                                           benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_InkLongLine)
+    ->ArgNames({"steps", "glued_back"})
+    ->ArgsProduct({{10'000, 100'000, 1'000'000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
+// Knots k0 ... k(n-1), each printing a line and diverting to the next.
+std::string ManyKnotsStory(int knots) {
+  std::string json = R"({"inkVersion":21,"root":[[{"->":"k0"},null],"done",{)";
+  for (int i = 0; i < knots; ++i) {
+    std::string next = i + 1 < knots ? R"({"->":"k)" + std::to_string(i + 1) + "\"}" : R"("end")";
+    json += (i ? ",\"k" : "\"k") + std::to_string(i) + R"(":["^line","\n",)" + next + R"(,{"#f":1}])";
+  }
+  return json + R"(}],"listDefs":{}})";
+}
+
+void BM_InkLoadManyKnots(benchmark::State& state) {
+  const std::string json = ManyKnotsStory(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    Story story(json);
+    benchmark::DoNotOptimize(story.canContinue());
+  }
+  state.counters["time_per_knot"] = benchmark::Counter(
+      static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_InkLoadManyKnots)->ArgName("knots")->Arg(10'000)->Arg(100'000)->Arg(400'000)->Unit(benchmark::kMillisecond);
+
+// Playing once through every knot: each divert finds its knot by name among all of them.
+void BM_InkWalkManyKnots(benchmark::State& state) {
+  const std::string json = ManyKnotsStory(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    state.PauseTiming();
+    Story story(json);
+    state.ResumeTiming();
+    while (story.canContinue()) benchmark::DoNotOptimize(story.Continue());
+  }
+  state.counters["time_per_knot"] = benchmark::Counter(
+      static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_InkWalkManyKnots)->ArgName("knots")->Arg(10'000)->Arg(100'000)->Arg(400'000)->Unit(benchmark::kMillisecond);
+
+// LIST_ALL of a list drawn from a definition of n items, once a line. Every Continue
+// evaluates it twice: for its line and in the lookahead that finds the line's end.
+void BM_InkListAll(benchmark::State& state) {
+  const int items = static_cast<int>(state.range(0));
+  std::string defs;
+  for (int i = 0; i < items; ++i) defs += (i ? ",\"i" : "\"i") + std::to_string(i) + "\":" + std::to_string(i + 1);
+  const std::string json =
+      R"({"inkVersion":21,"root":[[{"->":"again"},null],"done",{"again":["ev",{"VAR?":"x"},"LIST_ALL","LIST_COUNT",)"
+      R"("out","/ev","\n",{"->":"again"},null],"global decl":["ev",{"list":{"Big.i0":1}},{"VAR=":"x"},"/ev","end",null]}],)"
+      R"("listDefs":{"Big":{)" +
+      defs + "}}}";
+  Story story(json);
+  story.onError = [](const std::string& m, ErrorType) { throw std::runtime_error("story error: " + m); };
+  std::string line;
+  for (auto _ : state) line = story.Continue();
+  if (line != std::to_string(items) + "\n") state.SkipWithError(("unexpected line: " + line).c_str());
+  state.counters["time_per_item"] = benchmark::Counter(2.0 * items, benchmark::Counter::kIsIterationInvariantRate |
+                                                                        benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_InkListAll)->ArgName("items")->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
