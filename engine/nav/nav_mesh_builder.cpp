@@ -226,6 +226,9 @@ std::optional<NavSource> MakeSource(const Collider* c, int area) {
   return s;
 }
 
+// Tile coordinates beyond this are far past where floats place geometry to a voxel.
+constexpr double kMaxTileIndex = 1e5;
+
 // The tiles a scene's geometry touches (with the border every tile is built with). A shape
 // over more tiles than the mesh can hold is left out.
 void ComputeTiles(SceneSources& scene, const AgentMesh& m, const std::vector<const Collider*>* owners) {
@@ -240,9 +243,11 @@ void ComputeTiles(SceneSources& scene, const AgentMesh& m, const std::vector<con
     const double x0 = std::floor((s.boundsMin.x - border) / tile), x1 = std::floor((s.boundsMax.x + border) / tile);
     const double z0 = std::floor((s.boundsMin.z - border) / tile), z1 = std::floor((s.boundsMax.z + border) / tile);
     const double count = (x1 - x0 + 1) * (z1 - z0 + 1);
-    if (!(count <= maxTiles) || std::fabs(x0) > 1e6 || std::fabs(x1) > 1e6 || std::fabs(z0) > 1e6 ||
-        std::fabs(z1) > 1e6) {
-      const std::string why = fmt::format("it spans {} tiles, more than the {} a mesh holds", count, maxTiles);
+    const bool far = !(std::max({std::fabs(x0), std::fabs(x1), std::fabs(z0), std::fabs(z1)}) <= kMaxTileIndex);
+    if (far || !(count <= maxTiles)) {
+      const std::string why =
+          far ? fmt::format("it lies more than {} tiles from the origin", kMaxTileIndex)
+              : fmt::format("it spans {} tiles, more than the {} a mesh holds", count, maxTiles);
       if (owners != nullptr)
         LeftOut((*owners)[i], why);
       else

@@ -273,8 +273,10 @@ TEST_F(NavBuilderTest, BadGeometryIsLeftOutAndLoggedTheRestBuilds) {
   const BadCase cases[] = {
       {"a box placed at no number", [nan] { Asleep<BoxCollider>()->transform()->SetPosition({nan, 0, 0}); },
        "BoxCollider on 'bad': its size or placement is not finite; it is left out of the navigation mesh"},
-      {"a box over more tiles than a mesh holds", [] { Asleep<BoxCollider>()->SetSize({1e7f, 1, 1e7f}); },
+      {"a box over more tiles than a mesh holds", [] { Asleep<BoxCollider>()->SetSize({1e5f, 1, 1e5f}); },
        "more than the 1024 a mesh holds"},
+      {"a box far beyond the tile grid", [] { Asleep<BoxCollider>()->transform()->SetPosition({1e9f, 0, 0}); },
+       "it lies more than 100000 tiles from the origin"},
       {"a mesh with a vertex at no number",
        [nan] {
          auto m = Square(1);
