@@ -11,7 +11,9 @@
 
 #include "engine/jobs/job_system.h"
 #include "engine/loop/time.h"
+#include "engine/nav/nav_mesh_agent.h"
 #include "engine/nav/nav_mesh_modifier.h"
+#include "engine/nav/nav_mesh_query.h"
 #include "engine/nav/nav_mesh_world.h"
 #include "engine/nav/nav_state.h"
 #include "engine/nav/nav_test_support.h"
@@ -358,10 +360,19 @@ TEST_F(NavBuilderTest, NewSettingsRebuildTheMeshes) {
   Build();
   const Vector3 nearWall{1.3f, 0.05f, 0};
   EXPECT_TRUE(OnMesh(nearWall, 0.2f));
+  GameObject* walker = MakeObject("walker");
+  walker->transform()->SetPosition({5, 0, 5});
+  auto* agent = walker->AddComponent<NavMeshAgent>();
+  ASSERT_TRUE(agent->isOnNavMesh());
+  NavMeshQuery query(NavMeshWorld::GetDefaultWorld(), Allocator::Persistent, 0);
+
   ASSERT_TRUE(NavigationSettings::Load("agentTypes:\n  - {id: 0, name: Wide, radius: 1.2}\n", "test.yaml"));
+  EXPECT_FALSE(agent->isOnNavMesh()) << "its mesh is being made again";
+  EXPECT_TRUE(query.MapLocation({5, 0, 5}, {1, 1, 1}, 0).polygon.IsNull()) << "a query of the old meshes";
   NavMeshBuilder::CompleteBuilds();
   EXPECT_FALSE(OnMesh(nearWall, 0.2f)) << "a wider agent keeps further from the wall";
   EXPECT_TRUE(OnMesh({5, 0.05f, 0}, 0.2f));
+  EXPECT_TRUE(agent->isOnNavMesh()) << "placed again on the new mesh";
 }
 
 class NavAuthoredTest : public SceneTestFixture {};

@@ -222,7 +222,7 @@ NavMeshLocation NavMeshQuery::MapLocation(Vector3 position, Vector3 extents, int
   float nearest[3];
   const dtPolyRef ref = nav_detail::FindNearestPoly(*t->mesh, *t->query, center, ext, filter, nearest);
   if (ref == 0) return {};
-  return NavMeshLocation{{nearest[0], nearest[1], nearest[2]}, {ref, agentTypeID}};
+  return NavMeshLocation{{ref, agentTypeID}, {nearest[0], nearest[1], nearest[2]}};
 }
 
 bool NavMeshQuery::IsValid(PolygonId polygon) const {

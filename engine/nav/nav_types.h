@@ -24,8 +24,8 @@ struct PolygonId {
 
 // A point on a polygon. The empty location has polygon 0 and position zero.
 struct NavMeshLocation {
-  Vector3 position;
   PolygonId polygon;
+  Vector3 position;
 };
 
 // The status of a query, bit for bit Detour's: one of Failure, Success or InProgress, with
