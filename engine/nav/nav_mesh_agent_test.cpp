@@ -203,6 +203,32 @@ TEST_F(NavAgentTest, DisablingClearsThePathAndEnablingPlacesItAfresh) {
   EXPECT_LT(Flat(a->transform()->position(), {-8, 0, 10}), 0.01f) << "with no destination it stays";
 }
 
+TEST_F(NavAgentTest, ResetPathAndWarpClearThePath) {
+  NavMeshAgent* a = Agent();
+  a->SetDestination(kGoal);
+  StepSeconds(1);
+  a->ResetPath();
+  EXPECT_FALSE(a->hasPath());
+  EXPECT_EQ(a->pathStatus(), NavMeshPathStatus::PathInvalid);
+  EXPECT_TRUE(std::isinf(a->remainingDistance()));
+  StepSeconds(1.5f);
+  EXPECT_LT(a->velocity().magnitude(), 0.01f) << "with no path it comes to a halt";
+
+  a->SetDestination(kGoal);
+  StepFrame();
+  ASSERT_TRUE(a->hasPath());
+  EXPECT_TRUE(a->Warp({-8, 1, 10}));
+  EXPECT_FALSE(a->hasPath());
+  EXPECT_LT(Flat(a->transform()->position(), {-8, 0, 10}), 1e-3f);
+  EXPECT_NEAR(a->transform()->position().y, 0.0f, 0.15f) << "on the mesh";
+  const Vector3 there = a->transform()->position();
+  EXPECT_FALSE(a->Warp({-8, 20, 10})) << "nothing of the mesh near";
+  EXPECT_EQ(a->transform()->position(), there);
+  EXPECT_TRUE(a->isOnNavMesh());
+  a->SetEnabled(false);
+  EXPECT_FALSE(a->Warp(kGoal));
+}
+
 TEST_F(NavAgentTest, StopBrakesKeepingThePathAndResumeWalksOn) {
   NavMeshAgent* a = Agent();
   a->SetDestination(kGoal);
