@@ -9,8 +9,8 @@
 // Rules an implementation must follow:
 // - Numbers keep their spelling's type: a number written without '.', 'e' or 'E' is Int,
 //   any other is Float (the ink format relies on "7.0" being a float).
-//   The one exception: a number without '.' or exponent beyond the range of a double is a
-//   Float, an infinity, as the reference runtime reads it.
+//   A number without '.' or exponent beyond the range of a double is a Float (an
+//   infinity), as the reference runtime reads it.
 // - Object members keep the order of the text (list definitions depend on it).
 // - Strings are UTF-8. A view may return a view into its own storage, or fill `scratch`
 //   and return a view of it; the result is only used until the next call.
