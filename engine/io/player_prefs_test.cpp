@@ -285,11 +285,15 @@ TEST_F(PlayerPrefsTest, AStoreThatIsNotARegularFileIsLeftAsItIs) {
     testing::MakeSpecial(c.kind, StoreFile());
     Reload();
     LogCapture capture;
-    EXPECT_TRUE(testing::FinishesWithoutWaiting([] { EXPECT_FALSE(PlayerPrefs::HasKey("a")); }, StoreFile()));
-    EXPECT_TRUE(capture.Contains(LogType::Error, "not a regular file"));
-    PlayerPrefs::SetInt("a", 1);
-    EXPECT_FALSE(PlayerPrefs::Save());
-    EXPECT_TRUE(capture.Contains(LogType::Error, "not saved"));
+    EXPECT_TRUE(testing::FinishesWithoutWaiting(
+        [&] {
+          EXPECT_FALSE(PlayerPrefs::HasKey("a"));
+          EXPECT_TRUE(capture.Contains(LogType::Error, "not a regular file"));
+          PlayerPrefs::SetInt("a", 1);
+          EXPECT_FALSE(PlayerPrefs::Save());
+          EXPECT_TRUE(capture.Contains(LogType::Error, "not saved"));
+        },
+        StoreFile()));
     EXPECT_TRUE(testing::StillSpecial(c.kind, StoreFile()));
     EXPECT_EQ(PlayerPrefs::GetInt("a"), 1);
   }

@@ -12,6 +12,7 @@
 #include <future>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace engine::testing {
 
@@ -62,21 +63,27 @@ inline bool StillSpecial(Special kind, const std::string& path) {
 }
 
 // Runs the call on a thread of its own and reports whether it finished within the time. A
-// call that waits for a writer of the FIFO at fifoPath is released by opening the FIFO for
-// writing, so that a failing test still ends.
-inline bool FinishesWithoutWaiting(const std::function<void()>& call, const std::string& fifoPath = {},
+// call that waits for a writer of one of the FIFOs at fifoPaths is released by opening them
+// for writing, so that a failing test still ends.
+inline bool FinishesWithoutWaiting(const std::function<void()>& call, std::vector<std::string> fifoPaths = {},
                                    std::chrono::seconds limit = std::chrono::seconds(10)) {
   std::packaged_task<void()> task(call);
   std::future<void> done = task.get_future();
   std::thread thread(std::move(task));
-  bool finished = done.wait_for(limit) == std::future_status::ready;
-  if (!finished && !fifoPath.empty()) {
-    int fd = ::open(fifoPath.c_str(), O_WRONLY | O_NONBLOCK);
-    if (fd >= 0) ::close(fd);
+  const bool finished = done.wait_for(limit) == std::future_status::ready;
+  while (done.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+    for (const std::string& path : fifoPaths) {
+      int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+      if (fd >= 0) ::close(fd);
+    }
   }
   thread.join();
   done.get();  // rethrows what the call threw
   return finished;
+}
+
+inline bool FinishesWithoutWaiting(const std::function<void()>& call, const std::string& fifoPath) {
+  return FinishesWithoutWaiting(call, std::vector<std::string>{fifoPath});
 }
 
 }  // namespace engine::testing

@@ -40,7 +40,7 @@ TEST_F(ContentFilesTest, WhatIsNotARegularFileIsRefusedWithoutWaitingAndTheRestL
           EXPECT_EQ(ContentLibrary::GetTemplate("Bird"), nullptr);
           EXPECT_TRUE(ContentLibrary::BuildList().empty());
         },
-        File("templates/Bird.yaml")));
+        {File("templates/Bird.yaml"), File("build.yaml")}));
     EXPECT_TRUE(LoggedError("templates/Bird.yaml: cannot be read"));
     EXPECT_TRUE(LoggedError(std::string("it is not a regular file (") + c.description));
     EXPECT_TRUE(LoggedError("build.yaml: cannot be read"));
