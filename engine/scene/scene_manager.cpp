@@ -8,6 +8,7 @@
 #include "engine/log/log.h"
 #include "engine/loop/stopwatch.h"
 #include "engine/loop/time.h"
+#include "engine/nav/nav_mesh_builder.h"
 #include "engine/object/game_object.h"
 #include "engine/object/transform.h"
 #include "engine/object/world.h"
@@ -106,6 +107,8 @@ void DestroyRootsOf(Scene* scene) {
 void FinishUnload(State& s, Scene* scene) {
   DestroyRootsOf(scene);
   scene->SetLoaded(false);
+  // Its geometry leaves the navigation meshes; the tiles it touched are built again.
+  NavMeshBuilder::OnSceneUnloaded(scene);
   std::erase(s.loaded, scene);
   if (s.active == scene) SetActive(s, s.loaded.empty() ? nullptr : s.loaded.front());
   try {
@@ -139,6 +142,8 @@ void Integrate(State& s, LoadRequest& r) {
   r.content = ParsedContent();
   if (r.mode == LoadSceneMode::Single || s.active == nullptr) SetActive(s, scene);
   if (r.mode == LoadSceneMode::Single) Time::OnLevelLoaded();
+  // The scene's navigation tiles start building on the workers before any of its objects wake.
+  NavMeshBuilder::OnSceneLoaded(scene);
   SceneReader::Activate(built);
   try {
     s.sceneLoaded.Invoke(scene, r.mode);
@@ -217,6 +222,10 @@ void Preload() {
       Debug::LogException(e);
     }
   }
+
+  // Finished navigation tiles swap in here, within the builder's budget; its time is part of
+  // this step's, which the game's activation budget counts.
+  NavMeshBuilder::Integrate();
   s.lastTicks = watch.ElapsedTicks();
 }
 

@@ -19,6 +19,11 @@
 // UnloadSceneAsync destroys the scene's objects in the next preloading step, then calls
 // `sceneUnloaded`. Scene names are case-sensitive.
 //
+// Navigation: a scene's objects once built (before any of them wakes) go to
+// NavMeshBuilder::OnSceneLoaded, an unloaded scene to OnSceneUnloaded, and every preloading
+// step ends with NavMeshBuilder::Integrate, so finished tiles swap in there (while time is
+// simulated the frame-end step has already swapped in the frame's builds).
+//
 // The time the preloading work took in the last frame is `lastPreloadingTicks` (stopwatch
 // ticks); a step placed around "UpdatePreloading" measures the same work.
 
