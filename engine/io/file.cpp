@@ -1,10 +1,9 @@
 #include "engine/io/file.h"
 
 #include <fcntl.h>
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <dirent.h>
 
 #include <atomic>
 #include <cerrno>
@@ -166,9 +165,14 @@ std::atomic<uint64_t> g_tempCounter{0};
 
 uint64_t LaunchRandom() {
   static const uint64_t value = [] {
-    std::random_device device;
-    uint64_t r = (uint64_t{device()} << 32) ^ device();
-    return r ^ static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    uint64_t r = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    try {
+      std::random_device device;
+      r ^= (uint64_t{device()} << 32) ^ device();
+    } catch (const std::exception&) {
+      // No source of randomness: the clock alone still differs between launches.
+    }
+    return r;
   }();
   return value;
 }
