@@ -1,9 +1,11 @@
 #pragma once
 // For fuzz targets that need files: a fresh temporary folder per input, removed when the input
 // is done, before the target aborts on a finding (Abort), and also when the fuzzer is
-// interrupted or stops an input for taking too long. libFuzzer ends those runs with _Exit from
-// its signal handlers, which skips every destructor; the handlers installed here remove the
-// folder of the input under way first and then hand the signal on.
+// interrupted or stopped (SIGINT, SIGTERM, SIGHUP). libFuzzer ends an interrupted run with
+// _Exit from its signal handler, which skips every destructor; the handlers installed here
+// remove the folder of the input under way first and then hand the signal on. SIGALRM is left
+// alone: libFuzzer's timeout check runs on it every second while inputs go on, so only a real
+// timeout (a finding, like a crash or running out of memory) leaves its input's folder behind.
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -70,7 +72,7 @@ inline void OnSignal(int sig, siginfo_t* info, void* context) {
   }
 }
 
-inline constexpr int kSignals[] = {SIGINT, SIGTERM, SIGALRM, SIGHUP, SIGXCPU};
+inline constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 // Holds the signals back for its scope.
 class BlockSignals {
