@@ -1,0 +1,29 @@
+#pragma once
+// DisposeJobGeneric<T>: a job that holds one native array and does nothing else. Scheduled
+// after the jobs that still use the array, it releases the array once they are done (the job
+// system destroys a job's body when the job has run), so that its owner can let go of an array
+// without waiting for those jobs.
+//
+//   JobHandle h = DisposeJobGeneric<float>{std::move(costs)}.Schedule(costJob);
+
+#include <utility>
+
+#include "engine/jobs/job_handle.h"
+#include "engine/jobs/job_system.h"
+#include "engine/jobs/native_array.h"
+
+namespace game {
+
+template <typename T>
+struct DisposeJobGeneric {
+  engine::NativeArray<T> array;
+
+  // The body does nothing: the array goes with the body once the job has run.
+  void Execute() {}
+
+  engine::JobHandle Schedule(engine::JobHandle dependsOn) && {
+    return engine::JobSystem::Schedule([job = std::move(*this)]() mutable { job.Execute(); }, dependsOn);
+  }
+};
+
+}  // namespace game
