@@ -488,6 +488,23 @@ void NavMeshBuilder::CompleteBuilds() {
   Integrate(false);
 }
 
+NavMeshBuilder::SceneMeshes NavMeshBuilder::ForScene(const Scene* scene) {
+  SceneMeshes out;
+  for (const auto& sources : nav_detail::S().loaded) {
+    if (sources->scene != scene) continue;
+    const AgentMesh* m = nav_detail::MeshFor(sources->agentTypeID);
+    if (m == nullptr) continue;
+    for (TileKey key : sources->tiles) {
+      ++out.tiles;
+      auto it = m->tiles.find(key);
+      if (it == m->tiles.end() || it->second.ref == 0) continue;
+      if (const dtMeshTile* tile = m->mesh->getTileByRef(it->second.ref); tile != nullptr && tile->header != nullptr)
+        out.polygons += tile->header->polyCount;
+    }
+  }
+  return out;
+}
+
 int64_t NavMeshBuilder::lastCallTicks() { return nav_detail::S().stats.lastCallTicks; }
 int64_t NavMeshBuilder::mainThreadTicks() { return nav_detail::S().stats.mainThreadTicks; }
 int NavMeshBuilder::tilesBuilt() { return nav_detail::S().stats.tilesBuilt; }

@@ -51,6 +51,14 @@ class NavMeshBuilder {
   // Tiles built and swapped in since the reset, and their summed worker time.
   static int tilesBuilt();
   static int64_t workerTicks();
+  // What a loaded scene gives the meshes now: the tiles its geometry touches (of every agent
+  // type) and the polygons those tiles hold in the meshes (a tile shared with another scene
+  // counts for each). Nothing for a scene without a NavMeshSurface.
+  struct SceneMeshes {
+    int tiles = 0;
+    int polygons = 0;
+  };
+  static SceneMeshes ForScene(const Scene* scene);
   // The integration budget per call (1.5 ms by default); 0 or less swaps one tile per call.
   static void SetIntegrateBudget(int64_t ticks);
 };
