@@ -28,6 +28,8 @@
 #include "engine/scene/content_library.h"
 #include "game/core/scenes/game_object_awake_manager.h"
 #include "game/core/startup/boot_session.h"
+#include "game/top/install_game.h"
+#include "game/top/main_job.h"
 
 namespace {
 
@@ -127,6 +129,23 @@ int ParseOptions(int argc, char** argv, AppOptions& opts) {
 }
 
 
+// What the main job measured on the navigation meshes while it played.
+void PrintNavigation(const game::MainJob::Navigation& nav) {
+  if (!nav.costStarted) {
+    std::printf("navigation: nothing measured\n");
+    return;
+  }
+  std::printf("navigation:\n");
+  for (const auto& s : nav.scenes) std::printf("  %-28s %d tiles, %d polygons\n", s.scene.c_str(), s.tiles, s.polygons);
+  if (nav.costTaken) {
+    std::printf("  %-28s %.3f\n", "walking cost centre->perch", nav.cost);
+  } else {
+    std::printf("  %-28s not taken\n", "walking cost centre->perch");
+  }
+  const engine::Vector3 p = nav.lookout.position;
+  std::printf("  %-28s polygon %u at (%.2f, %.2f, %.2f), %s\n", "lookout on the mesh", nav.lookout.polygon.polyRef,
+              p.x, p.y, p.z, nav.lookoutValid ? "valid" : "invalid");
+}
 
 void PrintReport(const AppOptions& opts, const game::BootSession& session, int frames, float gameTime,
                  size_t objects, size_t stages) {
@@ -150,6 +169,7 @@ void PrintReport(const AppOptions& opts, const game::BootSession& session, int f
   const auto& awake = game::GameObjectAwakeManager::instance();
   std::printf("activation: %d roots woken, %.3f ms of budgeted work\n", awake.rootsActivated,
               static_cast<double>(awake.totalWorkTicks) / 10000.0);
+  PrintNavigation(game::MainJob::instance().navigation());
   if (session.savesWritten().empty()) {
     std::printf("save: none written\n");
   } else {
@@ -187,6 +207,7 @@ int main(int argc, char** argv) {
   engine::World& world = engine::World::Current();
   engine::Time::SetMode(opts.realTime ? engine::TimeMode::RealTime : engine::TimeMode::Simulated);
   engine::Debug::Log("aerie starting on " + opts.contentDir);
+  game::InstallGame();
 
   using Action = game::BootSession::Action;
   using Kind = game::BootSession::ActionKind;

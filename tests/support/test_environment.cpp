@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "engine/io/data_folders.h"
 #include "engine/io/file_faults.h"
@@ -37,6 +38,13 @@ void FreshPersistentDataFolder() {
   engine::PlayerPrefs::Reset();
 }
 
+std::vector<void (*)()>& AfterResetSteps() {
+  static std::vector<void (*)()> steps;
+  return steps;
+}
+
+void AddAfterResetStep(void (*step)()) { AfterResetSteps().push_back(step); }
+
 void ResetEngineState() {
   engine::World::Reset();
   engine::JobSystem::Reset();
@@ -48,6 +56,7 @@ void ResetEngineState() {
   ticks = new engine::DeterministicTickSource();
   engine::Stopwatch::SetSource(ticks);
   engine::Application::ClearQuitRequest();
+  for (auto step : AfterResetSteps()) step();
 }
 
 void InstallTestEnvironment() {

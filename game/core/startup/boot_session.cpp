@@ -1,14 +1,6 @@
 #include "game/core/startup/boot_session.h"
 
-#include "engine/anim/anim_types.h"
-#include "engine/audio/audio_types.h"
 #include "engine/io/data_folders.h"
-#include "engine/physics/box_collider.h"
-#include "engine/physics/capsule_collider.h"
-#include "engine/physics/rigidbody.h"
-#include "engine/physics/sphere_collider.h"
-#include "engine/render/render_types.h"
-#include "engine/ui/ui_types.h"
 #include "engine/io/file.h"
 #include "engine/log/log.h"
 #include "engine/loop/time.h"
@@ -74,20 +66,7 @@ bool BootSession::MenuReady() {
 
 bool BootSession::WorldReady() { return !QuitToMainMenu::quitting && MainMenu::instance() == nullptr && Settled(); }
 
-void BootSession::RegisterContentTypes() {
-  // Types that only content names: their registration must be linked in.
-  engine::RegisterRenderTypes();
-  engine::RegisterAudioTypes();
-  engine::RegisterAnimTypes();
-  engine::RegisterUiTypes();
-  engine::BoxCollider::StaticType();
-  engine::SphereCollider::StaticType();
-  engine::CapsuleCollider::StaticType();
-  engine::Rigidbody::StaticType();
-}
-
 void BootSession::Begin() {
-  RegisterContentTypes();
   if (watching == nullptr) {
     watching = this;
     engine::SceneManager::sceneLoaded().Add(&OnEngineSceneLoaded);
@@ -130,6 +109,15 @@ bool BootSession::Advance() {
   return !done_;
 }
 
+void BootSession::RunPlayStep() {
+  if (!playStep) return;
+  try {
+    playStep();
+  } catch (const std::exception& e) {
+    engine::Debug::LogException(e);
+  }
+}
+
 bool BootSession::RunAction(const Action& action) {
   switch (action.kind) {
     case ActionKind::PickSlot: {
@@ -157,8 +145,10 @@ bool BootSession::RunAction(const Action& action) {
         }
         started_ = true;
         playUntil_ = engine::Time::time() + action.seconds;
+        RunPlayStep();
         return false;
       }
+      RunPlayStep();
       if (engine::Time::time() + 1e-6f < playUntil_) return false;
       Note("played");
       return true;

@@ -7,6 +7,7 @@
 // Until the player and menu subsystems exist, the session makes the calls they will make: the
 // slot choice the menu's buttons make, and the end of the player's first spawn.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,9 +34,13 @@ class BootSession {
   BootSession(const BootSession&) = delete;
   BootSession& operator=(const BootSession&) = delete;
 
-  // Registers the engine's component types that only content names.
-  static void RegisterContentTypes();
-  // Loads the first scene. Call once, before the first frame.
+  // Called once a frame while the script plays in the slot's world, from the frame of the
+  // first spawn on. The game's top module fills it with the main job's own steps; empty, play
+  // is only waiting.
+  static inline std::function<void()> playStep;
+
+  // Loads the first scene. Call once, before the first frame (and after game::InstallGame,
+  // which registers the content types and loads the layers the scenes name).
   void Begin();
   // After each frame: takes the script forward. False once the script is done.
   bool Advance();
@@ -63,6 +68,8 @@ class BootSession {
   void Note(const std::string& what);
   void WatchScenes();
   bool RunAction(const Action& action);
+  // The top module's play step; what it throws is logged and the script goes on.
+  static void RunPlayStep();
 
   std::vector<Action> script_;
   size_t next_ = 0;

@@ -1,6 +1,5 @@
 #include "game/core/startup/pre_startup.h"
 
-#include "game/core/startup/scene_flow_hooks.h"
 
 #include "engine/object/world.h"
 #include "engine/render/camera.h"
@@ -41,7 +40,6 @@ PreStartup* PreStartup::instance() { return Instance().Get(); }
 
 void PreStartup::Awake() {
   Instance() = this;
-  InstallSceneFlowHooks();
   platform::services::PlatformCore::AsyncInitialize({platformSettings.appId});
   platform::services::StreamingAssetsReader::Initialize();
   // The localisation package reads its bundles through the reader and starts in the language

@@ -8,9 +8,6 @@
 #include "game/bird/companion/interactables/sonar_object_manager.h"
 #include "game/control_hints/hint_queue/hint_manager.h"
 #include "game/core/options/options.h"
-#include "game/core/pools/get_pooled_prefab_on_enable.h"
-#include "game/core/pools/object_destroyer.h"
-#include "game/core/scenes/batched_activation_trigger.h"
 #include "game/core/save/game_save.h"
 #include "game/core/scenes/scene_flow_test_support.h"
 #include "game/core/startup/extra_startup.h"
@@ -132,19 +129,6 @@ TEST_F(PreStartupTest, TheFirstSpawnHandsOverAndUnloadsTheFirstSceneALaterOneCha
   ASSERT_TRUE(StepUntil([&] { return !Loaded("PreStartup"); }, 10));
   EXPECT_EQ(rig.Get(), nullptr) << "only the listed object moves: its old parent went with the first scene";
   EXPECT_FALSE(child->IsDestroyRequested());
-}
-
-TEST_F(PreStartupTest, ActivationTriggersDisableTheDestroyersPoolGettersOnceTheFirstSceneIsUp) {
-  MakePreStartup(true);
-  auto* target = MakeObject("target");
-  auto* destroyer = target->AddComponent<ObjectDestroyer>();
-  auto* getter = MakeObject("getter")->AddComponent<GetPooledPrefabOnEnable>();
-  destroyer->pooledObj = {getter};
-  auto* go = MakeInactiveObject("trigger");
-  go->AddComponent<ObjectActivationTrigger>()->objectsToActivate = {target};
-  go->SetActive(true);
-  ASSERT_TRUE(StepUntil([&] { return !target->activeSelf(); }, 10));
-  EXPECT_FALSE(getter->enabled());
 }
 
 TEST_F(PreStartupTest, TheLoadingScreenPlacementHelpers) {

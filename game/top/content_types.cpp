@@ -1,0 +1,135 @@
+#include "game/top/content_types.h"
+
+#include "engine/anim/anim_types.h"
+#include "engine/audio/audio_types.h"
+#include "engine/nav/nav_mesh_agent.h"
+#include "engine/nav/nav_mesh_modifier.h"
+#include "engine/nav/nav_mesh_surface.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/capsule_collider.h"
+#include "engine/physics/character_controller.h"
+#include "engine/physics/mesh_collider.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/physics/sphere_collider.h"
+#include "engine/physics/terrain_collider.h"
+#include "engine/render/render_types.h"
+#include "engine/ui/ui_types.h"
+#include "game/bird/flight/nav3d/find_path_cost_test_component.h"
+#include "game/core/exec/exec_types.h"
+#include "game/core/guid_refs/global_references.h"
+#include "game/core/options/custom_build_options.h"
+#include "game/core/options/custom_build_options_ref.h"
+#include "game/core/options/option_definitions.h"
+#include "game/core/pools/pool_types.h"
+#include "game/core/save/save_object_activator.h"
+#include "game/core/scenes/activation_components.h"
+#include "game/core/scenes/batched_activation_trigger.h"
+#include "game/core/scenes/debug_components.h"
+#include "game/core/scenes/dk_scene_manager.h"
+#include "game/core/scenes/game_object_awake_manager.h"
+#include "game/core/scenes/load_initial_scene.h"
+#include "game/core/scenes/load_scene_trigger.h"
+#include "game/core/scenes/load_watchers.h"
+#include "game/core/scenes/loading_screen.h"
+#include "game/core/scenes/optional_scene_wiring.h"
+#include "game/core/scenes/scene_container.h"
+#include "game/core/scenes/scene_unloader.h"
+#include "game/core/scenes/set_occlusion_culling.h"
+#include "game/core/scenes/simple_complex_trigger.h"
+#include "game/core/scenes/terrain_load_group.h"
+#include "game/core/startup/extra_startup.h"
+#include "game/core/startup/pre_startup.h"
+#include "game/core/updater/expensive_awake.h"
+#include "game/core/updater/perf_watch/perf_watch.h"
+#include "game/core/updater/perf_watch/test_behaviours.h"
+#include "game/core/updater/updater.h"
+#include "game/story/conversation/hud_timer.h"
+#include "game/ui/main_menu/main_menu.h"
+
+namespace game {
+
+void RegisterContentTypes() {
+  // The engine's.
+  engine::RegisterRenderTypes();
+  engine::RegisterAudioTypes();
+  engine::RegisterAnimTypes();
+  engine::RegisterUiTypes();
+  engine::BoxCollider::StaticType();
+  engine::SphereCollider::StaticType();
+  engine::CapsuleCollider::StaticType();
+  engine::MeshCollider::StaticType();
+  engine::TerrainCollider::StaticType();
+  engine::CharacterController::StaticType();
+  engine::Rigidbody::StaticType();
+  engine::NavMeshSurface::StaticType();
+  engine::NavMeshModifier::StaticType();
+  engine::NavMeshAgent::StaticType();
+
+  // The core runtime's.
+  RegisterExecTypes();
+  RegisterPoolTypes();
+  Updater::StaticType();
+  ExpensiveAwake::StaticType();
+  PerfWatch::StaticType();
+  TimerTest::StaticType();
+  SafeTimerTest::StaticType();
+  PlayerLoopTest::StaticType();
+  BatchWatch::StaticType();
+  TriWatch::StaticType();
+  GlobalReference::GlobalReferenceInitList::StaticType();
+  GlobalReference::GenericGlobalReference::StaticType();
+  GlobalReference::GlobalReferenceGameObject::StaticType();
+  GlobalReference::GlobalReferenceTransform::StaticType();
+  OptionDefinitions::StaticType();
+  CustomBuildOptions::StaticType();
+  CustomBuildOptionsRef::StaticType();
+  SaveObjectActivator::StaticType();
+  PreStartup::StaticType();
+  ExtraStartup::StaticType();
+  DkSceneManager::StaticType();
+  LoadInitialScene::StaticType();
+  LoadingScreen::StaticType();
+  SceneContainer::StaticType();
+  SceneUnloader::StaticType();
+  GameObjectAwakener::StaticType();
+  ObjectActivationTrigger::StaticType();
+  ParticleSystemEmitTrigger::StaticType();
+  LoadSceneTrigger::StaticType();
+  UnloadSceneTrigger::StaticType();
+  PostInitialSpawnEvents::StaticType();
+  ActivateOnAllLoadsComplete::StaticType();
+  BasicActivationTrigger::StaticType();
+  TriggerSetAnimTriggers::StaticType();
+  DeactivateNotify::StaticType();
+  AnimatorEvents::StaticType();
+  SimpleComplexTrigger::StaticType();
+  SimpleComplexTriggerChild::StaticType();
+  RefreshOptionalScene::StaticType();
+  RemoteOptionalSceneSet::StaticType();
+  TerrainLoadGroup::StaticType();
+  TerrainLoader::StaticType();
+  SetOcclusionCulling::StaticType();
+  SetOcclusionCullingWithSceneCheck::StaticType();
+  GCTest::StaticType();
+  CaptureShaders::StaticType();
+  PreloadMaterials::StaticType();
+  DebugSwapMaterial::StaticType();
+  BetaVersionLabel::StaticType();
+  LogErrorOnAwake::StaticType();
+  DestroyIfFinalRelease::StaticType();
+  SonavixPreview::StaticType();
+  TestSceneLoad::StaticType();
+  TestTerrainDataStuff::StaticType();
+  DemoTrailer::StaticType();
+  DemoToggle::StaticType();
+  DemoTrailerInternal::StaticType();
+  PlatformObjectToggle::StaticType();
+  SceneViewTracker::StaticType();
+
+  // The later subsystems'.
+  HudTimer::StaticType();
+  MainMenu::StaticType();
+  FindPathCostTest::StaticType();
+}
+
+}  // namespace game

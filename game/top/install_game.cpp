@@ -1,0 +1,44 @@
+#include "game/top/install_game.h"
+
+#include <optional>
+#include <string>
+
+#include "engine/nav/navigation_settings.h"
+#include "engine/object/game_object.h"
+#include "engine/scene/content_library.h"
+#include "game/core/pools/object_destroyer.h"
+#include "game/core/scenes/batched_activation_trigger.h"
+#include "game/core/startup/boot_session.h"
+#include "game/top/content_types.h"
+#include "game/top/game_layers.h"
+#include "game/top/main_job.h"
+
+namespace game {
+
+namespace {
+constexpr const char* kNavigationFile = "assets/navigation.yaml";
+}  // namespace
+
+void FillCoreHooks() {
+  // Scene flow -> object pools: an activation trigger returns an object's pooled parts before
+  // it switches the object.
+  ObjectActivationTrigger::disableDestroyerGetters = [](engine::GameObject* go) {
+    if (ObjectDestroyer* destroyer = go->GetComponent<ObjectDestroyer>()) destroyer->ReturnPooledSubobjects();
+  };
+  // Start-up session -> the main job's steps during play.
+  BootSession::playStep = [] { MainJob::instance().PlayStep(); };
+}
+
+bool LoadNavigationSettings() {
+  std::optional<std::string> text = engine::ContentLibrary::ReadText(kNavigationFile);
+  return text && engine::NavigationSettings::Load(*text, kNavigationFile);
+}
+
+void InstallGame() {
+  RegisterContentTypes();
+  FillCoreHooks();
+  LoadNavigationSettings();
+  GameLayers::LoadFromContent();
+}
+
+}  // namespace game

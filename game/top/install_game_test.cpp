@@ -1,0 +1,98 @@
+// What InstallGame brings: the core's hooks filled, every content type known, the navigation
+// settings and the layers read from content.
+#include "game/top/install_game.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "engine/nav/navigation_settings.h"
+#include "engine/object/game_object.h"
+#include "engine/scene/content_library.h"
+#include "engine/scene/scene_reader.h"
+#include "engine/scene/scene_test_fixture.h"
+#include "game/core/pools/get_pooled_prefab_on_enable.h"
+#include "game/core/pools/object_destroyer.h"
+#include "game/core/scenes/batched_activation_trigger.h"
+#include "game/core/startup/boot_session.h"
+
+namespace game {
+namespace {
+
+class InstallGameTest : public engine::SceneTestFixture {
+ protected:
+  void TearDown() override {
+    engine::ContentLibrary::ClearSources();
+    engine::ContentLibrary::ReloadBuildList();
+  }
+};
+
+TEST_F(InstallGameTest, ActivationTriggersReturnTheDestroyersPooledPartsBeforeSwitching) {
+  InstallGame();
+  auto* target = MakeObject("target");
+  auto* destroyer = target->AddComponent<ObjectDestroyer>();
+  auto* getter = MakeObject("getter")->AddComponent<GetPooledPrefabOnEnable>();
+  destroyer->pooledObj = {getter};
+  auto* go = MakeInactiveObject("trigger");
+  go->AddComponent<ObjectActivationTrigger>()->objectsToActivate = {target};
+  go->SetActive(true);
+  for (int i = 0; i < 10 && target->activeSelf(); ++i) StepFrame();
+  ASSERT_FALSE(target->activeSelf());
+  EXPECT_FALSE(getter->enabled());
+}
+
+TEST_F(InstallGameTest, FillsTheHooksOfTheCore) {
+  ObjectActivationTrigger::disableDestroyerGetters = nullptr;
+  BootSession::playStep = nullptr;
+  FillCoreHooks();
+  EXPECT_TRUE(ObjectActivationTrigger::disableDestroyerGetters);
+  EXPECT_TRUE(BootSession::playStep);
+}
+
+TEST_F(InstallGameTest, EveryTypeTheContentNamesIsKnown) {
+  InstallGame();
+  // Every scene and template of the game's content builds without an unknown type; the objects
+  // are built asleep, nothing of them runs.
+  int files = 0;
+  for (const char* folder : {"scenes", "templates"}) {
+    for (const auto& e : std::filesystem::directory_iterator(engine::ContentLibrary::root() + "/" + folder)) {
+      // The engine scene module's own test content names its test types.
+      if (e.path().extension() != ".yaml" || e.path().filename().string().rfind("engine_scene_test", 0) == 0) continue;
+      const std::string file = std::string(folder) + "/" + e.path().filename().string();
+      SCOPED_TRACE(file);
+      auto text = engine::ContentLibrary::ReadText(file);
+      ASSERT_TRUE(text);
+      engine::SceneReader::Build(file, *text, nullptr);
+      ++files;
+    }
+  }
+  EXPECT_GE(files, 5);
+  EXPECT_FALSE(log.Contains(engine::LogType::Error, "unknown type"));
+  EXPECT_FALSE(log.Contains(engine::LogType::Error, "no layer"));
+}
+
+TEST_F(InstallGameTest, ReadsTheNavigationSettingsFromContent) {
+  engine::ContentLibrary::SetSource(
+      "assets/navigation.yaml",
+      "agentTypes:\n  - {id: 0, name: Humanoid, radius: 0.75, height: 2, stepHeight: 0.4, maxSlope: 45, "
+      "queryExtents: [1, 2, 1]}\n  - {id: 3, name: Goat, radius: 0.3, height: 1, stepHeight: 0.5, maxSlope: 60, "
+      "queryExtents: [1, 1, 1]}\n");
+  InstallGame();
+  ASSERT_NE(engine::NavigationSettings::FindAgentType(3), nullptr);
+  EXPECT_EQ(engine::NavigationSettings::FindAgentType(3)->name, "Goat");
+  EXPECT_FLOAT_EQ(engine::NavigationSettings::FindAgentType(0)->radius, 0.75f);
+}
+
+TEST_F(InstallGameTest, TheBundledNavigationSettingsAndLayersReadCleanly) {
+  const int version = engine::NavigationSettings::version();
+  InstallGame();
+  EXPECT_GT(engine::NavigationSettings::version(), version);
+  ASSERT_EQ(engine::NavigationSettings::agentTypes().size(), 1u);
+  EXPECT_EQ(engine::NavigationSettings::agentTypes()[0].name, "Humanoid");
+  EXPECT_EQ(engine::LayerMask::NameToLayer("Ground"), 8);
+  for (const auto& e : log.Entries()) EXPECT_NE(e.type, engine::LogType::Error) << e.message;
+}
+
+}  // namespace
+}  // namespace game

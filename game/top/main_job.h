@@ -1,0 +1,59 @@
+#pragma once
+// MainJob: the steps the game's top module adds to a headless session's play (the app's main
+// job and the flow tests): BootSession calls PlayStep once a frame while it plays in the slot's
+// world.
+//
+// Navigation: once the meadow's mesh is in, the walking cost from the meadow's centre (its
+// root object) to the perch is asked of a FindPathCostHelper, and taken once its job has
+// finished (a frame later while time is simulated); the lookout is mapped onto the mesh with
+// GlobalNavQueries; what each loaded scene gives the meshes is recorded at that moment.
+// Without a meadow, or without its objects, nothing is measured.
+//
+// The results belong to the engine world: its reset drops them.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/nav/nav_types.h"
+#include "game/bird/flight/nav3d/find_path_cost_helper.h"
+
+namespace game {
+
+class MainJob {
+ public:
+  static constexpr const char* kWorldScene = "meadow";
+  static constexpr const char* kCentre = "Meadow";
+  static constexpr const char* kPerch = "Perch";
+  static constexpr const char* kLookout = "Lookout";
+
+  struct SceneNavigation {
+    std::string scene;
+    int tiles = 0;
+    int polygons = 0;
+  };
+  struct Navigation {
+    bool costStarted = false;
+    bool costTaken = false;
+    float cost = FindPathCost::PATH_NOT_FOUND;  // centre to perch
+    bool lookoutMapped = false;
+    engine::NavMeshLocation lookout;
+    bool lookoutValid = false;
+    std::vector<SceneNavigation> scenes;  // loaded scenes that give the meshes tiles
+  };
+
+  static MainJob& instance();
+
+  // One frame of play.
+  void PlayStep();
+
+  const Navigation& navigation() const { return navigation_; }
+
+ private:
+  void StartNavigation();
+
+  Navigation navigation_;
+  std::optional<FindPathCostHelper> cost_;
+};
+
+}  // namespace game
