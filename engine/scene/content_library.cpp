@@ -99,6 +99,22 @@ void ContentLibrary::SetSource(std::string_view relativePath, std::string text) 
 }
 void ContentLibrary::ClearSources() { Lib().sources.clear(); }
 
+namespace {
+
+// Reads the file at `path`; nothing, with the reason in `error`, when it cannot be read. Logs
+// nothing and touches no library state, so any thread may call it.
+std::optional<std::string> ReadContentFile(const std::string& path, std::string_view relativePath,
+                                           std::string& error) {
+  try {
+    return File::ReadAllText(path, ContentLibrary::kMaxFileBytes);
+  } catch (const std::exception& e) {
+    error = fmt::format("{}: cannot be read: {}", relativePath, e.what());
+    return std::nullopt;
+  }
+}
+
+}  // namespace
+
 std::optional<std::string> ContentLibrary::ReadText(std::string_view relativePath) {
   Library& lib = Lib();
   if (auto it = lib.sources.find(relativePath); it != lib.sources.end()) return it->second;
@@ -107,12 +123,30 @@ std::optional<std::string> ContentLibrary::ReadText(std::string_view relativePat
     Debug::LogError(fmt::format("{}: the name leaves the content folder", relativePath));
     return std::nullopt;
   }
-  try {
-    return File::ReadAllText(path, kMaxFileBytes);
-  } catch (const std::exception& e) {
-    Debug::LogError(fmt::format("{}: cannot be read: {}", relativePath, e.what()));
-    return std::nullopt;
+  std::string error;
+  auto text = ReadContentFile(path, relativePath, error);
+  if (!text) Debug::LogError(error);
+  return text;
+}
+
+ContentLibrary::OffThreadRead ContentLibrary::BeginRead(std::string_view relativePath) {
+  Library& lib = Lib();
+  OffThreadRead read;
+  read.relativePath = std::string(relativePath);
+  if (auto it = lib.sources.find(relativePath); it != lib.sources.end()) {
+    read.text = it->second;
+  } else if (!Path::StaysInside(relativePath)) {
+    read.refused = true;
+  } else {
+    read.path = Path::Combine(lib.root, relativePath);  // a name that stays inside: nothing logged
   }
+  return read;
+}
+
+void ContentLibrary::FinishRead(OffThreadRead& read) {
+  if (read.refused || read.path.empty()) return;
+  read.text = ReadContentFile(read.path, read.relativePath, read.error);
+  read.path.clear();
 }
 
 const std::vector<std::string>& ContentLibrary::BuildList() {

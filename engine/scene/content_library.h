@@ -42,6 +42,22 @@ class ContentLibrary {
   // device: never waited on nor read) or its name would leave the content folder.
   static std::optional<std::string> ReadText(std::string_view relativePath);
 
+  // A read of a content file that finishes on another thread (the scene manager's parse
+  // jobs). BeginRead, on the main thread, takes the file's source text, or the path of the
+  // file for FinishRead to read. FinishRead may run on any thread: it touches nothing but
+  // `read` and logs nothing, leaving the message ReadText would log in `error`. A name that
+  // would leave the content folder is not read at all (`refused`): ReadText, on the main
+  // thread, reports it.
+  struct OffThreadRead {
+    std::string relativePath;
+    std::string path;                 // the file to read; empty once read or with a source
+    std::optional<std::string> text;  // the content, once read
+    std::string error;                // why it could not be read
+    bool refused = false;
+  };
+  static OffThreadRead BeginRead(std::string_view relativePath);
+  static void FinishRead(OffThreadRead& read);
+
   // Scene names in build-index order, read from "build.yaml" on first use.
   static const std::vector<std::string>& BuildList();
   static void SetBuildList(std::vector<std::string> names);

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "engine/io/file.h"
 #include "engine/io/special_files_test_support.h"
@@ -62,6 +63,43 @@ TEST_F(ContentFilesTest, ALinkToARegularFileIsRead) {
   File::WriteAllText(elsewhere.File("Perch.yaml"), "objects:\n  - {id: 1, name: Perch}\n");
   std::filesystem::create_symlink(elsewhere.File("Perch.yaml"), File("templates/Perch.yaml"));
   EXPECT_NE(ContentLibrary::GetTemplate("Perch"), nullptr);
+}
+
+// A read begun on the main thread finishes on another with what ReadText gives, and logs
+// nothing there: its failure is the message ReadText would log.
+TEST_F(ContentFilesTest, AReadFinishedOnAnotherThreadGivesWhatReadTextGives) {
+  File::WriteAllText(File("templates/Perch.yaml"), "\xEF\xBB\xBFobjects: []\n");
+  const char* paths[] = {"templates/Perch.yaml", "templates/Missing.yaml", "templates" /* a folder */};
+  for (const char* path : paths) {
+    SCOPED_TRACE(path);
+    log.Clear();
+    ContentLibrary::OffThreadRead read = ContentLibrary::BeginRead(path);
+    std::thread([&read] { ContentLibrary::FinishRead(read); }).join();
+    EXPECT_TRUE(log.Entries().empty());
+    const std::optional<std::string> expected = ContentLibrary::ReadText(path);
+    EXPECT_EQ(read.text, expected);
+    if (expected) {
+      EXPECT_TRUE(read.error.empty());
+    } else {
+      ASSERT_EQ(log.Entries().size(), 1u);
+      EXPECT_EQ(read.error, log.Entries().front().message);
+    }
+  }
+
+  // A text given in place of the file is taken when the read begins.
+  ContentLibrary::SetSource("templates/Given.yaml", "objects: [given]\n");
+  ContentLibrary::OffThreadRead given = ContentLibrary::BeginRead("templates/Given.yaml");
+  ContentLibrary::SetSource("templates/Given.yaml", "objects: [changed]\n");
+  std::thread([&given] { ContentLibrary::FinishRead(given); }).join();
+  EXPECT_EQ(given.text, std::optional<std::string>("objects: [given]\n"));
+
+  // A name that leaves the folder is not read: ReadText reports it on the main thread.
+  log.Clear();
+  ContentLibrary::OffThreadRead outside = ContentLibrary::BeginRead("../templates/Perch.yaml");
+  ContentLibrary::FinishRead(outside);
+  EXPECT_TRUE(outside.refused);
+  EXPECT_FALSE(outside.text);
+  EXPECT_TRUE(log.Entries().empty());
 }
 
 }  // namespace

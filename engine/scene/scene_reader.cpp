@@ -884,17 +884,24 @@ void Builder::ResolvePending() {
 }  // namespace
 
 ParsedContent SceneReader::Parse(std::string_view file, std::string_view text) {
+  std::vector<std::string> errors;
+  ParsedContent content = Parse(file, text, errors);
+  for (const std::string& e : errors) Debug::LogError(e);
+  return content;
+}
+
+ParsedContent SceneReader::Parse(std::string_view file, std::string_view text, std::vector<std::string>& errors) {
   ParsedContent content;
   try {
     content.doc = YAML::Load(std::string(text));
   } catch (const YAML::Exception& e) {
-    Debug::LogError(fmt::format("{}: malformed YAML: {}", file, e.what()));
+    errors.push_back(fmt::format("{}: malformed YAML: {}", file, e.what()));
     content.doc = YAML::Node();
     return content;
   }
   // Nothing but blanks, comments or document markers: most likely a file cut short or never
   // written, so it is reported although it loads as nothing.
-  if (content.doc.IsNull()) Debug::LogError(fmt::format("{}: malformed content: the file is empty", file));
+  if (content.doc.IsNull()) errors.push_back(fmt::format("{}: malformed content: the file is empty", file));
   return content;
 }
 

@@ -9,6 +9,7 @@
 // file, the object and the field, and the rest is built.
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -32,7 +33,7 @@ struct BuiltObjects {
 YAML::Node Child(const YAML::Node& n, const char* key);
 
 // A content file parsed into YAML, ready to be built (parsing is most of the cost of a load,
-// so the scene manager does it in an earlier frame than the building).
+// so the scene manager has a worker do it, before the building on the main thread).
 struct ParsedContent {
   YAML::Node doc;  // null for an empty or malformed text
 };
@@ -47,6 +48,10 @@ class SceneReader {
   // Parses `text`; malformed YAML and an empty file (blanks and comments only) are logged
   // (naming `file`) and give empty content.
   static ParsedContent Parse(std::string_view file, std::string_view text);
+  // Parse that logs nothing: the messages Parse would log are appended to `errors`, in order.
+  // It touches nothing but its arguments, so a worker thread may run it; the content's YAML
+  // tree is then the caller's alone.
+  static ParsedContent Parse(std::string_view file, std::string_view text, std::vector<std::string>& errors);
   // Builds the objects of parsed content (read from the content file `file`) into `scene`.
   static BuiltObjects Build(std::string_view file, const ParsedContent& content, Scene* scene);
   // Parse and Build.
