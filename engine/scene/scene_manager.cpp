@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/jobs/job_system.h"
 #include "engine/log/log.h"
 #include "engine/loop/stopwatch.h"
 #include "engine/loop/time.h"
@@ -19,6 +20,28 @@ namespace engine {
 
 namespace {
 
+// A load's scene file, read and parsed by a worker job from the request on. The job owns it
+// until it completes; the main thread then takes the parsed content and logs the messages.
+struct ParseJob {
+  ContentLibrary::OffThreadRead read;
+  ParsedContent content;
+  std::vector<std::string> errors;  // what the read and the parse would have logged, in order
+
+  void Run() {
+    try {
+      ContentLibrary::FinishRead(read);
+      if (read.text) {
+        content = SceneReader::Parse(read.relativePath, *read.text, errors);
+        read.text.reset();
+      }
+    } catch (const std::exception& e) {
+      // Out of memory, most likely: the scene loads empty, as a malformed one does.
+      content = ParsedContent();
+      errors.push_back(fmt::format("{}: cannot be parsed: {}", read.relativePath, e.what()));
+    }
+  }
+};
+
 struct LoadRequest {
   AsyncOperationPtr op;
   std::string name;
@@ -29,6 +52,8 @@ struct LoadRequest {
   uint64_t requestedAtStep = 0;
   bool read = false;
   uint64_t readAtStep = 0;
+  std::shared_ptr<ParseJob> parse;  // shared with the job only while it runs
+  JobHandle parsing;
   ParsedContent content;
 };
 
@@ -132,6 +157,19 @@ void UnloadAllForSingle(State& s) {
   for (Scene* scene : scenes) FinishUnload(s, scene);
 }
 
+// Freeing a parsed file's YAML tree takes a while (it goes a node at a time), so a worker
+// does it; the tree is the job's alone from here on. Without workers it goes at once (a job
+// would wait for someone to run it, holding the tree).
+void ReleaseParsed(ParsedContent& content) {
+  if (content.doc.IsNull() || JobSystem::IsManual()) {
+    content = ParsedContent();
+    return;
+  }
+  auto owned = std::make_unique<ParsedContent>(std::move(content));
+  content = ParsedContent();
+  JobSystem::Schedule([owned = std::move(owned)]() mutable { owned.reset(); });
+}
+
 void Integrate(State& s, LoadRequest& r) {
   if (r.mode == LoadSceneMode::Single) UnloadAllForSingle(s);
   s.scenes.push_back(std::make_unique<Scene>(Scene::Kind::Regular, r.name, r.buildIndex, s.nextHandle++));
@@ -139,7 +177,7 @@ void Integrate(State& s, LoadRequest& r) {
   scene->SetLoaded(true);
   s.loaded.push_back(scene);
   BuiltObjects built = SceneReader::Build(scene->path(), r.content, scene);
-  r.content = ParsedContent();
+  ReleaseParsed(r.content);
   if (r.mode == LoadSceneMode::Single || s.active == nullptr) SetActive(s, scene);
   if (r.mode == LoadSceneMode::Single) Time::OnLevelLoaded();
   // The scene's navigation tiles start building on the workers before any of its objects wake.
@@ -153,14 +191,40 @@ void Integrate(State& s, LoadRequest& r) {
   r.op->Complete();
 }
 
-void Read(LoadRequest& r) {
-  const std::string file = fmt::format("scenes/{}.yaml", r.name);
-  auto text = ContentLibrary::ReadText(file);
-  // A scene whose file cannot be read loads empty: the error names the file.
-  if (text) r.content = SceneReader::Parse(file, *text);
+std::string SceneFile(std::string_view name) { return fmt::format("scenes/{}.yaml", name); }
+
+// Starts reading and parsing the scene's file on a worker.
+void StartParse(LoadRequest& r) {
+  r.parse = std::make_shared<ParseJob>();
+  r.parse->read = ContentLibrary::BeginRead(SceneFile(r.name));
+  r.parsing = JobSystem::Schedule([job = r.parse] { job->Run(); });
+}
+
+// Takes the parsed file of the load, which reaches 0.9: false, leaving the load as it is,
+// when the parse job is still running and `wait` is false. With no worker threads the job
+// runs here.
+bool Read(LoadRequest& r, bool wait) {
+  if (!r.parsing.IsCompleted()) {
+    if (!wait && !JobSystem::IsManual()) return false;
+    r.parsing.Complete();
+  }
+  ParseJob& job = *r.parse;
+  const std::string file = SceneFile(r.name);
+  if (job.read.refused) {
+    // ReadText reports the name; the scene loads empty.
+    if (auto text = ContentLibrary::ReadText(file)) r.content = SceneReader::Parse(file, *text);
+  } else {
+    // A scene whose file cannot be read loads empty: the error names the file.
+    if (!job.read.error.empty()) Debug::LogError(job.read.error);
+    for (const std::string& e : job.errors) Debug::LogError(e);
+    r.content = std::move(job.content);
+  }
+  r.parse.reset();
+  r.parsing = JobHandle();
   r.read = true;
   r.readAtStep = S().step;
   r.op->SetProgress(0.9f);
+  return true;
 }
 
 void Preload() {
@@ -188,17 +252,19 @@ void Preload() {
     }
     LoadRequest r = std::move(s.loads[i]);
     s.loads.erase(s.loads.begin() + static_cast<std::ptrdiff_t>(i));
-    Read(r);
+    Read(r, /*wait=*/true);
     Integrate(s, r);
   }
 
-  // Asynchronous loads: one file read, highest priority first.
+  // Asynchronous loads: one file read, highest priority first. While time is simulated the
+  // load waits here for its parse job, so that runs repeat; in real time it stays where it is
+  // until the job is done.
   LoadRequest* next = nullptr;
   for (LoadRequest& r : s.loads) {
     if (r.read || r.requestedAtStep >= step) continue;
     if (next == nullptr || r.op->priority() > next->op->priority()) next = &r;
   }
-  if (next != nullptr) Read(*next);
+  if (next != nullptr) Read(*next, /*wait=*/Time::mode() == TimeMode::Simulated);
 
   // Then activation, strictly in request order.
   while (!s.loads.empty()) {
@@ -258,6 +324,7 @@ AsyncOperationPtr Request(std::string_view name, int buildIndex, LoadSceneMode m
   r.sync = sync;
   r.order = s.nextOrder++;
   r.requestedAtStep = s.step;
+  StartParse(r);
   s.loads.push_back(std::move(r));
   return op;
 }

@@ -2,16 +2,23 @@
 // SceneManager: loads and unloads the scenes of the build list by name or build index.
 //
 // Loads run over frames in the "UpdatePreloading" step of the early-update stage:
-//   - LoadSceneAsync returns an operation at once (progress 0). In the first preloading step
-//     after the request the scene file is read and parsed (progress 0.9). The operation then waits
-//     while `allowSceneActivation` is false; once allowed, a later preloading step integrates
-//     the scene: its objects are built, the creation and enable callbacks of its active
-//     objects run, then `sceneLoaded` is called and the operation is done. First-run
-//     callbacks follow in the update stage, before the first per-frame callbacks.
+//   - LoadSceneAsync returns an operation at once (progress 0). From the request on, a worker
+//     job reads the scene file and parses it (a text given in place of the file is taken at
+//     the request). The first preloading step after the request takes the parsed file and
+//     logs its faults (progress 0.9): while time is simulated it waits for the job there, so
+//     that runs repeat; in real time the load stays at 0 until the job is done. The operation
+//     then waits while `allowSceneActivation` is false; once allowed, a later preloading step
+//     integrates the scene on the main thread: its objects are built, the creation and enable
+//     callbacks of its active objects run, then `sceneLoaded` is called and the operation is
+//     done. First-run callbacks follow in the update stage, before the first per-frame
+//     callbacks. A worker frees the parsed file afterwards.
 //   - Asynchronous loads activate one after another in request order: a load held back by
-//     `allowSceneActivation` holds back the loads requested after it. Files are read one
-//     per frame, higher priority first.
-//   - LoadScene completes in the next preloading step, whatever asynchronous loads wait.
+//     `allowSceneActivation` holds back the loads requested after it. Parsed files are taken
+//     one per frame, higher priority first.
+//   - LoadScene completes in the next preloading step (waiting for its parse job there),
+//     whatever asynchronous loads wait.
+//   - With no worker threads (the job system's manual mode) a parse job runs on the main
+//     thread when its load needs it.
 //   - A single-mode load first unloads every loaded scene (objects kept across loads stay)
 //     and makes the new scene active; an additive load adds it, active only when no scene
 //     was.
@@ -43,7 +50,8 @@ class GameObject;
 
 enum class LoadSceneMode { Single, Additive };
 
-// The engine's background loading priority (kept for the game; loads read one file a frame).
+// The engine's background loading priority (kept for the game; loads take one parsed file a
+// frame).
 enum class ThreadPriority { Low = 0, BelowNormal = 1, Normal = 2, High = 4 };
 
 class SceneManager {
