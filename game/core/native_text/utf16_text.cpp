@@ -1,45 +1,25 @@
 #include "game/core/native_text/utf16_text.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace game::Utf16Text {
 
 namespace {
 
-constexpr char32_t kReplacement = 0xFFFD;
-
 // Reads one code point from the UTF-8 text at `i` and moves `i` past it.
 char32_t NextCodePoint(std::string_view s, size_t& i) {
-  auto byte = [&](size_t k) { return static_cast<uint8_t>(s[k]); };
-  uint8_t b0 = byte(i);
-  if (b0 < 0x80) {
-    ++i;
-    return b0;
-  }
-  size_t extra;
+  auto* begin = reinterpret_cast<const uint8_t*>(s.data());
   char32_t cp;
-  char32_t min;
-  if ((b0 & 0xE0) == 0xC0) {
-    extra = 1, cp = b0 & 0x1F, min = 0x80;
-  } else if ((b0 & 0xF0) == 0xE0) {
-    extra = 2, cp = b0 & 0x0F, min = 0x800;
-  } else if ((b0 & 0xF8) == 0xF0) {
-    extra = 3, cp = b0 & 0x07, min = 0x10000;
-  } else {
-    ++i;
-    return kReplacement;
-  }
-  size_t k = i + 1;
-  for (size_t n = 0; n < extra; ++n, ++k) {
-    if (k >= s.size() || (byte(k) & 0xC0) != 0x80) {
-      i = k;
-      return kReplacement;
-    }
-    cp = (cp << 6) | (byte(k) & 0x3F);
-  }
-  i = k;
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return kReplacement;
+  i = static_cast<size_t>(DecodeCodePoint(begin + i, begin + s.size(), cp) - begin);
   return cp;
+}
+
+// Whether none of the eight bytes at `p` has its top bit set: a run of ASCII.
+bool EightAscii(const char* p) {
+  uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return (word & 0x8080808080808080ull) == 0;
 }
 
 // Reads one code point from UTF-16 units at `i` and moves `i` past it.
@@ -56,21 +36,29 @@ char32_t NextCodePoint(std::u16string_view s, size_t& i) {
 
 }  // namespace
 
+// Both walk ASCII eight bytes at a time; a byte with its top bit set drops to the decoder
+// for one code point.
 size_t CountUnits(std::string_view utf8) {
   size_t units = 0;
-  for (size_t i = 0; i < utf8.size();) units += NextCodePoint(utf8, i) >= 0x10000 ? 2 : 1;
+  for (size_t i = 0; i < utf8.size();) {
+    if (utf8.size() - i >= 8 && EightAscii(utf8.data() + i)) {
+      i += 8;
+      units += 8;
+    } else {
+      units += NextCodePoint(utf8, i) >= 0x10000 ? 2 : 1;
+    }
+  }
   return units;
 }
 
 void Decode(std::string_view utf8, char16_t* out) {
   for (size_t i = 0; i < utf8.size();) {
-    char32_t cp = NextCodePoint(utf8, i);
-    if (cp >= 0x10000) {
-      cp -= 0x10000;
-      *out++ = static_cast<char16_t>(0xD800 + (cp >> 10));
-      *out++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+    if (utf8.size() - i >= 8 && EightAscii(utf8.data() + i)) {
+      for (int k = 0; k < 8; ++k) out[k] = static_cast<unsigned char>(utf8[i + k]);
+      i += 8;
+      out += 8;
     } else {
-      *out++ = static_cast<char16_t>(cp);
+      out = WriteUnits(NextCodePoint(utf8, i), out);
     }
   }
 }
