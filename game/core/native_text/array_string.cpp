@@ -5,6 +5,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "game/core/native_text/spare_blocks.h"
 #include "game/core/native_text/utf16_text.h"
 
 namespace game {
@@ -39,26 +40,54 @@ ArrayString Concatenate(std::u16string_view left, std::u16string_view right) {
 
 }  // namespace
 
-void ArrayString::Allocate(size_t size, engine::Allocator allocator) {
+ArrayString::Buffer::Buffer(size_t capacityUnits) {
+  if (capacityUnits == 0) return;
+  size_t bytes = 0;
+  units = static_cast<char16_t*>(SpareBlocks::Allocate(capacityUnits * sizeof(char16_t), bytes));
+  capacity = bytes / sizeof(char16_t);
+}
+
+void ArrayString::Buffer::Release() {
+  if (units) SpareBlocks::Free(units, capacity * sizeof(char16_t));
+  units = nullptr;
+  length = capacity = 0;
+  created = false;
+}
+
+ArrayString ArrayString::WithCapacity(size_t capacity) {
+  ArrayString text;
+  text.buffer_ = std::make_shared<Buffer>(capacity);
+  return text;
+}
+
+void ArrayString::SetLength(size_t length) {
+  if (!IsCreated() || length > buffer_->capacity) throw std::out_of_range("ArrayString length beyond its capacity");
+  if (length > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
+    throw std::length_error("ArrayString longer than 2^31 - 1 units");
+  buffer_->length = length;
+}
+
+void ArrayString::Allocate(size_t size) {
   // Positions and lengths are 32-bit throughout, as in every text the game reads.
   if (size > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
     throw std::length_error("ArrayString longer than 2^31 - 1 units");
-  buffer_ = std::make_shared<engine::NativeArray<char16_t>>(size, allocator);
+  buffer_ = std::make_shared<Buffer>(size);
+  buffer_->length = size;
 }
 
-ArrayString::ArrayString(std::u16string_view text, engine::Allocator allocator) {
-  Allocate(text.size(), allocator);
-  if (!text.empty()) std::memcpy(buffer_->data(), text.data(), text.size() * sizeof(char16_t));
+ArrayString::ArrayString(std::u16string_view text, engine::Allocator) {
+  Allocate(text.size());
+  if (!text.empty()) std::memcpy(buffer_->units, text.data(), text.size() * sizeof(char16_t));
 }
 
-ArrayString::ArrayString(std::string_view utf8, engine::Allocator allocator) {
-  Allocate(Utf16Text::CountUnits(utf8), allocator);
-  Utf16Text::Decode(utf8, buffer_->data());
+ArrayString::ArrayString(std::string_view utf8, engine::Allocator) {
+  Allocate(Utf16Text::CountUnits(utf8));
+  Utf16Text::Decode(utf8, buffer_->units);
 }
 
-ArrayString::ArrayString(std::span<const uint16_t> units, engine::Allocator allocator) {
-  Allocate(units.size(), allocator);
-  if (!units.empty()) std::memcpy(buffer_->data(), units.data(), units.size() * sizeof(char16_t));
+ArrayString::ArrayString(std::span<const uint16_t> units, engine::Allocator) {
+  Allocate(units.size());
+  if (!units.empty()) std::memcpy(buffer_->units, units.data(), units.size() * sizeof(char16_t));
 }
 
 ArrayString::ArrayString(const engine::NativeArray<char16_t>& units, engine::Allocator allocator)
@@ -68,9 +97,10 @@ ArrayString::ArrayString(const ArrayString& other, engine::Allocator allocator) 
   if (other.IsCreated()) *this = ArrayString(other.View(), allocator);
 }
 
-ArrayString::ArrayString(int size, engine::Allocator allocator) {
+ArrayString::ArrayString(int size, engine::Allocator) {
   if (size < 0) throw std::invalid_argument("ArrayString size must not be negative");
-  Allocate(static_cast<size_t>(size), allocator);
+  Allocate(static_cast<size_t>(size));
+  if (size) std::memset(buffer_->units, 0, static_cast<size_t>(size) * sizeof(char16_t));
 }
 
 ArrayString ArrayString::TrimFrom(const engine::NativeArray<char16_t>& units, engine::Allocator) {
@@ -84,7 +114,7 @@ ArrayString ArrayString::Cat(const ArrayString& left, const ArrayString& right) 
 
 char16_t ArrayString::operator[](int index) const {
   if (index < 0 || index >= Length()) throw std::out_of_range("ArrayString index out of range");
-  return buffer_->data()[index];
+  return buffer_->units[index];
 }
 
 std::string ArrayString::ToString() const { return Utf16Text::ToUtf8(View()); }
@@ -102,7 +132,7 @@ ArrayString::Slice ArrayString::GetSlice(int start) const { return Slice(*this, 
 ArrayString::Slice ArrayString::GetSlice(int start, int length) const { return Slice(*this, start, length); }
 
 void ArrayString::Dispose() {
-  if (IsCreated()) buffer_->Dispose();
+  if (IsCreated()) buffer_->Release();
   buffer_.reset();
 }
 

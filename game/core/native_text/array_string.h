@@ -6,6 +6,10 @@
 // copies, which then read as empty instead of pointing at freed memory. The buffer is also
 // released when the last copy goes away. A Slice is a plain view: it owns nothing and is
 // valid only while the buffer lives.
+//
+// Buffers are not zero-filled unless asked for, and large ones are kept for reuse on the
+// thread that releases them (spare_blocks.h). The allocator kinds of the constructors are
+// all served by that one kind of buffer.
 
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +22,10 @@
 #include "engine/jobs/native_array.h"
 
 namespace game {
+
+namespace NativeJson {
+struct JsonReader;
+}
 
 class ArrayString {
  public:
@@ -46,8 +54,8 @@ class ArrayString {
   static ArrayString TrimFrom(const engine::NativeArray<char16_t>& units, engine::Allocator allocator);
   static ArrayString Cat(const ArrayString& left, const ArrayString& right);
 
-  bool IsCreated() const { return buffer_ && buffer_->IsCreated(); }
-  int Length() const { return buffer_ ? static_cast<int>(buffer_->Length()) : 0; }
+  bool IsCreated() const { return buffer_ && buffer_->created; }
+  int Length() const { return buffer_ ? static_cast<int>(buffer_->length) : 0; }
   // Throws std::out_of_range outside the text.
   char16_t operator[](int index) const;
 
@@ -69,14 +77,36 @@ class ArrayString {
   // Releases the buffer for every copy; further calls do nothing.
   void Dispose();
 
-  const char16_t* data() const { return IsCreated() ? buffer_->data() : nullptr; }
-  char16_t* data() { return IsCreated() ? buffer_->data() : nullptr; }
+  const char16_t* data() const { return IsCreated() ? buffer_->units : nullptr; }
+  char16_t* data() { return IsCreated() ? buffer_->units : nullptr; }
   std::u16string_view View() const { return {data(), static_cast<size_t>(Length())}; }
 
  private:
-  void Allocate(size_t size, engine::Allocator allocator);
+  // The reader writes the string text straight into a text's spare room.
+  friend struct NativeJson::JsonReader;
 
-  std::shared_ptr<engine::NativeArray<char16_t>> buffer_;
+  // The units of every copy: `length` of them in use, room for `capacity`.
+  struct Buffer {
+    char16_t* units = nullptr;
+    size_t length = 0;
+    size_t capacity = 0;
+    bool created = true;
+
+    explicit Buffer(size_t capacityUnits);
+    Buffer(const Buffer&) = delete;
+    Buffer& operator=(const Buffer&) = delete;
+    ~Buffer() { Release(); }
+    void Release();
+  };
+
+  // A buffer of `size` units whose contents are left for the caller to write.
+  void Allocate(size_t size);
+  // An empty text (Length 0) with room for `capacity` units, and the length once they are
+  // written (at most the capacity).
+  static ArrayString WithCapacity(size_t capacity);
+  void SetLength(size_t length);
+
+  std::shared_ptr<Buffer> buffer_;
 };
 
 class ArrayString::Slice {
