@@ -18,5 +18,7 @@ void CopyTo(std::string_view utf8, engine::NativeArray<char16_t>& array);
 // stories read the same numbers they always have. Returns false on malformed text.
 bool TryParseDouble(const ArrayString::Slice& text, double& result);
 bool TryParseDouble(std::u16string_view text, double& result);
+// The same over 8-bit text; any byte outside ASCII makes it fail.
+bool TryParseDouble(std::string_view text, double& result);
 
 }  // namespace game::NativeArrayStringExtensions

@@ -1,23 +1,44 @@
 #include "game/core/native_text/native_json.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <fmt/format.h>
 
 #include "game/core/native_text/native_array_string_extensions.h"
+#include "game/core/native_text/spare_blocks.h"
 #include "game/core/native_text/utf16_text.h"
 
 namespace game::NativeJson {
 
 namespace {
 
-bool IsWhitespace(char16_t c) { return c == u'\t' || c == u'\n' || c == u'\r' || c == u' '; }
+// Classes of the ASCII characters: whitespace is exactly tab, line feed, carriage return and
+// space; a number is a run of digits, signs, points and exponent letters.
+enum : uint8_t { kSpace = 1, kNumber = 2 };
 
-bool IsNumberChar(char16_t c) {
-  return (c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || c == u'.' || c == u'e' || c == u'E';
+constexpr std::array<uint8_t, 128> MakeClasses() {
+  std::array<uint8_t, 128> c{};
+  for (char x : {'\t', '\n', '\r', ' '}) c[static_cast<size_t>(x)] = kSpace;
+  for (char x : {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', '+', '-', '.', 'e', 'E'})
+    c[static_cast<size_t>(x)] = kNumber;
+  return c;
+}
+constexpr std::array<uint8_t, 128> kClasses = MakeClasses();
+
+template <typename Unit>
+bool HasClass(Unit c, uint8_t cls) {
+  return c < 128 && (kClasses[c] & cls) != 0;
 }
 
 int32_t RoundToInt32(double value) {
@@ -36,82 +57,232 @@ struct OpenContainer {
   uint32_t firstPending;
 };
 
-// Reads one document. Containers are tracked on an explicit stack, so nesting depth is
+// Working memory kept per thread between parses: the stacks of the parser and a spare
+// record table. Each parse takes them out and puts them back, so a parse never shares them.
+struct Scratch {
+  std::vector<JsonObject> pending;
+  std::vector<OpenContainer> open;
+  engine::NativeList<JsonObject> table;
+};
+
+// Set once this thread's scratch is gone (data released during thread or program exit,
+// after it); a plain flag, so that it outlives every destructor.
+thread_local bool tScratchGone = false;
+
+struct ScratchHolder {
+  Scratch scratch;
+  ~ScratchHolder() { tScratchGone = true; }
+};
+thread_local ScratchHolder tScratch;
+
+Scratch* ThreadScratch() { return tScratchGone ? nullptr : &tScratch.scratch; }
+
+// A table for about `estimate` records: the kept one when it is large enough and not much
+// larger.
+engine::NativeList<JsonObject> TakeTable(size_t estimate) {
+  if (Scratch* s = ThreadScratch()) {
+    size_t capacity = s->table.IsCreated() ? s->table.Capacity() : 0;
+    if (capacity >= estimate && capacity <= 4 * estimate + 4096) {
+      engine::NativeList<JsonObject> table = std::move(s->table);
+      table.Clear();
+      return table;
+    }
+  }
+  return engine::NativeList<JsonObject>(estimate);
+}
+
+// Keeps a released table for the next parse on this thread (the larger of it and the one
+// kept already), or frees it.
+void KeepTable(engine::NativeList<JsonObject>& table) {
+  if (!table.IsCreated()) return;
+  size_t bytes = table.Capacity() * sizeof(JsonObject);
+  Scratch* s = ThreadScratch();
+  if (!s || bytes < SpareBlocks::kMinBytes || bytes > SpareBlocks::kMaxKeptBytes ||
+      (s->table.IsCreated() && s->table.Capacity() > table.Capacity())) {
+    table.Dispose();
+    return;
+  }
+  s->table = std::move(table);
+}
+
+// Reads one document of UTF-16 units (Unit char16_t) or UTF-8 bytes (Unit uint8_t). The
+// UTF-8 form reads the document that its UTF-16 conversion is: structure and numbers are
+// ASCII, which the conversion keeps byte for unit, and string characters are decoded as
+// they are copied out. Containers are tracked on an explicit stack, so nesting depth is
 // limited by memory, not by the thread's stack.
+template <typename Unit>
 class Parser {
  public:
-  explicit Parser(JsonReader& r)
-      : r_(r), text_(r.jsonStringData.data()), length_(r.jsonStringData.Length()), out_(r.jsonStringOutput.data()) {
-    pending_.reserve(64);
-    open_.reserve(16);
+  Parser(const Unit* text, size_t length, char16_t* out, engine::NativeList<JsonObject>& table, Scratch& scratch)
+      : begin_(text), p_(text), end_(text + length), outBase_(out), out_(out), table_(table),
+        pending_(scratch.pending), open_(scratch.open) {
+    pending_.clear();
+    open_.clear();
   }
 
-  void Run() {
+  // Returns the root's index.
+  int32_t Run() {
     SkipWhitespace();
     ReadDocument();
-    JsonObject root = pending_[0];
-    r_.RootID = Place(root);
+    return Place(pending_[0]);
   }
 
-  int32_t written() const { return written_; }
+  size_t written() const { return static_cast<size_t>(out_ - outBase_); }
+  size_t position() const { return static_cast<size_t>(p_ - begin_); }
+  int32_t nextObjectID() const { return nextId_; }
 
  private:
-  bool AtEnd() const { return r_.readIndex >= length_; }
-  char16_t Peek() const { return text_[r_.readIndex]; }
+  bool Next(Unit c) const { return p_ < end_ && *p_ == c; }
 
   void SkipWhitespace() {
-    while (!AtEnd() && IsWhitespace(Peek())) ++r_.readIndex;
+    while (p_ < end_ && HasClass(*p_, kSpace)) ++p_;
   }
 
   // Advances past `c` when it is next; the end of the input matches nothing.
-  bool Match(char16_t c) {
-    if (AtEnd() || Peek() != c) return false;
-    ++r_.readIndex;
+  bool Match(Unit c) {
+    if (!Next(c)) return false;
+    ++p_;
     return true;
   }
 
-  bool MatchWord(std::u16string_view word) {
-    if (length_ - r_.readIndex < static_cast<int32_t>(word.size())) return false;
-    if (std::memcmp(text_ + r_.readIndex, word.data(), word.size() * sizeof(char16_t)) != 0) return false;
-    r_.readIndex += static_cast<int32_t>(word.size());
+  bool MatchWord(std::string_view word) {
+    if (static_cast<size_t>(end_ - p_) < word.size()) return false;
+    for (size_t i = 0; i < word.size(); ++i)
+      if (p_[i] != static_cast<Unit>(word[i])) return false;
+    p_ += word.size();
     return true;
+  }
+
+  // The position in UTF-16 units, as error messages give it.
+  size_t Offset() const {
+    if constexpr (std::is_same_v<Unit, char16_t>) {
+      return position();
+    } else {
+      return Utf16Text::CountUnits(std::string_view(reinterpret_cast<const char*>(begin_), position()));
+    }
   }
 
   [[noreturn]] void Expected(std::string_view token) {
-    throw JsonException(fmt::format("Expected {} at offset {}", token, r_.readIndex));
+    throw JsonException(fmt::format("Expected {} at offset {}", token, Offset()));
   }
 
-  void Require(char16_t c, std::string_view token) {
+  void Require(Unit c, std::string_view token) {
     if (!Match(c)) Expected(token);
   }
 
   int32_t Place(JsonObject record) {
-    record.ID = r_.nextObjectID++;
-    r_.objects.Add(record);
+    record.ID = nextId_++;
+    table_.Add(record);
     return record.ID;
   }
 
-  // After the opening quote: characters up to the next unescaped quote.
+  // After the opening quote: characters up to the next unescaped quote. A backslash takes
+  // the next character, except that r is dropped and n is a line feed.
   JsonObject ReadStringBody() {
-    int32_t start = written_;
-    int32_t i = r_.readIndex;
-    char16_t* out = out_ + written_;
-    while (i < length_) {
-      char16_t c = text_[i];
+    const int32_t start = static_cast<int32_t>(written());
+    if constexpr (std::is_same_v<Unit, char16_t>) {
+      ReadUnits();
+    } else {
+      ReadUtf8();
+    }
+    Require(u'"', "\"");
+    return JsonObject(JsonObjectType::STRING, start, static_cast<int32_t>(written()) - start);
+  }
+
+  // Blocks without a quote or a backslash are copied whole: the block is stored before it is
+  // tested, which the string text's room allows, since the text written never runs ahead of
+  // the input read.
+  void ReadUnits() {
+    const char16_t* p = p_;
+    char16_t* out = out_;
+    for (;;) {
+#if defined(__SSE2__)
+      const __m128i quote = _mm_set1_epi16('"');
+      const __m128i backslash = _mm_set1_epi16('\\');
+      while (end_ - p >= 16) {
+        __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), a);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), b);
+        __m128i sa = _mm_or_si128(_mm_cmpeq_epi16(a, quote), _mm_cmpeq_epi16(a, backslash));
+        __m128i sb = _mm_or_si128(_mm_cmpeq_epi16(b, quote), _mm_cmpeq_epi16(b, backslash));
+        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(sa, sb)));
+        if (mask) {
+          unsigned k = static_cast<unsigned>(std::countr_zero(mask));
+          p += k;
+          out += k;
+          break;
+        }
+        p += 16;
+        out += 16;
+      }
+#endif
+      if (p >= end_) break;
+      char16_t c = *p;
       if (c == u'"') break;
-      ++i;
+      ++p;
       if (c == u'\\') {
-        if (i >= length_) break;
-        c = text_[i++];
+        if (p >= end_) break;
+        c = *p++;
         if (c == u'r') continue;
         if (c == u'n') c = u'\n';
       }
       *out++ = c;
     }
-    r_.readIndex = i;
-    written_ = static_cast<int32_t>(out - out_);
-    Require(u'"', "\"");
-    return JsonObject(JsonObjectType::STRING, start, written_ - start);
+    p_ = p;
+    out_ = out;
+  }
+
+  // The same over UTF-8 bytes, widened to units on the way; a byte outside ASCII stops the
+  // block and its character is decoded on its own.
+  void ReadUtf8() {
+    const uint8_t* p = p_;
+    char16_t* out = out_;
+    for (;;) {
+#if defined(__SSE2__)
+      const __m128i quote = _mm_set1_epi8('"');
+      const __m128i backslash = _mm_set1_epi8('\\');
+      const __m128i zero = _mm_setzero_si128();
+      while (end_ - p >= 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(v, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(v, zero));
+        // A byte's top bit, which movemask reads, marks the bytes outside ASCII.
+        __m128i stop = _mm_or_si128(v, _mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)));
+        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(stop));
+        if (mask) {
+          unsigned k = static_cast<unsigned>(std::countr_zero(mask));
+          p += k;
+          out += k;
+          break;
+        }
+        p += 16;
+        out += 16;
+      }
+#endif
+      if (p >= end_) break;
+      uint8_t c = *p;
+      if (c == '"') break;
+      if (c == '\\') {
+        if (++p >= end_) break;
+        c = *p;
+        if (c == 'r') {
+          ++p;
+          continue;
+        }
+        if (c == 'n') c = '\n';
+      }
+      if (c < 0x80) {
+        ++p;
+        *out++ = c;
+      } else {
+        char32_t cp;
+        p = Utf16Text::DecodeCodePoint(p, end_, cp);
+        out = Utf16Text::WriteUnits(cp, out);
+      }
+    }
+    p_ = p;
+    out_ = out;
   }
 
   void ReadKey() {
@@ -123,85 +294,124 @@ class Parser {
   }
 
   JsonObject ReadNumber() {
-    int32_t start = r_.readIndex;
+    const Unit* start = p_;
+    // A run of digits, with a minus sign at most in front, is a whole number that the
+    // conversion sums exactly while it has at most 15 digits: read it here directly.
+    bool plain = true;
     bool isDouble = false;
-    while (!AtEnd() && IsNumberChar(Peek())) {
-      char16_t c = Peek();
-      isDouble = isDouble || c == u'.' || c == u'e' || c == u'E';
-      ++r_.readIndex;
+    uint64_t digits = 0;
+    int count = 0;
+    for (; p_ < end_ && HasClass(*p_, kNumber); ++p_) {
+      Unit c = *p_;
+      if (c >= '0' && c <= '9') {
+        digits = digits * 10 + static_cast<uint64_t>(c - '0');
+        ++count;
+      } else {
+        isDouble = isDouble || c == '.' || c == 'e' || c == 'E';
+        plain = plain && c == '-' && p_ == start;
+      }
+    }
+    if (plain && count > 0 && count <= 15) {
+      double value = static_cast<double>(digits);
+      if (*start == '-') value = -value;
+      if (count <= 9) {
+        JsonObject record(JsonObjectType::INT);
+        record.numRefs = static_cast<int32_t>(*start == '-' ? -static_cast<int64_t>(digits) : static_cast<int64_t>(digits));
+        record.val = value;
+        return record;
+      }
+      return JsonObject(JsonObjectType::INT, value);
     }
     double value = 0;
-    if (!NativeArrayStringExtensions::TryParseDouble(
-            std::u16string_view(text_ + start, static_cast<size_t>(r_.readIndex - start)), value))
-      throw JsonException("Failed to parse number value");
+    bool parsed;
+    if constexpr (std::is_same_v<Unit, char16_t>) {
+      parsed = NativeArrayStringExtensions::TryParseDouble(std::u16string_view(start, static_cast<size_t>(p_ - start)), value);
+    } else {
+      parsed = NativeArrayStringExtensions::TryParseDouble(
+          std::string_view(reinterpret_cast<const char*>(start), static_cast<size_t>(p_ - start)), value);
+    }
+    if (!parsed) throw JsonException("Failed to parse number value");
     // A whole number beyond the range of a double sums to an infinity, which is no integer:
     // it is read as a double, as the reference ink runtime reads such a literal.
     return JsonObject(isDouble || !std::isfinite(value) ? JsonObjectType::DOUBLE : JsonObjectType::INT, value);
   }
 
+  // The message shows the next 30 UTF-16 units of the input (fewer at its end).
   [[noreturn]] void Unhandled() {
-    int32_t n = std::min<int32_t>(30, length_ - r_.readIndex);
-    std::u16string_view next(text_ + r_.readIndex, static_cast<size_t>(std::max<int32_t>(n, 0)));
+    std::u16string next;
+    if constexpr (std::is_same_v<Unit, char16_t>) {
+      next.assign(p_, std::min<size_t>(30, static_cast<size_t>(end_ - p_)));
+    } else {
+      char16_t units[2];
+      for (const uint8_t* p = p_; p < end_ && next.size() < 30;) {
+        char32_t cp;
+        p = Utf16Text::DecodeCodePoint(p, end_, cp);
+        next.append(units, Utf16Text::WriteUnits(cp, units));
+      }
+      next.resize(std::min<size_t>(next.size(), 30));
+    }
     throw JsonException("Unhandled object type in JSON: " + Utf16Text::ToUtf8(next));
   }
 
   // Reads a scalar onto the pending stack, or opens a container. Returns true when a whole
   // value is complete, false when a container was opened and its first value comes next.
   bool BeginValue() {
-    if (AtEnd()) Unhandled();
-    char16_t c = Peek();
-    if (c == u'"') {
-      ++r_.readIndex;
-      pending_.push_back(ReadStringBody());
-      return true;
-    }
-    if (c == u'[' || c == u'{') {
-      bool dictionary = c == u'{';
-      ++r_.readIndex;
-      SkipWhitespace();
-      if (Match(dictionary ? u'}' : u']')) {
-        pending_.push_back(JsonObject(dictionary ? JsonObjectType::DICTIONARY : JsonObjectType::LIST));
+    if (p_ >= end_) Unhandled();
+    switch (*p_) {
+      case '"':
+        ++p_;
+        pending_.push_back(ReadStringBody());
         return true;
+      case '[':
+      case '{': {
+        const bool dictionary = *p_ == '{';
+        ++p_;
+        SkipWhitespace();
+        if (Match(dictionary ? '}' : ']')) {
+          pending_.push_back(JsonObject(dictionary ? JsonObjectType::DICTIONARY : JsonObjectType::LIST));
+          return true;
+        }
+        open_.push_back(OpenContainer{dictionary, static_cast<uint32_t>(pending_.size())});
+        if (dictionary) ReadKey();
+        return false;
       }
-      open_.push_back(OpenContainer{dictionary, static_cast<uint32_t>(pending_.size())});
-      SkipWhitespace();
-      if (dictionary) ReadKey();
-      return false;
-    }
-    if (IsNumberChar(c)) {
-      pending_.push_back(ReadNumber());
-      return true;
-    }
-    if (MatchWord(u"true")) {
-      pending_.push_back(JsonObject(JsonObjectType::BOOL, true));
-      return true;
-    }
-    if (MatchWord(u"false")) {
-      pending_.push_back(JsonObject(JsonObjectType::BOOL, false));
-      return true;
-    }
-    if (MatchWord(u"null")) {
-      pending_.push_back(JsonObject(JsonObjectType::NULL_));
-      return true;
+      case '0': case '1': case '2': case '3': case '4': case '5': case '6': case '7': case '8': case '9':
+      case '+': case '-': case '.': case 'e': case 'E':
+        pending_.push_back(ReadNumber());
+        return true;
+      case 't':
+        if (!MatchWord("true")) break;
+        pending_.push_back(JsonObject(JsonObjectType::BOOL, true));
+        return true;
+      case 'f':
+        if (!MatchWord("false")) break;
+        pending_.push_back(JsonObject(JsonObjectType::BOOL, false));
+        return true;
+      case 'n':
+        if (!MatchWord("null")) break;
+        pending_.push_back(JsonObject(JsonObjectType::NULL_));
+        return true;
+      default:
+        break;
     }
     Unhandled();
   }
 
   // Appends the innermost container's children to the table and leaves the container's own
   // record on the pending stack in their place.
-  void Close() {
-    OpenContainer c = open_.back();
+  void Close(bool dictionary) {
+    const uint32_t first = open_.back().firstPending;
     open_.pop_back();
-    uint32_t first = c.firstPending;
-    uint32_t count = static_cast<uint32_t>(pending_.size()) - first;
-    int32_t start = r_.nextObjectID;
+    const uint32_t count = static_cast<uint32_t>(pending_.size()) - first;
+    const int32_t start = nextId_;
+    const JsonObject* children = pending_.data() + first;
     JsonObject record;
-    if (c.dictionary) {
-      for (uint32_t i = 0; i < count; i += 2) Place(pending_[first + i]);
-      for (uint32_t i = 1; i < count; i += 2) Place(pending_[first + i]);
+    if (dictionary) {
+      for (uint32_t i = 0; i < count; i += 2) Place(children[i]);
+      for (uint32_t i = 1; i < count; i += 2) Place(children[i]);
       record = JsonObject(JsonObjectType::DICTIONARY, start, static_cast<int32_t>(count / 2));
     } else {
-      for (uint32_t i = 0; i < count; ++i) Place(pending_[first + i]);
+      for (uint32_t i = 0; i < count; ++i) Place(children[i]);
       record = JsonObject(JsonObjectType::LIST, start, static_cast<int32_t>(count));
     }
     pending_.resize(first);
@@ -214,30 +424,32 @@ class Parser {
       // A value is complete: carry on in the containers around it.
       for (;;) {
         if (open_.empty()) return;
-        bool dictionary = open_.back().dictionary;
+        const bool dictionary = open_.back().dictionary;
         SkipWhitespace();
-        if (Match(u',')) {
+        if (Match(',')) {
           SkipWhitespace();
           if (dictionary) ReadKey();
           break;
         }
         if (dictionary)
-          Require(u'}', "}");
+          Require('}', "}");
         else
-          Require(u']', "]");
-        Close();
+          Require(']', "]");
+        Close(dictionary);
       }
     }
   }
 
-  JsonReader& r_;
-  const char16_t* text_;
-  int32_t length_;
+  const Unit* const begin_;
+  const Unit* p_;
+  const Unit* const end_;
+  char16_t* const outBase_;
   char16_t* out_;
-  int32_t written_ = 0;
-  // Records whose container is still open, and the open containers: working state only.
-  std::vector<JsonObject> pending_;
-  std::vector<OpenContainer> open_;
+  int32_t nextId_ = 0;
+  engine::NativeList<JsonObject>& table_;
+  // Records whose container is still open, and the open containers.
+  std::vector<JsonObject>& pending_;
+  std::vector<OpenContainer>& open_;
 };
 
 }  // namespace
@@ -365,37 +577,81 @@ std::string JsonObject::ToString(const JsonData& data) const {
 
 void JsonData::Dispose() {
   if (objects.IsCreated()) {
-    objects.Dispose();
+    KeepTable(objects);
     jsonStringData.Dispose();
+  }
+}
+
+void ReleaseSpareBuffers() {
+  if (Scratch* s = ThreadScratch()) *s = Scratch();
+  SpareBlocks::ReleaseKept();
+}
+
+template <typename Unit>
+JsonData JsonReader::Read(const Unit* text, size_t length) {
+  // The parser's stacks come from the thread's scratch and go back to it afterwards.
+  Scratch* kept = ThreadScratch();
+  Scratch stacks;
+  if (kept) {
+    stacks.pending = std::move(kept->pending);
+    stacks.open = std::move(kept->open);
+  }
+  struct PutBack {
+    Scratch* kept;
+    Scratch& stacks;
+    ~PutBack() {
+      if (!kept) return;
+      kept->pending = std::move(stacks.pending);
+      kept->open = std::move(stacks.open);
+    }
+  } putBack{kept, stacks};
+
+  RootID = -1;
+  readIndex = 0;
+  nextObjectID = 0;
+  try {
+    objects = TakeTable(length / 8 + 16);
+    // Room for the parser's block stores past the last unit written.
+    jsonStringOutput = ArrayString::WithCapacity(length + 16);
+    Parser<Unit> parser(text, length, jsonStringOutput.data(), objects, stacks);
+    RootID = parser.Run();
+    readIndex = static_cast<int32_t>(parser.position());
+    nextObjectID = parser.nextObjectID();
+    jsonStringOutput.SetLength(parser.written());
+    JsonData data;
+    data.RootID = RootID;
+    data.objects = std::move(objects);
+    data.jsonStringData = std::move(jsonStringOutput);
+    return data;
+  } catch (...) {
+    KeepTable(objects);
+    jsonStringOutput.Dispose();
+    throw;
   }
 }
 
 JsonData JsonReader::ReadJsonData(ArrayString jsonString) {
   jsonStringData = std::move(jsonString);
-  objects = engine::NativeList<JsonObject>(static_cast<size_t>(jsonStringData.Length() / 8 + 16));
-  jsonStringOutput = engine::NativeList<char16_t>(static_cast<size_t>(jsonStringData.Length()) + 1);
-  RootID = -1;
-  readIndex = 0;
-  nextObjectID = 0;
   try {
-    Parser parser(*this);
-    parser.Run();
+    JsonData data = Read(jsonStringData.data(), static_cast<size_t>(jsonStringData.Length()));
     jsonStringData.Dispose();
-    JsonData data;
-    data.RootID = RootID;
-    data.jsonStringData = ArrayString(std::u16string_view(jsonStringOutput.data(), static_cast<size_t>(parser.written())));
-    jsonStringOutput.Dispose();
-    data.objects = std::move(objects);
     return data;
   } catch (...) {
     jsonStringData.Dispose();
-    if (jsonStringOutput.IsCreated()) jsonStringOutput.Dispose();
-    if (objects.IsCreated()) objects.Dispose();
     throw;
   }
 }
 
-JsonData JsonReader::ReadJsonData(std::string_view utf8) { return ReadJsonData(ArrayString(utf8)); }
-JsonData JsonReader::ReadJsonData(std::u16string_view text) { return ReadJsonData(ArrayString(text)); }
+JsonData JsonReader::ReadJsonData(std::string_view utf8) {
+  // Offsets are 32-bit: a text too long for them goes through its conversion, which refuses
+  // one of more units than that.
+  if (utf8.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) return ReadJsonData(ArrayString(utf8));
+  return Read(reinterpret_cast<const uint8_t*>(utf8.data()), utf8.size());
+}
+
+JsonData JsonReader::ReadJsonData(std::u16string_view text) {
+  if (text.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) return ReadJsonData(ArrayString(text));
+  return Read(text.data(), text.size());
+}
 
 }  // namespace game::NativeJson

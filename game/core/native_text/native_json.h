@@ -8,6 +8,8 @@
 // dictionary's n keys come first, then its n values. The root record is appended last.
 //
 // The reader keeps no shared state and may run on any thread (the story loader's thread).
+// Its large buffers (the record table, the string text) are kept for the next parse on the
+// thread that released them: see ReleaseSpareBuffers.
 
 #include <cstdint>
 #include <stdexcept>
@@ -89,7 +91,8 @@ struct JsonObject {
 };
 
 // The parse result. It owns the record table and the string text and releases both on
-// Dispose (or when it goes away); it can be moved but not copied.
+// Dispose (or when it goes away); it can be moved but not copied. A large table and text
+// are kept for the next parse on the releasing thread instead of going back to the system.
 struct JsonData {
   engine::NativeList<JsonObject> objects;
   int32_t RootID = -1;
@@ -117,18 +120,33 @@ struct JsonData {
 struct JsonReader {
   engine::NativeList<JsonObject> objects;
   int32_t RootID = -1;
+  // The input while it is read, when it came as an ArrayString.
   ArrayString jsonStringData;
-  engine::NativeList<char16_t> jsonStringOutput;
+  // The string text being written: room for as many units as the input has, which the
+  // unescaped strings never exceed. On success it becomes the result's string text as it is.
+  ArrayString jsonStringOutput;
+  // Where reading stopped, in the input's own units (bytes of UTF-8 text, UTF-16 units of
+  // native text). Error messages give offsets in UTF-16 units either way.
   int32_t readIndex = 0;
   int32_t nextObjectID = 0;
 
   // Parses the text. The reader takes the text over and disposes it before returning,
   // whether parsing succeeds or fails. Throws JsonException on malformed input.
   JsonData ReadJsonData(ArrayString jsonString);
+  // UTF-8 text is read as the UTF-16 text it converts to (Utf16Text), without building that
+  // copy: the same records, string text and error messages.
   JsonData ReadJsonData(std::string_view utf8);
   JsonData ReadJsonData(std::u16string_view text);
+
+ private:
+  template <typename Unit>
+  JsonData Read(const Unit* text, size_t length);
 };
 
 const char* TypeName(JsonObjectType type);
+
+// Frees the buffers that parses on the calling thread keep for the next one (a few of
+// several megabytes after a large story), for a thread that has read its last story.
+void ReleaseSpareBuffers();
 
 }  // namespace game::NativeJson

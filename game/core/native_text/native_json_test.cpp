@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include "game/core/native_text/native_array_string_extensions.h"
+#include "game/core/native_text/spare_blocks.h"
+#include "game/core/native_text/utf16_text.h"
+
 namespace game::NativeJson {
 namespace {
 
@@ -329,6 +333,214 @@ TEST(NativeJson, ParsesOnSeveralThreadsAtOnce) {
   }
   for (auto& t : threads) t.join();
   for (int n : lengths) EXPECT_EQ(n, 2001);
+}
+
+
+// The table, string text and error of a parse, to compare two reads of one document.
+struct Outcome {
+  std::vector<Rec> table;
+  std::vector<int> ids;
+  std::u16string text;
+  std::string error;
+};
+
+Outcome OutcomeOf(JsonData (*read)(std::string_view), std::string_view doc) {
+  Outcome o;
+  try {
+    auto data = read(doc);
+    for (size_t i = 0; i < data.objects.Length(); ++i) {
+      const JsonObject& r = data.objects[i];
+      o.table.push_back({r.objectType, r.startRefId, r.numRefs, r.val});
+      o.ids.push_back(r.ID);
+    }
+    o.ids.push_back(data.RootID);
+    o.text = data.jsonStringData.ToU16String();
+  } catch (const JsonException& e) {
+    o.error = e.what();
+  }
+  return o;
+}
+
+JsonData ReadUtf8(std::string_view doc) { return JsonReader().ReadJsonData(doc); }
+JsonData ReadConverted(std::string_view doc) { return JsonReader().ReadJsonData(ArrayString(doc)); }
+
+void ExpectSameOutcome(const Outcome& a, const Outcome& b) {
+  EXPECT_EQ(a.error, b.error);
+  EXPECT_EQ(a.text, b.text);
+  EXPECT_EQ(a.ids, b.ids);
+  ASSERT_EQ(a.table.size(), b.table.size());
+  for (size_t i = 0; i < a.table.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(a.table[i].type, b.table[i].type);
+    EXPECT_EQ(a.table[i].start, b.table[i].start);
+    EXPECT_EQ(a.table[i].count, b.table[i].count);
+    EXPECT_TRUE(a.table[i].val == b.table[i].val && std::signbit(a.table[i].val) == std::signbit(b.table[i].val));
+  }
+}
+
+// UTF-8 text is read in place, without its UTF-16 copy; it must read exactly as that copy
+// does, offsets in error messages included, whatever its characters.
+TEST(NativeJson, Utf8TextReadsAsItsUtf16Conversion) {
+  const std::string eagle = "\xf0\x9f\xa6\x85";  // a surrogate pair in UTF-16
+  const std::string docs[] = {
+      R"({"caf)" "\xc3\xa9" R"(":["na)" "\xc3\xaf" R"(ve",1,2.5,-3,true,null]})",
+      "[\"" + eagle + "\\" + eagle + "\",\"\\\xc3\xa9\",\"\\\xff\"]",
+      // Malformed UTF-8 in strings: stray continuation bytes, bad leads, truncated, overlong
+      // and encoded surrogates each read as U+FFFD, never swallowing the quote after them.
+      "[\"a\x80" "b\",\"\xff\",\"\xe2\x82\",\"\xc0\xaf\",\"\xed\xa0\x80\",\"\xf4\x90\x80\x80\",\"\xe2\"]",
+      // Errors after wide characters: offsets count UTF-16 units, not bytes.
+      "{\"\xc3\xa9\":1",
+      "[\"" + eagle + "\" 2]",
+      "{\"\xe6\x97\xa5\xe6\x9c\xac\" 1}",
+      "[\"\xc3\xa9\xc3\xa9",
+      "[\"\\",
+      "\"\xe2\x82",
+      "{\"a\":1,\xc3\xa9}",
+      // The next 30 units of an unhandled value, cut inside a surrogate pair.
+      "[" + std::string(29, 'x') + eagle + "]",
+      "[\xc3\xa9" + std::string(40, 'y') + "]",
+      "[\xff\xfe]",
+      "[-12345678901234567,123456789012345,-0,007,1.5e2,0.3,1e400,99999999999999999999]",
+      "[1e,]",
+      " \t\r\n[ 1 , { \"k\" : \"v\" } ]",
+      "",
+  };
+  for (const auto& doc : docs) {
+    SCOPED_TRACE(doc);
+    ExpectSameOutcome(OutcomeOf(ReadUtf8, doc), OutcomeOf(ReadConverted, doc));
+  }
+  EXPECT_EQ(ErrorOf("{\"\xc3\xa9\":1"), "Expected } at offset 6");
+  EXPECT_EQ(ErrorOf("[\"" + eagle + "\" 2]"), "Expected ] at offset 6");
+  EXPECT_EQ(ErrorOf("[" + std::string(29, 'x') + eagle + "]"),
+            "Unhandled object type in JSON: " + std::string(29, 'x') + "\xef\xbf\xbd");
+}
+
+// Strings are copied a block at a time until a quote, a backslash or (in UTF-8) a wide
+// character turns up; every position in and around a block must come out the same.
+TEST(NativeJson, StringCharactersAtEveryPositionOfABlock) {
+  struct Special {
+    const char* name;
+    std::string utf8;
+    std::u16string units;
+  } specials[] = {
+      {"escaped quote", "\\\"", u"\""},
+      {"escaped backslash", "\\\\", u"\\"},
+      {"dropped carriage return", "\\r", u""},
+      {"line feed", "\\n", u"\n"},
+      {"escaped letter", "\\t", u"t"},
+      {"accented letter", "\xc3\xa9", u"\u00e9"},
+      {"escaped accented letter", "\\\xc3\xa9", u"\u00e9"},
+      {"three-byte character", "\xe6\x97\xa5", u"\u65e5"},
+      {"pair", "\xf0\x9f\xa6\x85", u"\U0001F985"},
+      {"malformed byte", "\xff", u"\uFFFD"},
+  };
+  for (const auto& special : specials) {
+    SCOPED_TRACE(special.name);
+    for (size_t before = 0; before < 40; ++before) {
+      for (size_t after : {0, 1, 7, 15, 16, 17, 33}) {
+        SCOPED_TRACE(testing::Message() << before << " before, " << after << " after");
+        std::string head(before, 'a');
+        std::string tail(after, 'z');
+        std::u16string expected = std::u16string(before, u'a') + special.units + std::u16string(after, u'z');
+        std::string doc = "[\"" + head + special.utf8 + tail + "\",\"" + tail + "\"]";
+        auto data = Read(doc);
+        ASSERT_EQ(data.GetRoot().GetElement(data, 0).GetString(data).ToU16String(), expected);
+        ASSERT_EQ(data.jsonStringData.ToU16String(), expected + std::u16string(after, u'z'));
+        auto units = JsonReader().ReadJsonData(std::u16string_view(Utf16Text::FromUtf8(doc)));
+        ASSERT_EQ(units.jsonStringData.ToU16String(), expected + std::u16string(after, u'z'));
+        // Unterminated at the very end of the input: nothing is read past it.
+        std::string open = "\"" + head + special.utf8 + tail;
+        ASSERT_EQ(ErrorOf(open), "Expected \" at offset " + std::to_string(Utf16Text::CountUnits(open)));
+      }
+    }
+  }
+}
+
+// Whole numbers are read without the general conversion while they have at most 15 digits;
+// the result must be the conversion's, to the sign of zero and the saturated integer field.
+TEST(NativeJson, WholeNumbersReadAsTheConversionReadsThem) {
+  for (std::string text : {"0", "-0", "007", "-7", "123456789", "-123456789", "2147483647", "2147483648",
+                           "-2147483648", "-2147483649", "999999999999999", "-999999999999999",
+                           "1234567890123456", "99999999999999999999", "-", "1-", "+5"}) {
+    SCOPED_TRACE(text);
+    double expected = 0;
+    if (!NativeArrayStringExtensions::TryParseDouble(std::string_view(text), expected)) {
+      EXPECT_EQ(ErrorOf(text), "Failed to parse number value");
+      continue;
+    }
+    auto data = Read(text);
+    auto root = data.GetRoot();
+    EXPECT_TRUE(root.IsInt());
+    EXPECT_EQ(root.GetDouble(), expected);
+    EXPECT_EQ(std::signbit(root.GetDouble()), std::signbit(expected));
+    EXPECT_EQ(root.GetInt(), JsonObject(T::INT, expected).GetInt());
+    EXPECT_EQ(root.startRefId, -1);
+  }
+}
+
+std::string LongDocument(int entries, const char* word) {
+  std::string doc = "{\"lines\":[";
+  for (int i = 0; i < entries; ++i) doc += std::string(i ? "," : "") + "\"" + word + " " + std::to_string(i) + "\"";
+  return doc + "],\"n\":" + std::to_string(entries) + "}";
+}
+
+// A large parse leaves its buffers for the next one on the thread; the next one must not
+// see anything of the earlier document in them.
+TEST(NativeJson, BuffersKeptFromAnEarlierParseHoldNothingOfIt) {
+  ReleaseSpareBuffers();
+  EXPECT_EQ(SpareBlocks::KeptBytes(), 0u);
+  const std::string doc = LongDocument(40000, "line");
+  std::u16string text = u"lines";
+  for (int i = 0; i < 40000; ++i) text += u"line " + Utf16Text::FromUtf8(std::to_string(i));
+  text += u"n";
+  std::string fresh;
+  std::thread([&] {
+    auto data = Read(doc);
+    fresh = data.GetRoot().ToString(data);
+  }).join();
+
+  // An earlier document, somewhat longer, with other text and more records.
+  size_t tableCapacity = 0;
+  {
+    auto earlier = Read(LongDocument(40000, "an earlier line"));
+    tableCapacity = earlier.objects.Capacity();
+  }
+  EXPECT_GT(SpareBlocks::KeptBytes(), 0u);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    auto data = Read(doc);
+    // The earlier table and text are the ones in use.
+    EXPECT_EQ(data.objects.Capacity(), tableCapacity);
+    EXPECT_EQ(SpareBlocks::KeptBytes(), 0u);
+    EXPECT_EQ(data.objects.Length(), 40000u + 5u);  // the lines, their list, two keys, n, the root
+    EXPECT_EQ(data.RootID, 40004);
+    EXPECT_EQ(data.GetRoot().ToString(data), fresh);
+    EXPECT_EQ(data.jsonStringData.ToU16String(), text);
+  }
+  ReleaseSpareBuffers();
+  EXPECT_EQ(SpareBlocks::KeptBytes(), 0u);
+  auto data = Read(doc);
+  EXPECT_NE(data.objects.Capacity(), tableCapacity);
+}
+
+// Data read on one thread and released on another: each thread keeps only what it released
+// itself (the thread sanitizer run checks that nothing is shared).
+TEST(NativeJson, DataReleasedOnAnotherThread) {
+  const std::string doc = LongDocument(20000, "line");
+  std::vector<JsonData> read(4);
+  std::vector<std::thread> threads;
+  for (auto& slot : read) threads.emplace_back([&] { slot = Read(doc); });
+  for (auto& t : threads) t.join();
+  threads.clear();
+  for (auto& data : read) {
+    threads.emplace_back([&] {
+      EXPECT_EQ(data.GetRoot().GetValue(data, "n").GetInt(), 20000);
+      data.Dispose();
+      auto again = Read(doc);
+      EXPECT_EQ(again.GetRoot().GetValue(again, "n").GetInt(), 20000);
+    });
+  }
+  for (auto& t : threads) t.join();
 }
 
 }  // namespace
