@@ -1,9 +1,11 @@
 // Fuzz target for the native JSON reader: any input either parses into a table whose
 // references all stay inside it, or fails with a JsonException. The bytes are read once as
-// UTF-8 text and once as raw UTF-16 units.
+// UTF-8 text and once as raw UTF-16 units. UTF-8 text is read in place; it must read exactly
+// as its UTF-16 conversion does: the same table, string text or error message.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -42,19 +44,26 @@ void Walk(const JsonData& data) {
   data.GetRoot().ToString(data);
 }
 
+// What a parse gave: the records and string text, or the error, as one text to compare.
 template <typename Text>
-void Parse(Text text) {
+std::string Parse(Text text) {
   try {
     auto data = game::NativeJson::JsonReader().ReadJsonData(text);
     Walk(data);
-  } catch (const game::NativeJson::JsonException&) {
+    std::string outcome(reinterpret_cast<const char*>(data.objects.data()), data.objects.Length() * sizeof(JsonObject));
+    outcome.append(reinterpret_cast<const char*>(data.jsonStringData.data()),
+                   static_cast<size_t>(data.jsonStringData.Length()) * sizeof(char16_t));
+    return outcome;
+  } catch (const game::NativeJson::JsonException& e) {
+    return std::string("error: ") + e.what();
   }
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
-  Parse(std::string_view(reinterpret_cast<const char*>(bytes), size));
+  const std::string_view utf8(reinterpret_cast<const char*>(bytes), size);
+  Check(Parse(utf8) == Parse(game::ArrayString(utf8)));
   std::vector<char16_t> units(size / 2);
   if (!units.empty()) std::memcpy(units.data(), bytes, units.size() * 2);
   Parse(std::u16string_view(units.data(), units.size()));
