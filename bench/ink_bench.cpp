@@ -1,19 +1,29 @@
-// The ink runtime on a long generated story (hundreds of knots), beside the reference
-// runtime (inkjs under node, timed inside node by tools/ink/bench.js after start-up and
-// warm-up). Both follow the same protocol: a step is one Continue(), preceded at a
-// choice by ChooseChoiceIndex(choices made so far % choice count); seed 0.
+// The ink runtime on generated stories beside the reference runtime (inkjs under node,
+// timed inside node by tools/ink/bench.js after start-up and warm-up). The stories are
+// the long one (hundreds of knots of everything) and one for each kind of work a story
+// can be heavy in: choices, text with glue and tags, and functions and variables
+// (tools/ink/make_shape_stories.js). Both runtimes follow the same protocol: a step is
+// one Continue(), preceded at a choice by ChooseChoiceIndex(choices made so far % choice
+// count); seed 0. Both report the choices made, which must agree: then both played the
+// same path.
 //
-// BM_InkComparison prints both runtimes side by side as counters (ours_*, inkjs_*,
-// *_ratio); the other benchmarks measure our runtime alone with Google Benchmark's loop.
-// BM_InkSteps also reports the heap allocations per step, to show how allocation-light one is.
+// BM_InkComparison/<shape> prints both runtimes side by side as counters (ours_*,
+// inkjs_*, *_ratio); the other benchmarks measure our runtime alone with Google
+// Benchmark's loop. BM_InkSteps also reports the heap allocations per step, to show how
+// allocation-light one is.
+//
+// The stories come from node on a pipe and node generates its own copy to time, so the
+// benchmark writes no files.
 #include <benchmark/benchmark.h>
+#include <fmt/format.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 
@@ -30,46 +40,58 @@ using platform::ink::Story;
 namespace {
 
 constexpr int kWarmupSteps = 20000;
-constexpr int kTimedSteps = 100000;
 constexpr int kLoadRepeats = 20;
+
+// The story shapes and the steps timed on each: about the same few seconds of inkjs.
+struct Shape {
+  const char* name;
+  int timedSteps;
+};
+constexpr Shape kLong{"long", 100000};
+constexpr Shape kChoices{"choices", 50000};
+constexpr Shape kText{"text", 100000};
+constexpr Shape kFunctions{"functions", 30000};
 
 // The repository root, found from this file's location so the benchmark runs from anywhere.
 fs::path Root() { return fs::path(__FILE__).parent_path().parent_path(); }
 
-std::string Shell(const std::string& cmd) {
+struct ShellResult {
   std::string out;
+  bool ok = false;
+};
+
+// Runs a command, reading its standard output; its standard error goes to ours.
+ShellResult Shell(const std::string& cmd) {
+  ShellResult r;
   if (FILE* p = ::popen(cmd.c_str(), "r")) {
     char buf[4096];
-    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-    ::pclose(p);
+    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) r.out.append(buf, n);
+    int status = ::pclose(p);
+    r.ok = status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
   }
-  return out;
+  return r;
 }
 
-// The long story, generated and compiled once per run by the reference tools.
-const std::string& StoryText() {
-  static const std::string text = [] {
-    fs::path out = fs::temp_directory_path() / ("ink_bench_story_" + std::to_string(::getpid()) + ".json");
-    Shell("cd '" + Root().string() + "' && node tools/ink/bench.js --make-story '" + out.string() + "' 2>&1");
-    std::ifstream in(out, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }();
-  return text;
+std::string BenchCommand(const std::string& args) {
+  return "cd '" + Root().string() + "' && node tools/ink/bench.js " + args;
 }
 
-fs::path StoryFile() {
-  static const fs::path file = [] {
-    fs::path p = fs::temp_directory_path() / ("ink_bench_long_" + std::to_string(::getpid()) + ".json");
-    std::ofstream(p, std::ios::binary) << StoryText();
-    return p;
-  }();
-  return file;
+// The compiled story of a shape, generated once per run by the reference tools (empty
+// when that failed).
+const std::string& StoryText(const Shape& shape) {
+  static std::mutex mutex;
+  static std::map<std::string, std::string> texts;
+  std::lock_guard lock(mutex);
+  auto it = texts.find(shape.name);
+  if (it == texts.end()) {
+    ShellResult r = Shell(BenchCommand(std::string("--make-story - --shape ") + shape.name));
+    it = texts.emplace(shape.name, r.ok ? std::move(r.out) : std::string()).first;
+  }
+  return it->second;
 }
 
-std::unique_ptr<Story> NewStory() {
-  auto story = std::make_unique<Story>(StoryText());
+std::unique_ptr<Story> NewStory(const Shape& shape) {
+  auto story = std::make_unique<Story>(StoryText(shape));
   story->onError = [](const std::string& m, ErrorType) { throw std::runtime_error("story error: " + m); };
   story->state().setStorySeed(0);
   story->state().setPreviousRandom(0);
@@ -89,9 +111,11 @@ int Run(Story& story, int steps, int chosen) {
   return chosen;
 }
 
-bool HaveStory(benchmark::State& state) {
-  if (StoryText().empty()) {
-    state.SkipWithError("could not generate the long story (node and tools/ink are needed)");
+bool HaveStory(benchmark::State& state, const Shape& shape) {
+  if (StoryText(shape).empty()) {
+    state.SkipWithError((std::string("could not generate the ") + shape.name +
+                         " story (node and tools/ink are needed)")
+                            .c_str());
     return false;
   }
   return true;
@@ -101,9 +125,9 @@ double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_cloc
   return std::chrono::duration<double>(b - a).count();
 }
 
-void BM_InkSteps(benchmark::State& state) {
-  if (!HaveStory(state)) return;
-  auto story = NewStory();
+void BM_InkSteps(benchmark::State& state, Shape shape) {
+  if (!HaveStory(state, shape)) return;
+  auto story = NewStory(shape);
   int chosen = Run(*story, kWarmupSteps, 0);
   int64_t steps = 0;
   aerie::testing::AllocationCounter allocations;
@@ -115,23 +139,27 @@ void BM_InkSteps(benchmark::State& state) {
   state.counters["allocations_per_step"] =
       static_cast<double>(allocations.Count()) / static_cast<double>(steps);
 }
-BENCHMARK(BM_InkSteps);
+BENCHMARK_CAPTURE(BM_InkSteps, long, kLong);
+BENCHMARK_CAPTURE(BM_InkSteps, choices, kChoices);
+BENCHMARK_CAPTURE(BM_InkSteps, text, kText);
+BENCHMARK_CAPTURE(BM_InkSteps, functions, kFunctions);
 
-void BM_InkLoad(benchmark::State& state) {
-  if (!HaveStory(state)) return;
+void BM_InkLoad(benchmark::State& state, Shape shape) {
+  if (!HaveStory(state, shape)) return;
   for (auto _ : state) {
-    Story story(StoryText());
+    Story story(StoryText(shape));
     benchmark::DoNotOptimize(story.canContinue());
   }
-  state.counters["story_bytes"] = static_cast<double>(StoryText().size());
+  state.counters["story_bytes"] = static_cast<double>(StoryText(shape).size());
 }
-BENCHMARK(BM_InkLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_InkLoad, long, kLong)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_InkLoad, choices, kChoices)->Unit(benchmark::kMillisecond);
 
 // Building from an already parsed document: the part of loading that remains when the
 // game hands over its own parsed JSON.
 void BM_InkBuildFromParsed(benchmark::State& state) {
-  if (!HaveStory(state)) return;
-  platform::ink::JsonValue doc = SimpleJson::Parse(StoryText());
+  if (!HaveStory(state, kLong)) return;
+  platform::ink::JsonValue doc = SimpleJson::Parse(StoryText(kLong));
   platform::ink::SimpleJsonView view(doc);
   for (auto _ : state) {
     Story story(view);
@@ -141,8 +169,8 @@ void BM_InkBuildFromParsed(benchmark::State& state) {
 BENCHMARK(BM_InkBuildFromParsed)->Unit(benchmark::kMillisecond);
 
 void BM_InkStateSave(benchmark::State& state) {
-  if (!HaveStory(state)) return;
-  auto story = NewStory();
+  if (!HaveStory(state, kLong)) return;
+  auto story = NewStory(kLong);
   Run(*story, kWarmupSteps, 0);
   size_t bytes = 0;
   for (auto _ : state) bytes = story->state().ToJson().size();
@@ -151,8 +179,8 @@ void BM_InkStateSave(benchmark::State& state) {
 BENCHMARK(BM_InkStateSave)->Unit(benchmark::kMicrosecond);
 
 void BM_InkStateRestore(benchmark::State& state) {
-  if (!HaveStory(state)) return;
-  auto story = NewStory();
+  if (!HaveStory(state, kLong)) return;
+  auto story = NewStory(kLong);
   Run(*story, kWarmupSteps, 0);
   std::string saved = story->state().ToJson();
   for (auto _ : state) story->state().LoadJsonObj(SimpleJson::TextToDictionary(saved));
@@ -160,21 +188,23 @@ void BM_InkStateRestore(benchmark::State& state) {
 BENCHMARK(BM_InkStateRestore)->Unit(benchmark::kMicrosecond);
 
 // Both runtimes with the reference's protocol, reported side by side.
-void BM_InkComparison(benchmark::State& state) {
-  if (!HaveStory(state)) return;
+void BM_InkComparison(benchmark::State& state, Shape shape) {
+  if (!HaveStory(state, shape)) return;
+  const std::string& text = StoryText(shape);
   std::map<std::string, double> ours;
   for (auto _ : state) {
     using clock = std::chrono::steady_clock;
-    auto story = NewStory();
+    auto story = NewStory(shape);
     int chosen = Run(*story, kWarmupSteps, 0);
     auto t0 = clock::now();
-    Run(*story, kTimedSteps, chosen);
+    chosen = Run(*story, shape.timedSteps, chosen);
     auto t1 = clock::now();
-    ours["steps_per_second"] = kTimedSteps / Seconds(t0, t1);
+    ours["steps_per_second"] = shape.timedSteps / Seconds(t0, t1);
+    ours["choices"] = chosen;
 
-    for (int i = 0; i < 3; ++i) Story warm(StoryText());
+    for (int i = 0; i < 3; ++i) Story warm(text);
     t0 = clock::now();
-    for (int i = 0; i < kLoadRepeats; ++i) Story s(StoryText());
+    for (int i = 0; i < kLoadRepeats; ++i) Story s(text);
     t1 = clock::now();
     ours["load_us"] = Seconds(t0, t1) * 1e6 / kLoadRepeats;
 
@@ -186,7 +216,7 @@ void BM_InkComparison(benchmark::State& state) {
     ours["state_save_us"] = Seconds(t0, t1) * 1e6 / (10 * kLoadRepeats);
     ours["state_bytes"] = static_cast<double>(saved.size());
 
-    auto fresh = NewStory();
+    auto fresh = NewStory(shape);
     for (int i = 0; i < 20; ++i) fresh->state().LoadJsonObj(SimpleJson::TextToDictionary(saved));
     t0 = clock::now();
     for (int i = 0; i < 10 * kLoadRepeats; ++i) fresh->state().LoadJsonObj(SimpleJson::TextToDictionary(saved));
@@ -194,11 +224,10 @@ void BM_InkComparison(benchmark::State& state) {
     ours["state_restore_us"] = Seconds(t0, t1) * 1e6 / (10 * kLoadRepeats);
   }
 
-  std::string report = Shell("cd '" + Root().string() + "' && node tools/ink/bench.js --steps " +
-                             std::to_string(kTimedSteps) + " --repeat " + std::to_string(kLoadRepeats) + " '" +
-                             StoryFile().string() + "' 2>&1");
+  ShellResult report = Shell(BenchCommand("--steps " + std::to_string(shape.timedSteps) + " --repeat " +
+                                          std::to_string(kLoadRepeats) + " --shape " + shape.name));
   std::map<std::string, double> ref;
-  std::istringstream lines(report);
+  std::istringstream lines(report.out);
   for (std::string key, value; lines >> key >> value;) {
     try {
       ref[key] = std::stod(value);
@@ -206,8 +235,16 @@ void BM_InkComparison(benchmark::State& state) {
     }
   }
   for (const auto& [k, v] : ours) state.counters["ours_" + k] = v;
-  if (!ref.count("steps_per_second")) {
-    state.SkipWithError(("inkjs timing failed: " + report).c_str());
+  if (!report.ok || !ref.count("steps_per_second")) {
+    state.SkipWithError(("inkjs timing failed: " + report.out).c_str());
+    return;
+  }
+  // The same story played the same way makes the same choices.
+  if (ref["story_bytes"] != static_cast<double>(text.size()) || ref["choices"] != ours["choices"]) {
+    state.SkipWithError(fmt::format("the runtimes played different stories or paths: {} bytes and {} choices here, "
+                                    "{} bytes and {} choices in inkjs",
+                                    text.size(), ours["choices"], ref["story_bytes"], ref["choices"])
+                            .c_str());
     return;
   }
   for (const char* k : {"steps_per_second", "load_us", "state_save_us", "state_restore_us", "state_bytes"})
@@ -218,7 +255,10 @@ void BM_InkComparison(benchmark::State& state) {
   state.counters["save_ratio"] = ref["state_save_us"] / ours["state_save_us"];
   state.counters["restore_ratio"] = ref["state_restore_us"] / ours["state_restore_us"];
 }
-BENCHMARK(BM_InkComparison)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_InkComparison, long, kLong)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_InkComparison, choices, kChoices)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_InkComparison, text, kText)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_InkComparison, functions, kFunctions)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 

@@ -1,9 +1,14 @@
 #!/usr/bin/env node
-// Times the reference runtime (inkjs) on a long story, inside node after warm-up, so
-// that our runtime's benchmark can report both side by side.
+// Times the reference runtime (inkjs) on the benchmark stories, inside node after
+// warm-up, so that our runtime's benchmark can report both side by side.
 //
-//   bench.js --make-story OUT.json [--knots N]   generate and compile the long story
-//   bench.js [--steps N] [--repeat R] STORY.json  time it
+//   bench.js --make-story OUT.json [--shape S] [--knots N]   generate and compile a story
+//   bench.js [--steps N] [--repeat R] STORY.json              time a compiled story
+//   bench.js [--steps N] [--repeat R] --shape S [--knots N]   generate, compile and time
+//
+// Shapes: long (the default: make_long_story.js) and those of make_shape_stories.js.
+// OUT.json "-" writes the compiled story to standard output; generating and timing in
+// one go writes no file at all.
 //
 // Timing prints "key value" lines (see tests/ink/README.md). A step is one Continue();
 // when the story stops at choices, the step also takes choice (choices made so far)
@@ -11,25 +16,47 @@
 'use strict';
 
 const fs = require('fs');
-const os = require('os');
-const path = require('path');
-const { execFileSync } = require('child_process');
-const { Story } = require('inkjs/full');
+const { Compiler, CompilerOptions, Story } = require('inkjs/full');
 const { makeLongStory } = require('./make_long_story');
+const shapeMakers = require('./make_shape_stories').makers;
+
+const makers = { long: makeLongStory, ...shapeMakers };
+const defaultKnots = { long: 300 };
 
 function usage(message) {
-  process.stderr.write(`bench: ${message}\nusage: bench.js --make-story OUT.json [--knots N]\n` +
-    `       bench.js [--steps N] [--repeat R] STORY.json\n`);
+  process.stderr.write(`bench: ${message}\nusage: bench.js --make-story OUT.json [--shape S] [--knots N]\n` +
+    `       bench.js [--steps N] [--repeat R] STORY.json\n` +
+    `       bench.js [--steps N] [--repeat R] --shape S [--knots N]\n` +
+    `shapes: ${Object.keys(makers).join(', ')}\n`);
   process.exit(2);
 }
 
-function makeStory(out, knots) {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'ink-bench-'));
-  const ink = path.join(dir, 'long.ink');
-  fs.writeFileSync(ink, makeLongStory(knots));
-  execFileSync(process.execPath, [path.join(__dirname, 'oracle.js'), 'compile', ink, out],
-    { stdio: 'inherit' });
-  fs.rmSync(dir, { recursive: true, force: true });
+// The compiled JSON of a generated story, as oracle.js compile writes it.
+function compileShape(shape, knots) {
+  const source = makers[shape](knots === null ? (defaultKnots[shape] || 100) : knots);
+  const messages = [];
+  const options = new CompilerOptions(null, [], false, (message, type) => messages.push({ message, type }));
+  let story = null;
+  try {
+    story = new Compiler(source, options).Compile();
+  } catch (e) {
+    if (messages.length === 0) messages.push({ message: String(e), type: 2 });
+  }
+  for (const m of messages) process.stderr.write(`bench: ${shape} story: ${m.message}\n`);
+  if (story === null || messages.some((m) => m.type === 2)) {
+    process.stderr.write(`bench: the ${shape} story does not compile\n`);
+    process.exit(1);
+  }
+  return story.ToJson();
+}
+
+function makeStory(out, shape, knots) {
+  const json = compileShape(shape, knots);
+  if (out !== '-') return fs.writeFileSync(out, json);
+  // A pipe may take less than the whole story at once.
+  const bytes = Buffer.from(json);
+  for (let at = 0; at < bytes.length;) at += fs.writeSync(1, bytes, at, bytes.length - at);
+  return undefined;
 }
 
 function nowNs() {
@@ -68,9 +95,13 @@ function averageUs(fn, warm, repeat) {
   return Number(nowNs() - start) / 1000 / repeat;
 }
 
-function bench(file, steps, repeat) {
+function readStory(file) {
   let text = fs.readFileSync(file, 'utf8');
   if (text.charCodeAt(0) === 0xfeff) text = text.slice(1);
+  return text;
+}
+
+function bench(text, steps, repeat) {
 
   const loadUs = averageUs(() => newStory(text), 3, repeat);
 
@@ -102,7 +133,8 @@ function bench(file, steps, repeat) {
 
 function main(argv) {
   let make = null;
-  let knots = 300;
+  let shape = null;
+  let knots = null;
   let steps = 100000;
   let repeat = 20;
   let story = null;
@@ -113,16 +145,22 @@ function main(argv) {
   };
   for (let i = 0; i < argv.length; ++i) {
     const a = argv[i];
-    if (a === '--make-story') make = argv[++i];
-    else if (a === '--knots') knots = number(++i);
+    if (a === '--make-story') {
+      make = argv[++i];
+      if (make === undefined) usage('--make-story needs a file name');
+    } else if (a === '--shape') {
+      shape = argv[++i];
+      if (!Object.prototype.hasOwnProperty.call(makers, shape)) usage(`unknown shape: ${shape}`);
+    } else if (a === '--knots') knots = number(++i);
     else if (a === '--steps') steps = number(++i);
     else if (a === '--repeat') repeat = number(++i);
     else if (a.startsWith('--')) usage(`unknown option: ${a}`);
     else story = a;
   }
-  if (make !== undefined && make !== null) return makeStory(make, knots);
-  if (story === null) usage('no story given');
-  return bench(story, steps, repeat);
+  if (make !== null) return makeStory(make, shape || 'long', knots);
+  if (story !== null && shape !== null) usage('give a story file or a shape, not both');
+  if (story === null && shape === null) usage('no story given');
+  return bench(story !== null ? readStory(story) : compileShape(shape, knots), steps, repeat);
 }
 
 main(process.argv.slice(2));
