@@ -1,6 +1,7 @@
 #include "engine/scene/scene_reader.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -21,10 +22,11 @@ namespace engine {
 
 YAML::Node Child(const YAML::Node& n, const char* key) {
   if (n.IsDefined() && n.IsMap()) {
-    // The const lookup inserts nothing; a missing key gives a node that is not even safe to
-    // ask for its type, so it is replaced by an undefined one.
-    YAML::Node c = n[key];
-    if (c.IsDefined()) return c;
+    // The first entry under a scalar key equal to `key`, as yaml-cpp's own lookup finds it;
+    // that lookup builds a string stream for every key it misses, and most keys asked for
+    // here are missing.
+    for (const auto& entry : n)
+      if (entry.first.IsScalar() && entry.first.Scalar() == key) return entry.second;
   }
   return YAML::Node(YAML::NodeType::Undefined);
 }
@@ -50,13 +52,48 @@ const char* NodeKindName(const YAML::Node& n) {
   }
 }
 
+// yaml-cpp converts a scalar to a number through a string stream, which costs more than all
+// the rest of building a value. Numbers written plainly, as content writes them (an optional
+// minus, decimal digits, for floats an optional fraction, no more than kMaxPlainDigits digits,
+// no leading zero in an integer), are converted here to the same value: both conversions round
+// correctly, and so few digits can neither overflow nor underflow. Everything else
+// (exponents, signs, octal and hexadecimal integers, infinities, long digit runs) goes to
+// yaml-cpp.
+constexpr size_t kMaxPlainDigits = 18;
+
+bool IsPlainNumber(std::string_view s, bool fraction) {
+  size_t i = !s.empty() && s[0] == '-' ? 1 : 0;
+  const size_t first = i;
+  while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+  size_t digits = i - first;
+  if (digits == 0) return false;
+  if (!fraction) return i == s.size() && digits <= kMaxPlainDigits && (s[first] != '0' || digits == 1);
+  if (i < s.size() && s[i] == '.') {
+    const size_t dot = ++i;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+    if (i == dot) return false;
+    digits += i - dot;
+  }
+  return i == s.size() && digits <= kMaxPlainDigits;
+}
+
 bool ReadNumber(const YAML::Node& n, double& out) {
   if (!n.IsScalar()) return false;
+  const std::string& text = n.Scalar();
+  if (IsPlainNumber(text, true)) {
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    if (ec == std::errc() && end == text.data() + text.size()) return true;
+  }
   return YAML::convert<double>::decode(n, out);
 }
 
 bool ReadInteger(const YAML::Node& n, int64_t& out) {
   if (!n.IsScalar()) return false;
+  const std::string& text = n.Scalar();
+  if (IsPlainNumber(text, false)) {
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    if (ec == std::errc() && end == text.data() + text.size()) return true;
+  }
   long long v = 0;
   if (!YAML::convert<long long>::decode(n, v)) return false;
   out = v;

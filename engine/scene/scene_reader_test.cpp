@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+
 #include "engine/scene/scene_reader.h"
 #include "engine/scene/scene_test_support.h"
 
@@ -463,6 +466,38 @@ objects:
   ASSERT_EQ(p->settingsList.size(), 3u);
   EXPECT_EQ(p->settingsList[2].ids, (std::vector<int>{1, 2, 3}));
   EXPECT_EQ(p->curve.length(), 2);
+}
+
+// Numbers written plainly are converted without yaml-cpp's string stream; every number
+// must still read as yaml-cpp reads it, or fail as it fails.
+TEST_F(SceneReaderTest, NumbersReadAsYamlCppReadsThem) {
+  const char* texts[] = {
+      "0", "-0", "7", "-7", "255", "256", "2147483647", "2147483648", "-2147483649", "4294967295",
+      "123456789012345678", "1234567890123456789", "9223372036854775807", "9223372036854775808",
+      "-9223372036854775808", "007", "010", "0x1F", "-0x10", "+5", "1_000", "1.5", "-1.5", "0.1", "-0.0",
+      "3.14159265358979323", "0.30000000000000004", "123456789.123456789", "1.", ".5", "-.5", "1e5", "1E-3",
+      "2.5e+2", "1e400", "1e-400", "4.9e-324", ".inf", "-.Inf", "+.INF", ".nan", ".NaN", "1.2.3", "1,5",
+      "--1", "\"-\"", "", "~", "null", "true", "five", "\"12\"", "'3.5'", "!!str 9", "1 2", "[1]", "{a: 1}"};
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    const YAML::Node node = YAML::Load(fmt::format("v: {}", text))["v"];
+    double yamlDouble = 0, readDouble = 0;
+    const bool yamlDoubleOk = YAML::convert<double>::decode(node, yamlDouble);
+    const bool readDoubleOk = SceneReader::ReadValue(node, TypeOf<double>(), &readDouble, "test", "number");
+    EXPECT_EQ(readDoubleOk, yamlDoubleOk);
+    if (yamlDoubleOk && readDoubleOk) {
+      // Bit for bit (a NaN reads as a NaN, zeros keep their sign).
+      EXPECT_TRUE(std::isnan(yamlDouble) ? std::isnan(readDouble)
+                                         : std::memcmp(&yamlDouble, &readDouble, sizeof(double)) == 0)
+          << yamlDouble << " read as " << readDouble;
+    }
+    long long yamlInteger = 0;
+    int64_t readInteger = 0;
+    const bool yamlIntegerOk = YAML::convert<long long>::decode(node, yamlInteger);
+    const bool readIntegerOk = SceneReader::ReadValue(node, TypeOf<int64_t>(), &readInteger, "test", "number");
+    EXPECT_EQ(readIntegerOk, yamlIntegerOk);
+    if (yamlIntegerOk && readIntegerOk) EXPECT_EQ(readInteger, yamlInteger);
+  }
 }
 
 }  // namespace
