@@ -1,10 +1,12 @@
 #include "engine/scene/scene_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -115,13 +117,13 @@ bool ReadFloats(const YAML::Node& n, float* out, size_t minCount, size_t maxCoun
     return true;
   }
   if (n.IsMap()) {
-    for (auto it = n.begin(); it != n.end(); ++it) {
-      std::string key = Scalar(it->first);
+    for (const auto& entry : n) {
+      std::string key = Scalar(entry.first);
       size_t i = 0;
       while (i < maxCount && key != names[i]) ++i;
       if (i == maxCount) return false;
       double d;
-      if (!ReadNumber(it->second, d)) return false;
+      if (!ReadNumber(entry.second, d)) return false;
       out[i] = static_cast<float>(d);
       got = std::max(got, i + 1);
     }
@@ -154,6 +156,35 @@ bool ReadColorText(std::string_view text, Color& c) {
 }
 
 bool IsRefMap(const YAML::Node& n, const char* key) { return n.IsMap() && Child(n, key).IsDefined(); }
+
+// The values of a map under each of a few keys, found in one walk over the map, each as Child
+// finds it; every missing key reads as one undefined node. (Each walk, and each undefined
+// node made, costs allocations and reference counting.)
+template <size_t N>
+class MapFields {
+ public:
+  MapFields(const YAML::Node& n, const std::array<const char*, N>& keys) {
+    if (n.IsDefined() && n.IsMap()) {
+      for (const auto& entry : n) {
+        if (!entry.first.IsScalar()) continue;
+        const std::string& key = entry.first.Scalar();
+        for (size_t k = 0; k < N; ++k) {
+          if (!values_[k] && key == keys[k]) {
+            values_[k].emplace(entry.second);
+            break;
+          }
+        }
+      }
+    }
+    for (const auto& v : values_)
+      if (!v && !undefined_) undefined_.emplace(YAML::NodeType::Undefined);
+  }
+  const YAML::Node& operator[](size_t k) const { return values_[k] ? *values_[k] : *undefined_; }
+
+ private:
+  std::array<std::optional<YAML::Node>, N> values_;
+  std::optional<YAML::Node> undefined_;
+};
 
 // Fills the text's objects: one Builder per file being read.
 class Builder {
@@ -280,27 +311,29 @@ void Builder::BuildObject(const YAML::Node& n, size_t index) {
     Error("", "malformed content: an object entry is not a map");
     return;
   }
-  std::string id = Scalar(Child(n, "id"));
-  std::string name = Child(n, "name").IsScalar() ? Child(n, "name").Scalar() : std::string();
-  const std::string shown = name.empty() && Child(n, "template").IsDefined() ? Scalar(Child(n, "template")) : name;
+  enum { kId, kName, kTemplate, kActive, kTag, kLayer, kTransform, kParent, kComponents };
+  const MapFields<9> f(n, {"id", "name", "template", "active", "tag", "layer", "transform", "parent", "components"});
+  std::string id = Scalar(f[kId]);
+  std::string name = f[kName].IsScalar() ? f[kName].Scalar() : std::string();
+  const std::string shown = name.empty() && f[kTemplate].IsDefined() ? Scalar(f[kTemplate]) : name;
   label_ = fmt::format("object {} \"{}\"", id.empty() ? fmt::format("#{}", index) : id, shown);
 
   bool active = true;
-  if (Child(n, "active").IsDefined() && !YAML::convert<bool>::decode(Child(n, "active"), active)) {
-    Error("active", fmt::format("wrong value kind: expected bool, found {}", NodeKindName(Child(n, "active"))));
+  if (f[kActive].IsDefined() && !YAML::convert<bool>::decode(f[kActive], active)) {
+    Error("active", fmt::format("wrong value kind: expected bool, found {}", NodeKindName(f[kActive])));
     active = true;
   }
 
   GameObject* go = nullptr;
-  if (Child(n, "template").IsDefined()) {
-    std::string templ = Scalar(Child(n, "template"));
+  if (f[kTemplate].IsDefined()) {
+    std::string templ = Scalar(f[kTemplate]);
     GameObject* prefab = templ.empty() ? nullptr : ContentLibrary::GetTemplate(templ);
     if (prefab == nullptr) {
       Error("template", fmt::format("dangling reference: template \"{}\" cannot be built", templ));
       return;
     }
     go = InstantiateInactive(prefab);
-    if (!Child(n, "active").IsDefined()) active = ContentLibrary::TemplateRootActive(prefab);
+    if (!f[kActive].IsDefined()) active = ContentLibrary::TemplateRootActive(prefab);
     if (!name.empty()) go->SetName(name);
   } else {
     go = GameObject::CreateInactive(name.empty() ? "GameObject" : name);
@@ -314,32 +347,32 @@ void Builder::BuildObject(const YAML::Node& n, size_t index) {
       ids_[id] = go;
     }
   }
-  if (Child(n, "tag").IsDefined()) {
-    if (Child(n, "tag").IsScalar())
-      go->SetTag(Child(n, "tag").Scalar());
+  if (f[kTag].IsDefined()) {
+    if (f[kTag].IsScalar())
+      go->SetTag(f[kTag].Scalar());
     else
-      Error("tag", fmt::format("wrong value kind: expected string, found {}", NodeKindName(Child(n, "tag"))));
+      Error("tag", fmt::format("wrong value kind: expected string, found {}", NodeKindName(f[kTag])));
   }
-  if (Child(n, "layer").IsDefined()) {
+  if (f[kLayer].IsDefined()) {
     int64_t layer = -1;
-    if (!ReadInteger(Child(n, "layer"), layer) && Child(n, "layer").IsScalar()) layer = LayerMask::NameToLayer(Child(n, "layer").Scalar());
+    if (!ReadInteger(f[kLayer], layer) && f[kLayer].IsScalar()) layer = LayerMask::NameToLayer(f[kLayer].Scalar());
     if (layer < 0 || layer > 31)
-      Error("layer", fmt::format("\"{}\" is no layer (0 to 31 or a layer name)", Scalar(Child(n, "layer"))));
+      Error("layer", fmt::format("\"{}\" is no layer (0 to 31 or a layer name)", Scalar(f[kLayer])));
     else
       go->SetLayer(static_cast<int>(layer));
   }
-  if (Child(n, "transform").IsDefined()) ReadTransform(go, Child(n, "transform"));
+  if (f[kTransform].IsDefined()) ReadTransform(go, f[kTransform]);
   Entry e;
   e.go = go;
   e.label = label_;
-  if (Child(n, "parent").IsDefined() && !Child(n, "parent").IsNull()) {
-    e.parentId = Scalar(Child(n, "parent"));
+  if (f[kParent].IsDefined() && !f[kParent].IsNull()) {
+    e.parentId = Scalar(f[kParent]);
     if (e.parentId.empty()) Error("parent", "wrong value kind: expected an object id");
   }
   entries_.push_back(e);
   built_.objects.push_back(go);
   built_.active.push_back(active);
-  if (Child(n, "components").IsDefined()) AddComponents(go, Child(n, "components"), Child(n, "template").IsDefined());
+  if (f[kComponents].IsDefined()) AddComponents(go, f[kComponents], f[kTemplate].IsDefined());
 }
 
 void Builder::ReadTransform(GameObject* go, const YAML::Node& n) {
@@ -348,18 +381,18 @@ void Builder::ReadTransform(GameObject* go, const YAML::Node& n) {
     return;
   }
   Transform* t = go->transform();
-  for (auto it = n.begin(); it != n.end(); ++it) {
-    std::string key = Scalar(it->first);
+  for (const auto& entry : n) {
+    std::string key = Scalar(entry.first);
     std::string where = "transform." + key;
     if (key == "position") {
       Vector3 v;
-      if (ReadValue(it->second, TypeOf<Vector3>(), &v, where, 0)) t->SetLocalPosition(v);
+      if (ReadValue(entry.second, TypeOf<Vector3>(), &v, where, 0)) t->SetLocalPosition(v);
     } else if (key == "rotation") {
       Quaternion q;
-      if (ReadValue(it->second, TypeOf<Quaternion>(), &q, where, 0)) t->SetLocalRotation(q);
+      if (ReadValue(entry.second, TypeOf<Quaternion>(), &q, where, 0)) t->SetLocalRotation(q);
     } else if (key == "scale") {
       Vector3 v;
-      if (ReadValue(it->second, TypeOf<Vector3>(), &v, where, 0)) t->SetLocalScale(v);
+      if (ReadValue(entry.second, TypeOf<Vector3>(), &v, where, 0)) t->SetLocalScale(v);
     } else {
       Error(where, "unknown field (a transform has position, rotation and scale)");
     }
@@ -378,7 +411,9 @@ void Builder::AddComponents(GameObject* root, const YAML::Node& list, bool insta
       Error(fmt::format("components[{}]", i), "malformed content: a component entry is not a map");
       continue;
     }
-    std::string typeName = Scalar(Child(c, "type"));
+    enum { kType, kPath, kEnabled, kFields };
+    const MapFields<4> f(c, {"type", "path", "enabled", "fields"});
+    std::string typeName = Scalar(f[kType]);
     const TypeInfo* type = TypeRegistry::Find(typeName);
     if (type == nullptr) {
       Error("", fmt::format("unknown type \"{}\"", typeName));
@@ -389,8 +424,8 @@ void Builder::AddComponents(GameObject* root, const YAML::Node& list, bool insta
       continue;
     }
     GameObject* go = root;
-    if (Child(c, "path").IsDefined()) {
-      std::string path = Scalar(Child(c, "path"));
+    if (f[kPath].IsDefined()) {
+      std::string path = Scalar(f[kPath]);
       Transform* t = instance && !path.empty() ? root->transform()->Find(path) : nullptr;
       if (!instance) {
         Error(typeName + ".path", "a path addresses the objects of a template instance only");
@@ -414,22 +449,22 @@ void Builder::AddComponents(GameObject* root, const YAML::Node& list, bool insta
     if (comp == nullptr) comp = go->AddComponent(*type);
     if (comp == nullptr) continue;
     matched.push_back(comp);
-    if (Child(c, "enabled").IsDefined()) {
+    if (f[kEnabled].IsDefined()) {
       bool enabled = true;
-      if (!YAML::convert<bool>::decode(Child(c, "enabled"), enabled)) {
-        Error(typeName + ".enabled", fmt::format("wrong value kind: expected bool, found {}", NodeKindName(Child(c, "enabled"))));
+      if (!YAML::convert<bool>::decode(f[kEnabled], enabled)) {
+        Error(typeName + ".enabled", fmt::format("wrong value kind: expected bool, found {}", NodeKindName(f[kEnabled])));
       } else if (auto* b = dynamic_cast<Behaviour*>(comp)) {
         b->SetEnabled(enabled);
       } else if (!enabled) {
         Error(typeName + ".enabled", "a component that is not a behaviour cannot be disabled");
       }
     }
-    if (Child(c, "fields").IsDefined() && !Child(c, "fields").IsNull()) {
-      if (!Child(c, "fields").IsMap()) {
-        Error(typeName, fmt::format("wrong value kind: expected a map of fields, found {}", NodeKindName(Child(c, "fields"))));
+    if (f[kFields].IsDefined() && !f[kFields].IsNull()) {
+      if (!f[kFields].IsMap()) {
+        Error(typeName, fmt::format("wrong value kind: expected a map of fields, found {}", NodeKindName(f[kFields])));
         continue;
       }
-      FillFields(type->FromObject(comp), *type, Child(c, "fields"), typeName, 0);
+      FillFields(type->FromObject(comp), *type, f[kFields], typeName, 0);
     }
   }
 }
@@ -437,7 +472,8 @@ void Builder::AddComponents(GameObject* root, const YAML::Node& list, bool insta
 void Builder::FillFields(void* obj, const TypeInfo& type, const YAML::Node& fields, const std::string& where,
                          int depth) {
   for (auto it = fields.begin(); it != fields.end() && !stopped_; ++it) {
-    std::string key = Scalar(it->first);
+    const auto entry = *it;  // each dereference builds the pair anew
+    std::string key = Scalar(entry.first);
     std::string fieldWhere = where + "." + key;
     const FieldInfo* f = type.FindField(key);
     if (f == nullptr || !f->authored()) {
@@ -447,7 +483,7 @@ void Builder::FillFields(void* obj, const TypeInfo& type, const YAML::Node& fiel
     void* addr = f->Address(obj, type);
     if (addr == nullptr) continue;
     try {
-      ReadValue(it->second, f->type, addr, fieldWhere, depth + 1);
+      ReadValue(entry.second, f->type, addr, fieldWhere, depth + 1);
     } catch (const YAML::Exception& e) {
       Error(fieldWhere, fmt::format("malformed YAML: {}", e.what()));
     }
@@ -642,11 +678,13 @@ bool Builder::ReadValue(const YAML::Node& n, const TypeDesc* desc, void* dst, co
       desc->clear(dst);
       bool ok = true;
       for (auto it = n.begin(); it != n.end() && !stopped_; ++it) {
+        const auto entry = *it;  // each dereference builds the pair anew
         void* key = desc->key->create();
         void* value = desc->element->create();
-        std::string w = fmt::format("{}[{}]", where, Scalar(it->first));
+        std::string w = fmt::format("{}[{}]", where, Scalar(entry.first));
         ++mapValueDepth_;
-        bool good = ReadValue(it->first, desc->key, key, w, depth + 1) && ReadValue(it->second, desc->element, value, w, depth + 1);
+        bool good = ReadValue(entry.first, desc->key, key, w, depth + 1) &&
+                    ReadValue(entry.second, desc->element, value, w, depth + 1);
         --mapValueDepth_;
         if (good) desc->insert(dst, key, value);
         ok &= good;
@@ -693,17 +731,19 @@ bool Builder::ReadOpaque(const YAML::Node& n, const TypeDesc* desc, void* dst, c
     Error(where, fmt::format("a {} cannot be authored in content", desc->name));
     return false;
   }
-  YAML::Node value = n;
+  // Assigning one YAML node to another would rebind the node in the text's tree to the asset's
+  // value, so the value to read is picked, not assigned.
   const bool fromAsset = IsRefMap(n, "asset");
+  std::optional<YAML::Node> asset;
   if (fromAsset) {
     std::string error;
-    auto asset = ContentLibrary::GetValueAsset(Scalar(Child(n, "asset")), name, error);
+    asset = ContentLibrary::GetValueAsset(Scalar(Child(n, "asset")), name, error);
     if (!asset) {
       Error(where, error);
       return false;
     }
-    value = *asset;
   }
+  const YAML::Node& value = fromAsset ? *asset : n;
   assetDepth_ += fromAsset ? 1 : 0;
   const bool ok = name == "AnimationCurve" ? ReadCurve(value, *static_cast<AnimationCurve*>(dst), where)
                                            : ReadGradient(value, *static_cast<Gradient*>(dst), where);

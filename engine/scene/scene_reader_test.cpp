@@ -230,6 +230,25 @@ objects:
   EXPECT_EQ(a->note->text(), "hello");
 }
 
+// Parsed text is handed to the build and then freed on a worker: the build only reads it, and
+// in particular a value asset's value is read, not bound into the text's tree.
+TEST_F(SceneReaderTest, BuildingLeavesTheParsedTextAsItWas) {
+  AddAsset("fall", "type: AnimationCurve\nvalue: [[0, 1], [2, 3]]\n");
+  AddAsset("dusk", "type: Gradient\nvalue: {colorKeys: [{color: [1, 0, 0], time: 0}]}\n");
+  const ParsedContent content = SceneReader::Parse(
+      "scenes/t.yaml",
+      "objects:\n  - {id: 1, name: A, components: [{type: Probe, fields: {curve: {asset: fall}, gradient: {asset: dusk}}}]}\n"
+      "  - {id: 2, name: B, parent: 1, layer: 3, transform: {position: [1, 2, 3]}}\n");
+  const std::string text = YAML::Dump(content.doc);
+  for (int i = 0; i < 2; ++i) {
+    BuiltObjects built = SceneReader::Build("scenes/t.yaml", content, nullptr);
+    ASSERT_EQ(built.objects.size(), 2u);
+    EXPECT_FLOAT_EQ(built.objects[0]->GetComponent<Probe>()->curve.Evaluate(2.0f), 3.0f);
+    EXPECT_EQ(YAML::Dump(content.doc), text);
+  }
+  EXPECT_TRUE(log.Entries().empty());
+}
+
 // One row per fault: the message names the file, the object and the field, and the rest of
 // the scene loads.
 struct BadContentCase {
