@@ -1,6 +1,10 @@
 #include "game/core/save/slot_file.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <stdexcept>
+#include <type_traits>
 
 #include "fmt/format.h"
 
@@ -8,30 +12,139 @@ namespace game::GameSave {
 
 namespace {
 
-class Writer {
- public:
-  void Int32(int32_t v) {
-    auto u = static_cast<uint32_t>(v);
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(u >> (8 * i)));
+// Writing: every record is measured, then written into a buffer of exactly the measured size.
+
+size_t VarintSize(size_t n) {
+  size_t k = 1;
+  while (n >= 0x80) {
+    n >>= 7;
+    ++k;
   }
-  void Float(float v) {
-    uint32_t u = 0;
-    std::memcpy(&u, &v, 4);
-    Int32(static_cast<int32_t>(u));
+  return k;
+}
+size_t StringSize(const std::string& s) { return VarintSize(s.size()) + s.size(); }
+size_t ValueSize(int32_t) { return 4; }
+size_t ValueSize(float) { return 4; }
+size_t ValueSize(const std::optional<std::string>& v) { return v ? 1 + StringSize(*v) : 1; }
+
+template <typename V>
+size_t RecordSize(const FieldRecord<V>& record) {
+  size_t n = 16 + 4;
+  for (const auto& [key, value] : record) n += StringSize(key) + ValueSize(value);
+  return n;
+}
+
+uint8_t* PutInt32(uint8_t* p, int32_t v) {
+  auto u = static_cast<uint32_t>(v);
+  p[0] = static_cast<uint8_t>(u);
+  p[1] = static_cast<uint8_t>(u >> 8);
+  p[2] = static_cast<uint8_t>(u >> 16);
+  p[3] = static_cast<uint8_t>(u >> 24);
+  return p + 4;
+}
+uint8_t* PutString(uint8_t* p, const std::string& s) {
+  size_t n = s.size();
+  while (n >= 0x80) {
+    *p++ = static_cast<uint8_t>(n | 0x80);
+    n >>= 7;
   }
-  void Byte(uint8_t b) { out.push_back(b); }
-  void Bytes(const uint8_t* p, size_t n) { out.insert(out.end(), p, p + n); }
-  void String(const std::string& s) {
-    auto n = static_cast<uint32_t>(s.size());
-    while (n >= 0x80) {
-      out.push_back(static_cast<uint8_t>(n | 0x80));
-      n >>= 7;
+  *p++ = static_cast<uint8_t>(n);
+  if (!s.empty()) std::memcpy(p, s.data(), s.size());
+  return p + s.size();
+}
+uint8_t* PutValue(uint8_t* p, int32_t v) { return PutInt32(p, v); }
+uint8_t* PutValue(uint8_t* p, float v) {
+  uint32_t u = 0;
+  std::memcpy(&u, &v, 4);
+  return PutInt32(p, static_cast<int32_t>(u));
+}
+uint8_t* PutValue(uint8_t* p, const std::optional<std::string>& v) {
+  if (!v) {
+    *p = 0;
+    return p + 1;
+  }
+  *p = 1;
+  return PutString(p + 1, *v);
+}
+
+template <typename V>
+uint8_t* PutRecord(uint8_t* p, const Guid& guid, const FieldRecord<V>& record) {
+  std::memcpy(p, guid.data(), guid.size());
+  p = PutInt32(p + guid.size(), static_cast<int32_t>(record.size()));
+  for (const auto& [key, value] : record) p = PutValue(PutString(p, key), value);
+  return p;
+}
+
+uint8_t* PutCounts(uint8_t* p, const SlotTables& t) {
+  p = PutInt32(p, static_cast<int32_t>(t.intFields.size()));
+  p = PutInt32(p, static_cast<int32_t>(t.floatFields.size()));
+  return PutInt32(p, static_cast<int32_t>(t.stringFields.size()));
+}
+
+[[noreturn]] void ThrowChanged() {
+  throw std::logic_error("the save slot changed while it was being encoded");
+}
+
+template <typename F>
+decltype(auto) WithTable(const SlotTables& t, int table, F&& f) {
+  if (table == 0) return f(t.intFields);
+  if (table == 1) return f(t.floatFields);
+  return f(t.stringFields);
+}
+
+// Records are read ahead of their turn. A table's records lie in order, but the fields of each
+// lie elsewhere on the heap (and long texts further away), and in a large slot most of them
+// are no longer in any cache: without this, every record waits for memory in turn.
+// The prefetches are inlined where they are used: a function that does nothing else counts as
+// free of effects to the compiler, which then drops its calls.
+constexpr size_t kReadAhead = 16;
+
+template <typename V>
+[[gnu::always_inline]] inline void PrefetchFields(const FieldTable<V>& table, size_t i) {
+  if (i >= table.size()) return;
+  const FieldRecord<V>& record = table[i].second;
+  const char* p = reinterpret_cast<const char*>(record.data());
+  const size_t bytes = record.size() * sizeof(*record.data());
+  __builtin_prefetch(p);
+  if (bytes > 64) __builtin_prefetch(p + 64);
+  if (bytes > 128) __builtin_prefetch(p + 128);
+  if (bytes > 192) __builtin_prefetch(p + 192);
+}
+
+template <typename V>
+[[gnu::always_inline]] inline void PrefetchTexts(const FieldTable<V>& table, size_t i) {
+  if (i >= table.size()) return;
+  for (const auto& [key, value] : table[i].second) {
+    __builtin_prefetch(key.data());
+    if constexpr (std::is_same_v<V, std::optional<std::string>>) {
+      if (value) __builtin_prefetch(value->data());
     }
-    out.push_back(static_cast<uint8_t>(n));
-    Bytes(reinterpret_cast<const uint8_t*>(s.data()), s.size());
   }
-  std::vector<uint8_t> out;
-};
+}
+
+template <typename V>
+size_t MeasureRecords(const FieldTable<V>& table, size_t begin, size_t end) {
+  size_t n = 0;
+  for (size_t i = begin; i < end; ++i) {
+    PrefetchFields(table, i + kReadAhead);
+    n += RecordSize(table[i].second);
+  }
+  return n;
+}
+
+// Writes records [begin, end) at p, never past limit; returns where the next one goes.
+template <typename V>
+uint8_t* PutRecords(uint8_t* p, const uint8_t* limit, const FieldTable<V>& table, size_t begin, size_t end) {
+  for (size_t i = begin; i < end; ++i) {
+    PrefetchFields(table, i + 2 * kReadAhead);
+    PrefetchTexts(table, i + kReadAhead);
+    const auto& [guid, record] = table[i];
+    // Should the tables have changed since they were measured, nothing is written past the end.
+    if (RecordSize(record) > static_cast<size_t>(limit - p)) ThrowChanged();
+    p = PutRecord(p, guid, record);
+  }
+  return p;
+}
 
 struct Damage {
   std::string reason;
@@ -103,54 +216,79 @@ class Reader {
 
 constexpr size_t kMinRecord = 16 + 4;
 
-template <typename V, typename WriteValue>
-void EncodeTable(Writer& w, const FieldTable<V>& table, WriteValue writeValue) {
-  for (const auto& [guid, record] : table) {
-    w.Bytes(guid.data(), guid.size());
-    w.Int32(static_cast<int32_t>(record.size()));
-    for (const auto& [key, value] : record) {
-      w.String(key);
-      writeValue(w, value);
-    }
-  }
-}
-
 template <typename V, typename ReadValue>
 void DecodeTable(Reader& r, int32_t records, FieldTable<V>& table, size_t minEntry, ReadValue readValue) {
+  // The counts were checked against the bytes the file has, so they bound what is reserved.
+  table.Reserve(static_cast<size_t>(records));
   for (int32_t i = 0; i < records; ++i) {
     Guid guid = r.ReadGuid();
     int32_t n = r.Count("an entry count", minEntry);
     if (n == 0) continue;
-    if (table.Find(guid) != nullptr) throw Damage{"a record key appears twice in one table"};
-    FieldRecord<V> record;
+    // Read in place; the keys are checked for doubles once the table is whole.
+    FieldRecord<V>& record = table.AppendUnindexed(guid);
     record.Reserve(static_cast<size_t>(n));
     for (int32_t e = 0; e < n; ++e) {
       std::string key = r.String("a field name");
       V value = readValue(r);
       if (!record.Insert(std::move(key), std::move(value))) throw Damage{"a field name appears twice in one record"};
     }
-    table.Insert(guid, std::move(record));
   }
+  if (!table.IndexAppended()) throw Damage{"a record key appears twice in one table"};
 }
 
 }  // namespace
 
-std::vector<uint8_t> SlotFile::Encode(const SlotTables& t) {
-  Writer w;
-  w.Int32(static_cast<int32_t>(t.intFields.size()));
-  w.Int32(static_cast<int32_t>(t.floatFields.size()));
-  w.Int32(static_cast<int32_t>(t.stringFields.size()));
-  EncodeTable(w, t.intFields, [](Writer& x, int32_t v) { x.Int32(v); });
-  EncodeTable(w, t.floatFields, [](Writer& x, float v) { x.Float(v); });
-  EncodeTable(w, t.stringFields, [](Writer& x, const std::optional<std::string>& v) {
-    if (v) {
-      x.Byte(1);
-      x.String(*v);
+bool SlotEncoder::Step(size_t records) {
+  records = std::max<size_t>(records, 1);
+  while (records > 0 && phase_ != Phase::Done) {
+    const size_t count = WithTable(*tables_, table_, [](const auto& t) { return t.size(); });
+    const size_t end = record_ + std::min(records, count - record_);
+    WithTable(*tables_, table_, [&](const auto& t) {
+      if (phase_ == Phase::Measure) {
+        measured_ += MeasureRecords(t, record_, end);
+      } else {
+        at_ = PutRecords(at_, out_.data.get() + out_.size, t, record_, end);
+      }
+    });
+    records -= end - record_;
+    record_ = end;
+    if (record_ < count) break;
+    record_ = 0;
+    if (++table_ < 3) continue;
+    table_ = 0;
+    if (phase_ == Phase::Measure) {
+      StartWriting();
     } else {
-      x.Byte(0);
+      if (at_ != out_.data.get() + out_.size) ThrowChanged();
+      phase_ = Phase::Done;
     }
-  });
-  return std::move(w.out);
+  }
+  return done();
+}
+
+void SlotEncoder::StartWriting() {
+  out_.size = measured_;
+  out_.data.reset(new uint8_t[measured_]);
+  at_ = PutCounts(out_.data.get(), *tables_);
+  phase_ = Phase::Write;
+}
+
+std::optional<size_t> SlotEncoder::size() const {
+  if (phase_ == Phase::Measure) return std::nullopt;
+  return measured_;
+}
+
+SlotBytes SlotEncoder::Take() {
+  if (phase_ != Phase::Done) throw std::logic_error("the save slot's encoding is not finished");
+  at_ = nullptr;
+  return std::move(out_);
+}
+
+std::vector<uint8_t> SlotFile::Encode(const SlotTables& t) {
+  SlotEncoder encoder(t);
+  encoder.Step(SIZE_MAX);
+  SlotBytes bytes = encoder.Take();
+  return std::vector<uint8_t>(bytes.data.get(), bytes.data.get() + bytes.size);
 }
 
 std::optional<std::string> SlotFile::Decode(std::span<const uint8_t> bytes, SlotTables& out) {
@@ -181,14 +319,16 @@ std::optional<std::string> SlotFile::Decode(std::span<const uint8_t> bytes, Slot
 
 std::string SlotFile::SanitizeUtf8(std::string_view s) {
   static constexpr char kReplacement[] = "\xEF\xBF\xBD";
-  bool ascii = true;
-  for (char c : s) {
-    if (static_cast<uint8_t>(c) >= 0x80) {
-      ascii = false;
-      break;
-    }
+  // ASCII, the common case, is taken as it is; it is found eight bytes at a time.
+  size_t k = 0;
+  uint64_t high = 0;
+  for (; k + 8 <= s.size(); k += 8) {
+    uint64_t word = 0;
+    std::memcpy(&word, s.data() + k, 8);
+    high |= word;
   }
-  if (ascii) return std::string(s);
+  for (; k < s.size(); ++k) high |= static_cast<uint8_t>(s[k]);
+  if ((high & 0x8080808080808080ull) == 0) return std::string(s);
   std::string out;
   out.reserve(s.size());
   size_t i = 0;

@@ -8,7 +8,9 @@
 // A string is its UTF-8 byte length as an unsigned base-128 number (low group first, the top
 // bit set on every byte but the last) followed by the bytes.
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -35,6 +37,41 @@ struct SlotTables {
     stringFields.Clear();
   }
   bool Empty() const { return intFields.empty() && floatFields.empty() && stringFields.empty(); }
+};
+
+// The encoded bytes of a slot, in a buffer of exactly their size.
+struct SlotBytes {
+  std::unique_ptr<uint8_t[]> data;
+  size_t size = 0;
+  std::span<const uint8_t> span() const { return {data.get(), size}; }
+};
+
+// Encodes the tables a few records at a time, so that a large slot can be spread over
+// frames: every record is measured first, then a buffer of exactly that size is allocated
+// (untouched until written, so its pages come in with the steps too) and filled. The tables
+// must not change between the first step and the last.
+class SlotEncoder {
+ public:
+  explicit SlotEncoder(const SlotTables& tables) : tables_(&tables) {}
+  // Measures or writes up to `records` more records (at least one); true once every byte is
+  // written.
+  bool Step(size_t records);
+  bool done() const { return phase_ == Phase::Done; }
+  // The size of the whole file, once every record has been measured.
+  std::optional<size_t> size() const;
+  // The bytes, once done; the encoder is empty afterwards.
+  SlotBytes Take();
+
+ private:
+  enum class Phase { Measure, Write, Done };
+  void StartWriting();
+  const SlotTables* tables_;
+  Phase phase_ = Phase::Measure;
+  int table_ = 0;       // 0 ints, 1 floats, 2 strings
+  size_t record_ = 0;   // within the table
+  size_t measured_ = 12;
+  SlotBytes out_;
+  uint8_t* at_ = nullptr;
 };
 
 class SlotFile {

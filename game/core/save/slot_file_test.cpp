@@ -52,6 +52,61 @@ TEST(SlotFileTest, RoundTripKeepsEveryKindNullsAndOrder) {
   EXPECT_NE(std::string(bytes.begin(), bytes.end()).find(needle), std::string::npos);
 }
 
+// Records of every kind, long texts (two-byte lengths), nulls, empty records and more records
+// than a table scans without its index.
+SlotTables Varied() {
+  SlotTables t;
+  for (int i = 0; i < 40; ++i) {
+    Guid g = kOther;
+    g[0] = static_cast<uint8_t>(i);
+    auto& ints = t.intFields.GetOrAdd(g);
+    for (int f = 0; f < i % 5; ++f) ints.GetOrAdd(std::string("n") + std::to_string(f)) = i * f - 3;
+    if (i % 3 == 0) t.floatFields.GetOrAdd(g).GetOrAdd(std::string("x")) = static_cast<float>(i) / 4;
+    if (i % 4 == 0) {
+      auto& strings = t.stringFields.GetOrAdd(g);
+      strings.GetOrAdd(std::string(150 + i, 'k')) = std::string(i * 9, 'v');
+      strings.GetOrAdd(std::string("null")) = std::nullopt;
+    }
+  }
+  return t;
+}
+
+TEST(SlotFileTest, TheEncoderInStepsWritesTheSameBytes) {
+  const SlotTables t = Varied();
+  const std::vector<uint8_t> whole = SlotFile::Encode(t);
+  for (size_t step : {size_t{1}, size_t{3}, size_t{64}, SIZE_MAX}) {
+    SlotEncoder encoder(t);
+    EXPECT_THROW(encoder.Take(), std::logic_error);
+    int steps = 0;
+    while (!encoder.Step(step)) {
+      ++steps;
+      if (encoder.size()) EXPECT_EQ(*encoder.size(), whole.size());
+    }
+    SlotBytes bytes = encoder.Take();
+    EXPECT_EQ(std::vector<uint8_t>(bytes.data.get(), bytes.data.get() + bytes.size), whole) << step;
+    // Each record is measured and then written; the tables hold 40 + 14 + 10 records.
+    if (step == 1) EXPECT_EQ(steps, 2 * (40 + 14 + 10) - 1);
+  }
+}
+
+TEST(SlotFileTest, TheEncoderRefusesTablesThatChangedWhileItWorked) {
+  // A record grew after it was measured: nothing is written past the buffer.
+  SlotTables grown = Varied();
+  SlotEncoder encoder(grown);
+  while (!encoder.size()) encoder.Step(1);
+  grown.intFields.GetOrAdd(kClock).GetOrAdd(std::string(500, 'z')) = 1;
+  EXPECT_THROW(while (!encoder.Step(1)) {}, std::logic_error);
+
+  // A record went away: the bytes would come up short.
+  SlotTables shrunk = Varied();
+  SlotEncoder other(shrunk);
+  while (!other.size()) other.Step(1);
+  Guid last = kOther;
+  last[0] = 39;
+  shrunk.intFields.Erase(last);
+  EXPECT_THROW(while (!other.Step(1)) {}, std::logic_error);
+}
+
 TEST(SlotFileTest, EmptyRecordsAreWrittenAndDroppedOnReading) {
   SlotTables t;
   t.intFields.GetOrAdd(kClock);
@@ -95,6 +150,15 @@ TEST(SlotFileTest, DamagedFilesAreRefusedWholeWithAReason) {
       {"key twice", Cat({I32(1), I32(0), I32(0), kKey, I32(2), {1, 'a'}, I32(1), {1, 'a'}, I32(2)}), "twice in one record"},
       {"record twice",
        Cat({I32(2), I32(0), I32(0), kKey, I32(1), {1, 'a'}, I32(1), kKey, I32(1), {1, 'b'}, I32(2)}), "twice in one table"},
+      {"record twice in a table that is looked up by its index", [] {
+         std::vector<uint8_t> bytes = Cat({I32(20), I32(0), I32(0)});
+         for (int i = 0; i < 20; ++i) {
+           std::vector<uint8_t> key = kKey;
+           key[0] = static_cast<uint8_t>(i % 19);  // the last is the first again
+           bytes = Cat({bytes, key, I32(1), {1, 'a'}, I32(i)});
+         }
+         return bytes;
+       }(), "twice in one table"},
       {"string record cut after the marker",
        Cat({I32(0), I32(0), I32(1), kKey, I32(1), {1, 's', 1}}), "ends inside"},
   };
@@ -129,6 +193,8 @@ TEST(SlotFileTest, Utf8Sanitizing) {
       {"\xed\xa0\x80", r + r + r},               // a surrogate
       {"\xe2\x82", r + r},                       // cut short
       {"\x80x", r + "x"},
+      {"eight ch\x80", "eight ch" + r},  // found past the first eight bytes
+      {"sixteen bytes ok\xc3\xa9", "sixteen bytes ok\xc3\xa9"},
   };
   for (const Case& c : cases) EXPECT_EQ(SlotFile::SanitizeUtf8(c.in), c.out);
 }
