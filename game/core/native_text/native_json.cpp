@@ -23,22 +23,17 @@ namespace game::NativeJson {
 
 namespace {
 
-// Classes of the ASCII characters: whitespace is exactly tab, line feed, carriage return and
-// space; a number is a run of digits, signs, points and exponent letters.
-enum : uint8_t { kSpace = 1, kNumber = 2 };
-
-constexpr std::array<uint8_t, 128> MakeClasses() {
-  std::array<uint8_t, 128> c{};
-  for (char x : {'\t', '\n', '\r', ' '}) c[static_cast<size_t>(x)] = kSpace;
-  for (char x : {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', '+', '-', '.', 'e', 'E'})
-    c[static_cast<size_t>(x)] = kNumber;
+// The characters of a number: digits, signs, points and exponent letters.
+constexpr std::array<bool, 128> MakeNumberChars() {
+  std::array<bool, 128> c{};
+  for (char x : {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', '+', '-', '.', 'e', 'E'}) c[static_cast<size_t>(x)] = true;
   return c;
 }
-constexpr std::array<uint8_t, 128> kClasses = MakeClasses();
+constexpr std::array<bool, 128> kNumberChars = MakeNumberChars();
 
 template <typename Unit>
-bool HasClass(Unit c, uint8_t cls) {
-  return c < 128 && (kClasses[c] & cls) != 0;
+bool IsNumberChar(Unit c) {
+  return c < 128 && kNumberChars[c];
 }
 
 int32_t RoundToInt32(double value) {
@@ -105,96 +100,220 @@ void KeepTable(engine::NativeList<JsonObject>& table) {
   s->table = std::move(table);
 }
 
+#if defined(__GNUC__)
+#define AERIE_INLINE __attribute__((always_inline))
+#else
+#define AERIE_INLINE
+#endif
+
 // Reads one document of UTF-16 units (Unit char16_t) or UTF-8 bytes (Unit uint8_t). The
 // UTF-8 form reads the document that its UTF-16 conversion is: structure and numbers are
 // ASCII, which the conversion keeps byte for unit, and string characters are decoded as
-// they are copied out. Containers are tracked on an explicit stack, so nesting depth is
-// limited by memory, not by the thread's stack.
+// they are copied out.
+//
+// Records whose container is still open wait on the pending stack; the open containers are
+// on a second stack, so nesting depth is limited by memory, not by the thread's stack. The
+// whole document is read by one function whose position, output and stack tops are local
+// variables, which the compiler keeps in registers; the helpers it calls inline take them
+// by reference, and only the error paths leave the function.
 template <typename Unit>
 class Parser {
  public:
   Parser(const Unit* text, size_t length, char16_t* out, engine::NativeList<JsonObject>& table, Scratch& scratch)
-      : begin_(text), p_(text), end_(text + length), outBase_(out), out_(out), table_(table),
-        pending_(scratch.pending), open_(scratch.open) {
-    pending_.clear();
-    open_.clear();
+      : begin_(text), end_(text + length), outBase_(out), table_(table), pending_(scratch.pending),
+        open_(scratch.open) {
+    if (pending_.size() < 64) pending_.resize(64);
+    if (open_.size() < 16) open_.resize(16);
   }
 
-  // Returns the root's index.
+  // Reads the document and returns the root's index.
   int32_t Run() {
-    SkipWhitespace();
-    ReadDocument();
-    return Place(pending_[0]);
-  }
+    const Unit* p = begin_;
+    char16_t* out = outBase_;
+    JsonObject* pending = pending_.data();
+    size_t pendingSize = 0;
+    size_t pendingCapacity = pending_.size();
+    OpenContainer* open = open_.data();
+    size_t openSize = 0;
+    size_t openCapacity = open_.size();
+    bool inDictionary = false;
 
-  size_t written() const { return static_cast<size_t>(out_ - outBase_); }
-  size_t position() const { return static_cast<size_t>(p_ - begin_); }
-  int32_t nextObjectID() const { return nextId_; }
+    auto push = [&](const JsonObject& record) AERIE_INLINE {
+      if (pendingSize == pendingCapacity) pending = Grow(pending_, pendingCapacity);
+      pending[pendingSize++] = record;
+    };
+    auto readKey = [&]() AERIE_INLINE {
+      if (p >= end_ || *p != '"') Expected(p, "\"");
+      ++p;
+      push(ReadString(p, out));
+      SkipWhitespace(p);
+      if (p >= end_ || *p != ':') Expected(p, ":");
+      ++p;
+      SkipWhitespace(p);
+    };
 
- private:
-  bool Next(Unit c) const { return p_ < end_ && *p_ == c; }
+    SkipWhitespace(p);
+    for (;;) {
+      // A value starts at p.
+      if (p >= end_) Unhandled(p);
+      const Unit c = *p;
+      if (c == '"') {
+        ++p;
+        push(ReadString(p, out));
+      } else if (c == '[' || c == '{') {
+        const bool dictionary = c == '{';
+        ++p;
+        SkipWhitespace(p);
+        if (p < end_ && *p == (dictionary ? '}' : ']')) {
+          ++p;
+          push(JsonObject(dictionary ? JsonObjectType::DICTIONARY : JsonObjectType::LIST));
+        } else {
+          if (openSize == openCapacity) open = Grow(open_, openCapacity);
+          open[openSize++] = OpenContainer{dictionary, static_cast<uint32_t>(pendingSize)};
+          inDictionary = dictionary;
+          if (dictionary) readKey();
+          continue;
+        }
+      } else if (IsNumberChar(c)) {
+        push(ReadNumber(p));
+      } else if (c == 't' && MatchWord(p, "true")) {
+        push(JsonObject(JsonObjectType::BOOL, true));
+      } else if (c == 'f' && MatchWord(p, "false")) {
+        push(JsonObject(JsonObjectType::BOOL, false));
+      } else if (c == 'n' && MatchWord(p, "null")) {
+        push(JsonObject(JsonObjectType::NULL_));
+      } else {
+        Unhandled(p);
+      }
 
-  void SkipWhitespace() {
-    while (p_ < end_ && HasClass(*p_, kSpace)) ++p_;
-  }
-
-  // Advances past `c` when it is next; the end of the input matches nothing.
-  bool Match(Unit c) {
-    if (!Next(c)) return false;
-    ++p_;
-    return true;
-  }
-
-  bool MatchWord(std::string_view word) {
-    if (static_cast<size_t>(end_ - p_) < word.size()) return false;
-    for (size_t i = 0; i < word.size(); ++i)
-      if (p_[i] != static_cast<Unit>(word[i])) return false;
-    p_ += word.size();
-    return true;
-  }
-
-  // The position in UTF-16 units, as error messages give it.
-  size_t Offset() const {
-    if constexpr (std::is_same_v<Unit, char16_t>) {
-      return position();
-    } else {
-      return Utf16Text::CountUnits(std::string_view(reinterpret_cast<const char*>(begin_), position()));
+      // A value is complete: carry on in the containers around it.
+      for (;;) {
+        if (openSize == 0) {
+          written_ = static_cast<size_t>(out - outBase_);
+          position_ = static_cast<size_t>(p - begin_);
+          return Place(pending[0]);
+        }
+        SkipWhitespace(p);
+        if (p < end_ && *p == ',') {
+          ++p;
+          SkipWhitespace(p);
+          if (inDictionary) readKey();
+          break;
+        }
+        if (p >= end_ || *p != (inDictionary ? '}' : ']')) Expected(p, inDictionary ? "}" : "]");
+        ++p;
+        // The children go to the table, the container's own record takes their place.
+        const size_t first = open[--openSize].firstPending;
+        const JsonObject record = PlaceChildren(pending + first, pendingSize - first, inDictionary);
+        pendingSize = first;
+        push(record);
+        inDictionary = openSize > 0 && open[openSize - 1].dictionary;
+      }
     }
   }
 
-  [[noreturn]] void Expected(std::string_view token) {
-    throw JsonException(fmt::format("Expected {} at offset {}", token, Offset()));
+  size_t written() const { return written_; }
+  size_t position() const { return position_; }
+  int32_t nextObjectID() const { return static_cast<int32_t>(table_.Length()); }
+
+ private:
+  // The storage doubled; returns its new start.
+  template <typename T>
+  static T* Grow(std::vector<T>& storage, size_t& capacity) {
+    storage.resize(capacity * 2);
+    capacity = storage.size();
+    return storage.data();
   }
 
-  void Require(Unit c, std::string_view token) {
-    if (!Match(c)) Expected(token);
+  // Tab, line feed, carriage return and space, as bits of a mask of the characters to 32.
+  static bool IsSpace(Unit c) { return c <= ' ' && ((0x100002600ull >> c) & 1) != 0; }
+
+  // Stories are mostly written without whitespace: one comparison tells.
+  AERIE_INLINE void SkipWhitespace(const Unit*& p) const {
+    if (p < end_ && *p <= ' ') {
+      while (p < end_ && IsSpace(*p)) ++p;
+    }
+  }
+
+  // The word's letters alone are matched, whatever follows them.
+  bool MatchWord(const Unit*& p, std::string_view word) const {
+    if (static_cast<size_t>(end_ - p) < word.size()) return false;
+    for (size_t i = 0; i < word.size(); ++i)
+      if (p[i] != static_cast<Unit>(word[i])) return false;
+    p += word.size();
+    return true;
   }
 
   int32_t Place(JsonObject record) {
-    record.ID = nextId_++;
+    record.ID = static_cast<int32_t>(table_.Length());
     table_.Add(record);
     return record.ID;
   }
 
-  // After the opening quote: characters up to the next unescaped quote. A backslash takes
-  // the next character, except that r is dropped and n is a line feed.
-  JsonObject ReadStringBody() {
-    const int32_t start = static_cast<int32_t>(written());
-    if constexpr (std::is_same_v<Unit, char16_t>) {
-      ReadUnits();
-    } else {
-      ReadUtf8();
+  // Appends a closed container's children to the table (a dictionary's keys first, then its
+  // values) and returns the container's record.
+  AERIE_INLINE JsonObject PlaceChildren(const JsonObject* children, size_t count, bool dictionary) {
+    const int32_t start = static_cast<int32_t>(table_.Length());
+    if (dictionary) {
+      for (size_t i = 0; i < count; i += 2) Place(children[i]);
+      for (size_t i = 1; i < count; i += 2) Place(children[i]);
+      return JsonObject(JsonObjectType::DICTIONARY, start, static_cast<int32_t>(count / 2));
     }
-    Require(u'"', "\"");
-    return JsonObject(JsonObjectType::STRING, start, static_cast<int32_t>(written()) - start);
+    for (size_t i = 0; i < count; ++i) Place(children[i]);
+    return JsonObject(JsonObjectType::LIST, start, static_cast<int32_t>(count));
   }
 
-  // Blocks without a quote or a backslash are copied whole: the block is stored before it is
+  // The position in UTF-16 units, as error messages give it.
+  size_t Offset(const Unit* at) const {
+    const size_t position = static_cast<size_t>(at - begin_);
+    if constexpr (std::is_same_v<Unit, char16_t>) {
+      return position;
+    } else {
+      return Utf16Text::CountUnits(std::string_view(reinterpret_cast<const char*>(begin_), position));
+    }
+  }
+
+  [[noreturn]] void Expected(const Unit* at, std::string_view token) const {
+    throw JsonException(fmt::format("Expected {} at offset {}", token, Offset(at)));
+  }
+
+  // The message shows the next 30 UTF-16 units of the input (fewer at its end).
+  [[noreturn]] void Unhandled(const Unit* at) const {
+    std::u16string next;
+    if constexpr (std::is_same_v<Unit, char16_t>) {
+      next.assign(at, std::min<size_t>(30, static_cast<size_t>(end_ - at)));
+    } else {
+      char16_t units[2];
+      for (const uint8_t* q = at; q < end_ && next.size() < 30;) {
+        char32_t cp;
+        q = Utf16Text::DecodeCodePoint(q, end_, cp);
+        next.append(units, Utf16Text::WriteUnits(cp, units));
+      }
+      next.resize(std::min<size_t>(next.size(), 30));
+    }
+    throw JsonException("Unhandled object type in JSON: " + Utf16Text::ToUtf8(next));
+  }
+
+  // After the opening quote: characters up to the next unescaped quote, and the quote.
+  AERIE_INLINE JsonObject ReadString(const Unit*& p, char16_t*& out) const {
+    const int32_t start = static_cast<int32_t>(out - outBase_);
+    if constexpr (std::is_same_v<Unit, char16_t>) {
+      ReadUnits(p, out);
+    } else {
+      ReadUtf8(p, out);
+    }
+    if (p >= end_ || *p != '"') Expected(p, "\"");
+    ++p;
+    return JsonObject(JsonObjectType::STRING, start, static_cast<int32_t>(out - outBase_) - start);
+  }
+
+  // A backslash takes the next character, except that r is dropped and n is a line feed.
+  // Blocks without a quote or a backslash are copied whole: each block is stored before it is
   // tested, which the string text's room allows, since the text written never runs ahead of
   // the input read.
-  void ReadUnits() {
-    const char16_t* p = p_;
-    char16_t* out = out_;
+  AERIE_INLINE void ReadUnits(const char16_t*& pRef, char16_t*& outRef) const {
+    const char16_t* p = pRef;
+    char16_t* out = outRef;
     for (;;) {
 #if defined(__SSE2__)
       const __m128i quote = _mm_set1_epi16('"');
@@ -229,15 +348,15 @@ class Parser {
       }
       *out++ = c;
     }
-    p_ = p;
-    out_ = out;
+    pRef = p;
+    outRef = out;
   }
 
   // The same over UTF-8 bytes, widened to units on the way; a byte outside ASCII stops the
   // block and its character is decoded on its own.
-  void ReadUtf8() {
-    const uint8_t* p = p_;
-    char16_t* out = out_;
+  AERIE_INLINE void ReadUtf8(const uint8_t*& pRef, char16_t*& outRef) const {
+    const uint8_t* p = pRef;
+    char16_t* out = outRef;
     for (;;) {
 #if defined(__SSE2__)
       const __m128i quote = _mm_set1_epi8('"');
@@ -281,54 +400,45 @@ class Parser {
         out = Utf16Text::WriteUnits(cp, out);
       }
     }
-    p_ = p;
-    out_ = out;
+    pRef = p;
+    outRef = out;
   }
 
-  void ReadKey() {
-    Require(u'"', "\"");
-    pending_.push_back(ReadStringBody());
-    SkipWhitespace();
-    Require(u':', ":");
-    SkipWhitespace();
-  }
-
-  JsonObject ReadNumber() {
-    const Unit* start = p_;
+  JsonObject ReadNumber(const Unit*& p) const {
+    const Unit* start = p;
     // A run of digits, with a minus sign at most in front, is a whole number that the
     // conversion sums exactly while it has at most 15 digits: read it here directly.
     bool plain = true;
     bool isDouble = false;
     uint64_t digits = 0;
     int count = 0;
-    for (; p_ < end_ && HasClass(*p_, kNumber); ++p_) {
-      Unit c = *p_;
+    for (; p < end_ && IsNumberChar(*p); ++p) {
+      const Unit c = *p;
       if (c >= '0' && c <= '9') {
         digits = digits * 10 + static_cast<uint64_t>(c - '0');
         ++count;
       } else {
         isDouble = isDouble || c == '.' || c == 'e' || c == 'E';
-        plain = plain && c == '-' && p_ == start;
+        plain = plain && c == '-' && p == start;
       }
     }
     if (plain && count > 0 && count <= 15) {
+      const bool negative = *start == '-';
       double value = static_cast<double>(digits);
-      if (*start == '-') value = -value;
-      if (count <= 9) {
-        JsonObject record(JsonObjectType::INT);
-        record.numRefs = static_cast<int32_t>(*start == '-' ? -static_cast<int64_t>(digits) : static_cast<int64_t>(digits));
-        record.val = value;
-        return record;
-      }
-      return JsonObject(JsonObjectType::INT, value);
+      if (negative) value = -value;
+      if (count > 9) return JsonObject(JsonObjectType::INT, value);
+      JsonObject record(JsonObjectType::INT);
+      record.numRefs = static_cast<int32_t>(negative ? -static_cast<int64_t>(digits) : static_cast<int64_t>(digits));
+      record.val = value;
+      return record;
     }
     double value = 0;
     bool parsed;
     if constexpr (std::is_same_v<Unit, char16_t>) {
-      parsed = NativeArrayStringExtensions::TryParseDouble(std::u16string_view(start, static_cast<size_t>(p_ - start)), value);
+      parsed = NativeArrayStringExtensions::TryParseDouble(std::u16string_view(start, static_cast<size_t>(p - start)), value);
     } else {
       parsed = NativeArrayStringExtensions::TryParseDouble(
-          std::string_view(reinterpret_cast<const char*>(start), static_cast<size_t>(p_ - start)), value);
+          std::string_view(reinterpret_cast<const char*>(start), static_cast<size_t>(p - start)), value);
     }
     if (!parsed) throw JsonException("Failed to parse number value");
     // A whole number beyond the range of a double sums to an infinity, which is no integer:
@@ -336,120 +446,14 @@ class Parser {
     return JsonObject(isDouble || !std::isfinite(value) ? JsonObjectType::DOUBLE : JsonObjectType::INT, value);
   }
 
-  // The message shows the next 30 UTF-16 units of the input (fewer at its end).
-  [[noreturn]] void Unhandled() {
-    std::u16string next;
-    if constexpr (std::is_same_v<Unit, char16_t>) {
-      next.assign(p_, std::min<size_t>(30, static_cast<size_t>(end_ - p_)));
-    } else {
-      char16_t units[2];
-      for (const uint8_t* p = p_; p < end_ && next.size() < 30;) {
-        char32_t cp;
-        p = Utf16Text::DecodeCodePoint(p, end_, cp);
-        next.append(units, Utf16Text::WriteUnits(cp, units));
-      }
-      next.resize(std::min<size_t>(next.size(), 30));
-    }
-    throw JsonException("Unhandled object type in JSON: " + Utf16Text::ToUtf8(next));
-  }
-
-  // Reads a scalar onto the pending stack, or opens a container. Returns true when a whole
-  // value is complete, false when a container was opened and its first value comes next.
-  bool BeginValue() {
-    if (p_ >= end_) Unhandled();
-    switch (*p_) {
-      case '"':
-        ++p_;
-        pending_.push_back(ReadStringBody());
-        return true;
-      case '[':
-      case '{': {
-        const bool dictionary = *p_ == '{';
-        ++p_;
-        SkipWhitespace();
-        if (Match(dictionary ? '}' : ']')) {
-          pending_.push_back(JsonObject(dictionary ? JsonObjectType::DICTIONARY : JsonObjectType::LIST));
-          return true;
-        }
-        open_.push_back(OpenContainer{dictionary, static_cast<uint32_t>(pending_.size())});
-        if (dictionary) ReadKey();
-        return false;
-      }
-      case '0': case '1': case '2': case '3': case '4': case '5': case '6': case '7': case '8': case '9':
-      case '+': case '-': case '.': case 'e': case 'E':
-        pending_.push_back(ReadNumber());
-        return true;
-      case 't':
-        if (!MatchWord("true")) break;
-        pending_.push_back(JsonObject(JsonObjectType::BOOL, true));
-        return true;
-      case 'f':
-        if (!MatchWord("false")) break;
-        pending_.push_back(JsonObject(JsonObjectType::BOOL, false));
-        return true;
-      case 'n':
-        if (!MatchWord("null")) break;
-        pending_.push_back(JsonObject(JsonObjectType::NULL_));
-        return true;
-      default:
-        break;
-    }
-    Unhandled();
-  }
-
-  // Appends the innermost container's children to the table and leaves the container's own
-  // record on the pending stack in their place.
-  void Close(bool dictionary) {
-    const uint32_t first = open_.back().firstPending;
-    open_.pop_back();
-    const uint32_t count = static_cast<uint32_t>(pending_.size()) - first;
-    const int32_t start = nextId_;
-    const JsonObject* children = pending_.data() + first;
-    JsonObject record;
-    if (dictionary) {
-      for (uint32_t i = 0; i < count; i += 2) Place(children[i]);
-      for (uint32_t i = 1; i < count; i += 2) Place(children[i]);
-      record = JsonObject(JsonObjectType::DICTIONARY, start, static_cast<int32_t>(count / 2));
-    } else {
-      for (uint32_t i = 0; i < count; ++i) Place(children[i]);
-      record = JsonObject(JsonObjectType::LIST, start, static_cast<int32_t>(count));
-    }
-    pending_.resize(first);
-    pending_.push_back(record);
-  }
-
-  void ReadDocument() {
-    for (;;) {
-      if (!BeginValue()) continue;
-      // A value is complete: carry on in the containers around it.
-      for (;;) {
-        if (open_.empty()) return;
-        const bool dictionary = open_.back().dictionary;
-        SkipWhitespace();
-        if (Match(',')) {
-          SkipWhitespace();
-          if (dictionary) ReadKey();
-          break;
-        }
-        if (dictionary)
-          Require('}', "}");
-        else
-          Require(']', "]");
-        Close(dictionary);
-      }
-    }
-  }
-
   const Unit* const begin_;
-  const Unit* p_;
   const Unit* const end_;
   char16_t* const outBase_;
-  char16_t* out_;
-  int32_t nextId_ = 0;
   engine::NativeList<JsonObject>& table_;
-  // Records whose container is still open, and the open containers.
   std::vector<JsonObject>& pending_;
   std::vector<OpenContainer>& open_;
+  size_t written_ = 0;
+  size_t position_ = 0;
 };
 
 }  // namespace
