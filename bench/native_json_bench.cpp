@@ -3,9 +3,9 @@
 //
 // BM_NativeJsonVsSimdjson is the comparison. Every case (our reader from UTF-8 text, our
 // reader from native UTF-16 text, simdjson) runs in a fresh process of its own: this program
-// started again with --native-json-case. There the case parses once (the cold parse, the
-// first of the process), once more to warm up, then times kTimedParses parses and reports
-// their median. The cases take turns, round after round, so that a drift of the machine
+// started again with --native-json-case. There the case parses kWarmupParses times (the
+// first of them is the cold parse, the first of the process), then times kTimedParses
+// parses and reports their median. The cases take turns, round after round, so that a drift of the machine
 // hits them all alike; the figure of a case is the median of its rounds. Nothing parses in
 // this process before the children start, so no case depends on what ran before it.
 // Counters: milliseconds per parse (warm and cold) and the ratios ours / simdjson; the
@@ -43,7 +43,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kRounds = 9;
-constexpr int kTimedParses = 7;
+constexpr int kWarmupParses = 3;  // the first of them is the cold parse
+constexpr int kTimedParses = 9;
 constexpr int kCompiledKnots = 1470;  // about 4.4 MB of compiled JSON
 
 // A story shaped like the compiler's output: knots of containers holding text lines, the
@@ -132,7 +133,7 @@ int RunCase(const std::string& name, const fs::path& file) {
   std::vector<double> times;
   size_t records = 0;
   auto timed = [&](auto&& parse) {
-    for (int i = 0; i < kTimedParses + 2; ++i) times.push_back(parse());
+    for (int i = 0; i < kWarmupParses + kTimedParses; ++i) times.push_back(parse());
   };
   try {
     if (name == "utf8") {
@@ -173,9 +174,8 @@ int RunCase(const std::string& name, const fs::path& file) {
     std::fprintf(stderr, "native_json_bench: %s: %s\n", name.c_str(), e.what());
     return 1;
   }
-  // The first parse is the cold one; the second only warms up.
   double cold = times[0];
-  times.erase(times.begin(), times.begin() + 2);
+  times.erase(times.begin(), times.begin() + kWarmupParses);
   std::printf("%.6f %.6f %zu\n", cold, Median(times), records);
   return 0;
 }
@@ -187,7 +187,14 @@ struct CaseResult {
 };
 
 bool RunChild(const std::string& name, const fs::path& file, CaseResult& result) {
-  std::string out = Shell("'" + ThisProgram().string() + "' --native-json-case " + name + " '" + file.string() + "'");
+  std::string cmd = "'";
+  cmd += ThisProgram().string();
+  cmd += "' --native-json-case ";
+  cmd += name;
+  cmd += " '";
+  cmd += file.string();
+  cmd += "'";
+  std::string out = Shell(cmd);
   double cold = 0;
   double warm = 0;
   size_t records = 0;
