@@ -161,13 +161,11 @@ void UnloadAllForSingle(State& s) {
 // does it; the tree is the job's alone from here on. Without workers it goes at once (a job
 // would wait for someone to run it, holding the tree).
 void ReleaseParsed(ParsedContent& content) {
-  if (content.doc.IsNull() || JobSystem::IsManual()) {
+  if (content.doc().IsNull() || JobSystem::IsManual()) {
     content = ParsedContent();
     return;
   }
-  auto owned = std::make_unique<ParsedContent>(std::move(content));
-  content = ParsedContent();
-  JobSystem::Schedule([owned = std::move(owned)]() mutable { owned.reset(); });
+  JobSystem::Schedule([owned = std::make_unique<ParsedContent>(std::move(content))]() mutable { owned.reset(); });
 }
 
 void Integrate(State& s, LoadRequest& r) {

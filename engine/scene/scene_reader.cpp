@@ -967,24 +967,29 @@ ParsedContent SceneReader::Parse(std::string_view file, std::string_view text) {
   return content;
 }
 
+const YAML::Node& ParsedContent::doc() const {
+  // No tree behind it: copies of it share nothing, whatever thread reads them.
+  static const YAML::Node kNone;
+  return doc_ ? *doc_ : kNone;
+}
+
 ParsedContent SceneReader::Parse(std::string_view file, std::string_view text, std::vector<std::string>& errors) {
   ParsedContent content;
   try {
-    content.doc = YAML::Load(std::string(text));
+    content = ParsedContent(YAML::Load(std::string(text)));
   } catch (const YAML::Exception& e) {
     errors.push_back(fmt::format("{}: malformed YAML: {}", file, e.what()));
-    content.doc = YAML::Node();
-    return content;
+    return ParsedContent();
   }
   // Nothing but blanks, comments or document markers: most likely a file cut short or never
   // written, so it is reported although it loads as nothing.
-  if (content.doc.IsNull()) errors.push_back(fmt::format("{}: malformed content: the file is empty", file));
+  if (content.doc().IsNull()) errors.push_back(fmt::format("{}: malformed content: the file is empty", file));
   return content;
 }
 
 BuiltObjects SceneReader::Build(std::string_view file, const ParsedContent& content, Scene* scene) {
   Builder b(file, scene);
-  return b.BuildAll(content.doc);
+  return b.BuildAll(content.doc());
 }
 
 BuiltObjects SceneReader::Build(std::string_view file, std::string_view text, Scene* scene) {

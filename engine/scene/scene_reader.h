@@ -9,6 +9,7 @@
 // file, the object and the field, and the rest is built.
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,9 +34,19 @@ struct BuiltObjects {
 YAML::Node Child(const YAML::Node& n, const char* key);
 
 // A content file parsed into YAML, ready to be built (parsing is most of the cost of a load,
-// so the scene manager has a worker do it, before the building on the main thread).
-struct ParsedContent {
-  YAML::Node doc;  // null for an empty or malformed text
+// so the scene manager has a worker do it, before the building on the main thread). It holds
+// its tree alone, and a move hands the tree over whole: a YAML node is a reference into its
+// tree, and assigning to one rewrites the node it refers to (the tree's root, for a document
+// held by value), so the root is kept where no assignment reaches it.
+class ParsedContent {
+ public:
+  ParsedContent() = default;
+  explicit ParsedContent(const YAML::Node& doc) : doc_(std::make_unique<const YAML::Node>(doc)) {}
+  // The document; a null node for an empty or malformed text.
+  const YAML::Node& doc() const;
+
+ private:
+  std::unique_ptr<const YAML::Node> doc_;
 };
 
 class SceneReader {

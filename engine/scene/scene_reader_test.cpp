@@ -239,14 +239,29 @@ TEST_F(SceneReaderTest, BuildingLeavesTheParsedTextAsItWas) {
       "scenes/t.yaml",
       "objects:\n  - {id: 1, name: A, components: [{type: Probe, fields: {curve: {asset: fall}, gradient: {asset: dusk}}}]}\n"
       "  - {id: 2, name: B, parent: 1, layer: 3, transform: {position: [1, 2, 3]}}\n");
-  const std::string text = YAML::Dump(content.doc);
+  const std::string text = YAML::Dump(content.doc());
   for (int i = 0; i < 2; ++i) {
     BuiltObjects built = SceneReader::Build("scenes/t.yaml", content, nullptr);
     ASSERT_EQ(built.objects.size(), 2u);
     EXPECT_FLOAT_EQ(built.objects[0]->GetComponent<Probe>()->curve.Evaluate(2.0f), 3.0f);
-    EXPECT_EQ(YAML::Dump(content.doc), text);
+    EXPECT_EQ(YAML::Dump(content.doc()), text);
   }
   EXPECT_TRUE(log.Entries().empty());
+}
+
+// Parsed content changes hands (from the parse job to the load, then to the job that frees
+// it): a move hands over the tree and leaves nothing behind, and replacing content does not
+// rewrite the tree it held for whoever still reads it.
+TEST_F(SceneReaderTest, ParsedContentHandsOverItsTreeWhole) {
+  ParsedContent first = SceneReader::Parse("scenes/t.yaml", "objects:\n  - {id: 1, name: A}\n");
+  const YAML::Node root = first.doc();
+  ParsedContent second = std::move(first);
+  EXPECT_TRUE(first.doc().IsNull());
+  EXPECT_TRUE(second.doc().IsMap());
+  second = ParsedContent();
+  EXPECT_TRUE(second.doc().IsNull());
+  ASSERT_TRUE(root.IsMap());
+  EXPECT_EQ(root["objects"][0]["name"].as<std::string>(), "A");
 }
 
 // One row per fault: the message names the file, the object and the field, and the rest of
