@@ -1,19 +1,36 @@
-// The cost of the scene loads' "UpdatePreloading" work, which the game's activation budget
-// subtracts from its frame: parsing (the frame a load reaches 0.9) and building with the
-// callbacks of activation (the frame it is integrated) of scenes of 100 and 1,000 objects with
-// wired components, and copying a template of 10 objects (destroyed again at the end of a
-// frame every 1,000 copies).
+// The cost of scene loads on the main thread, which the game's activation budget subtracts
+// from its frame, for scenes of 100, 1,000 and 10,000 objects with wired components:
+//   - BM_YamlLibraryLoad: yaml-cpp's own load of the text, nothing else;
+//   - BM_ParseSceneText: the scene reader's whole parse, text to the parsed content a build
+//     starts from (what a load's worker job does);
+//   - BM_BuildScene: building parsed content into objects with the callbacks of activation
+//     (the main thread's work in the frame a load is integrated);
+//   - BM_AsyncSceneLoad: a whole asynchronous load through the scene manager, frames paced to
+//     72 Hz of the wall clock as the app's real-time mode paces them. Its time is the load's
+//     wall time; `mainMsMax` is the longest main-thread frame (the time spent in RunFrame)
+//     among the frames of a load, `frames` how many frames a load took (both averaged over
+//     the loads);
+//   - BM_AsyncSceneLoadSimulated: the same with simulated time, where every job of a frame
+//     completes by the frame's end, so the main thread waits for what the workers have not
+//     finished;
+// and copying a template of 10 objects (destroyed again at the end of a frame every 1,000
+// copies).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include <yaml-cpp/yaml.h>
 
 #include "engine/log/log.h"
+#include "engine/loop/time.h"
 #include "engine/object/behaviour.h"
 #include "engine/object/world.h"
 #include "engine/scene/content_library.h"
 #include "engine/scene/instantiate.h"
+#include "engine/scene/scene_manager.h"
 #include "engine/scene/scene_reader.h"
 
 namespace {
@@ -45,6 +62,25 @@ std::string MakeScene(int objects) {
   return text;
 }
 
+void SceneSizes(benchmark::internal::Benchmark* b) { b->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond); }
+
+void BM_YamlLibraryLoad(benchmark::State& state) {
+  const std::string text = MakeScene(static_cast<int>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(YAML::Load(text));
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_YamlLibraryLoad)->Apply(SceneSizes);
+
+void BM_ParseSceneText(benchmark::State& state) {
+  const std::string text = MakeScene(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    engine::ParsedContent content = engine::SceneReader::Parse("scenes/bench.yaml", text);
+    benchmark::DoNotOptimize(content.doc());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ParseSceneText)->Apply(SceneSizes);
+
 void BM_BuildScene(benchmark::State& state) {
   engine::Debug::SetPrintLevel(engine::LogType::Exception);
   const engine::ParsedContent content =
@@ -60,15 +96,54 @@ void BM_BuildScene(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
   engine::World::Reset();
 }
-BENCHMARK(BM_BuildScene)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuildScene)->Apply(SceneSizes);
 
-// The part of the above that only parses the text.
-void BM_ParseScene(benchmark::State& state) {
+// Loads the scene asynchronously from a fresh World, frames paced to the simulated frame rate
+// of the wall clock (a frame that overruns is followed at once by the next).
+void AsyncLoad(benchmark::State& state, engine::TimeMode mode) {
+  using Clock = std::chrono::steady_clock;
+  engine::Debug::SetPrintLevel(engine::LogType::Exception);
   const std::string text = MakeScene(static_cast<int>(state.range(0)));
-  for (auto _ : state) benchmark::DoNotOptimize(YAML::Load(text));
+  double mainMaxSum = 0;
+  int64_t frames = 0;
+  for (auto _ : state) {
+    engine::World::Reset();
+    engine::ContentLibrary::SetSource("scenes/bench.yaml", text);
+    engine::ContentLibrary::SetBuildList({"bench"});
+    engine::Time::SetMode(mode);
+    engine::World& world = engine::World::Current();
+    const auto frameTime = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(1.0 / engine::Time::simulatedFrameRate()));
+    // The load is requested between frames: its parse job has no frame of its own to overlap
+    // (a request made during a frame gives the job the rest of that frame as well).
+    world.RunFrame();
+    const auto start = Clock::now();
+    auto next = start;
+    double mainMax = 0;
+    engine::AsyncOperationPtr op = engine::SceneManager::LoadSceneAsync("bench", engine::LoadSceneMode::Additive);
+    while (!op->isDone()) {
+      const auto frameStart = Clock::now();
+      world.RunFrame();
+      const auto frameEnd = Clock::now();
+      mainMax = std::max(mainMax, std::chrono::duration<double, std::milli>(frameEnd - frameStart).count());
+      ++frames;
+      next = std::max(next + frameTime, frameEnd);
+      std::this_thread::sleep_until(next);
+    }
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    mainMaxSum += mainMax;
+  }
+  state.counters["mainMsMax"] = benchmark::Counter(mainMaxSum, benchmark::Counter::kAvgIterations);
+  state.counters["frames"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
   state.SetItemsProcessed(state.iterations() * state.range(0));
+  engine::World::Reset();
 }
-BENCHMARK(BM_ParseScene)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+void BM_AsyncSceneLoad(benchmark::State& state) { AsyncLoad(state, engine::TimeMode::RealTime); }
+BENCHMARK(BM_AsyncSceneLoad)->Apply(SceneSizes)->UseManualTime();
+
+void BM_AsyncSceneLoadSimulated(benchmark::State& state) { AsyncLoad(state, engine::TimeMode::Simulated); }
+BENCHMARK(BM_AsyncSceneLoadSimulated)->Apply(SceneSizes)->UseManualTime();
 
 void BM_InstantiateTemplate(benchmark::State& state) {
   engine::Debug::SetPrintLevel(engine::LogType::Exception);
