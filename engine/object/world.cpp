@@ -25,6 +25,10 @@ std::vector<ResetHook>& ResetHooks() {
   return hooks;
 }
 int g_nextResetHookId = 1;
+std::vector<ResetHook>& QuitHooks() {
+  static std::vector<ResetHook> hooks;
+  return hooks;
+}
 
 std::string NameForLog(const Object* o) {
   if (o == nullptr) return {};
@@ -111,6 +115,16 @@ int World::AddResetHook(std::function<void()> hook) {
 
 void World::RemoveResetHook(int id) {
   std::erase_if(ResetHooks(), [id](const ResetHook& h) { return h.id == id; });
+}
+
+int World::AddQuitHook(std::function<void()> hook) {
+  int id = g_nextResetHookId++;
+  QuitHooks().push_back({id, std::move(hook)});
+  return id;
+}
+
+void World::RemoveQuitHook(int id) {
+  std::erase_if(QuitHooks(), [id](const ResetHook& h) { return h.id == id; });
 }
 
 void World::LogCallbackException(const std::exception* e, const Object* context) {
@@ -579,6 +593,7 @@ void World::RunFrames(int count) {
 void World::Quit() {
   if (quitting_) return;
   quitting_ = true;
+  for (auto& h : QuitHooks()) h.fn();
   for (size_t i = 0; i < order_.size(); ++i) {
     auto* c = dynamic_cast<Component*>(order_[i]);
     if (c == nullptr || c->destroyed_ || !c->awoken_ || !c->gameObject_->activeInHierarchy_) continue;

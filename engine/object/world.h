@@ -8,9 +8,9 @@
 // FixedUpdate runs once per physics step due. Engine modules attach their own work to the
 // named steps of the default loop with `AddStepHandler`.
 //
-// Quitting (`Quit`): OnApplicationQuit on every woken component of an active object, then
-// every object is destroyed with its disable and destroy callbacks, so that threads owned
-// by components end.
+// Quitting (`Quit`): the quit hooks, OnApplicationQuit on every woken component of an active
+// object, then every object is destroyed with its disable and destroy callbacks, so that
+// threads owned by components end.
 
 #include <cstdint>
 #include <functional>
@@ -44,6 +44,10 @@ class World {
   // theirs once, typically from a static initialiser). Returns the hook's id.
   static int AddResetHook(std::function<void()> hook);
   static void RemoveResetHook(int id);
+  // A process-wide hook run by every Quit before anything else, in registration order (a
+  // static service that owns a thread waits for its work there).
+  static int AddQuitHook(std::function<void()> hook);
+  static void RemoveQuitHook(int id);
 
   // The frame loop.
   const FrameLoop& frameLoop() const { return loop_; }

@@ -4,6 +4,7 @@
 
 #include "engine/io/player_prefs.h"
 #include "engine/log/log.h"
+#include "engine/loop/time.h"
 #include "engine/object/world.h"
 #include "game/core/options/custom_build_options.h"
 #include "game/core/save/clock_save_store.h"
@@ -68,23 +69,53 @@ void EditEarlyUpdate(engine::FrameLoop& loop) {
   steps.insert(steps.begin() + at, {"PerfWatch.OnPrePreloading", [] { PerfWatch::OnPreUpdatePreloading(); }});
 }
 
+void WriteFailed(Service& s, const std::exception& e) {
+  // The previous slot file stays as it was; the game state is still in memory for a later
+  // save.
+  engine::Debug::LogError(std::string("The save could not be written: ") + e.what());
+  s.lastSaveWriteFailed = true;
+  ++s.saveWriteFailures;
+  s.SaveWriteFailed.Invoke();
+}
+
 void EndObjectPhase(Service& s) {
   s.asyncSaveEnum = -1;
   s.finishAsyncFrameCount = kWindDownFrames;
   if (!s.writeAsyncSaveToDisk) return;
+  // The file is encoded in the wind-down frames and written by the backend's writer thread.
   s.asyncDiskWriteFinished = false;
   try {
-    WriteToDisk();
-    s.lastSaveWriteFailed = false;
+    backend().BeginAsyncWriteToDisk();
   } catch (const std::exception& e) {
-    // The previous slot file stays as it was; the game state is still in memory for a later
-    // save.
-    engine::Debug::LogError(std::string("The save could not be written: ") + e.what());
-    s.lastSaveWriteFailed = true;
-    ++s.saveWriteFailures;
-    s.SaveWriteFailed.Invoke();
+    WriteFailed(s, e);
+    s.asyncDiskWriteFinished = true;
   }
 }
+
+// One frame of the file write; true while it is unfinished. Records how it ended.
+bool UpdateWrite(Service& s) {
+  GameSaveReadWriteBase& b = backend();
+  try {
+    bool inProgress = b.UpdateAsyncWriteInProgress();
+    // Under simulated time the frame in which the normal loop returns must not depend on the
+    // speed of the disk: once the wind-down can go no further, the step waits for the writer.
+    if (inProgress && s.finishAsyncFrameCount <= 4 && engine::Time::mode() == engine::TimeMode::Simulated &&
+        b.WaitForAsyncFileWrite()) {
+      inProgress = b.UpdateAsyncWriteInProgress();
+    }
+    if (inProgress) return true;
+    s.lastSaveWriteFailed = false;
+  } catch (const std::exception& e) {
+    WriteFailed(s, e);
+  }
+  s.asyncDiskWriteFinished = true;
+  return false;
+}
+
+// Quitting finishes the file of a save under way, so that it is whole when the game ends.
+const int quitHook = engine::World::AddQuitHook([] {
+  if (Instance()) CompleteWriteInFlight();
+});
 
 }  // namespace
 
@@ -245,6 +276,18 @@ bool SaveAll(bool writeToDisk) {
   return true;
 }
 
+void CompleteWriteInFlight() {
+  Service& s = service();
+  if (!s.performingSave || !s.writeAsyncSaveToDisk || s.asyncDiskWriteFinished || s.finishAsyncFrameCount < 0) return;
+  try {
+    backend().CompleteAsyncWrite();
+    s.lastSaveWriteFailed = false;
+  } catch (const std::exception& e) {
+    WriteFailed(s, e);
+  }
+  s.asyncDiskWriteFinished = true;
+}
+
 bool SaveAll() { return SaveAll(false); }
 bool SaveAndWriteToDisk() { return SaveAll(true); }
 
@@ -291,12 +334,9 @@ void OnSaveUpdate() {
     }
   }
 
-  if (s.writeAsyncSaveToDisk && !s.asyncDiskWriteFinished) {
-    if (backend().UpdateAsyncWriteInProgress()) {
-      if (s.finishAsyncFrameCount > 4) --s.finishAsyncFrameCount;
-      return;
-    }
-    s.asyncDiskWriteFinished = true;
+  if (s.writeAsyncSaveToDisk && !s.asyncDiskWriteFinished && UpdateWrite(s)) {
+    if (s.finishAsyncFrameCount > 4) --s.finishAsyncFrameCount;
+    return;
   }
   --s.finishAsyncFrameCount;
   if (s.finishAsyncFrameCount == 3) {

@@ -5,8 +5,12 @@
 // State is written into the backend's memory at any time (records by GUID, fields by name) and
 // reaches the slot file only when a save runs. A save freezes game time and swaps the engine's
 // frame loop for a reduced one in which only the save step runs: it saves the registered
-// objects in slices of just over 6 ms per frame, writes the slot file, and after six wind-down
-// frames brings the normal loop back.
+// objects in slices of just over 6 ms per frame, then writes the slot file, and after six
+// wind-down frames brings the normal loop back. The file is encoded in the same slices, from
+// the first wind-down frame on, and written, flushed and renamed by a writer thread meanwhile;
+// the count-down goes below 4 only once the file is in place (under simulated time the save
+// step waits for the writer there, so runs repeat frame for frame), and a failed write is
+// reported then.
 //
 // The service comes into being on its first use: it creates the file backend, which picks the
 // default slot and reads its file.
@@ -72,7 +76,7 @@ void ResetForTests();
 
 // Every frame of the object phase saves for at least one object and until the slice has lasted
 // this many ticks of 100 ns.
-inline constexpr int64_t kSliceTicks = 60001;
+inline constexpr int64_t kSliceTicks = kAsyncSliceTicks;
 inline constexpr int32_t kWindDownFrames = 6;
 inline constexpr float kSaveExpense = 1000.0f;
 
@@ -141,6 +145,9 @@ void RemoveBlocker(const void* obj);
 bool SaveAll(bool writeToDisk);
 bool SaveAll();
 bool SaveAndWriteToDisk();
+// Finishes the file write of a save under way now and waits for it (World::Quit does this);
+// the save's wind-down then goes on without it.
+void CompleteWriteInFlight();
 // Once at start-up: clears the key-value store when the build asks, builds the reduced loop,
 // edits the normal loop and installs it.
 void Initialize();

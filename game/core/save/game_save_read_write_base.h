@@ -23,6 +23,9 @@
 
 namespace game::GameSave {
 
+// The time slice of one frame of the asynchronous save, in ticks of 100 ns: just over 6 ms.
+inline constexpr int64_t kAsyncSliceTicks = 60001;
+
 class GameSaveReadWriteBase {
  public:
   virtual ~GameSaveReadWriteBase() = default;
@@ -55,8 +58,19 @@ class GameSaveReadWriteBase {
   virtual void EndReadObject() = 0;
   virtual void DeleteSimpleField(std::string_view field) = 0;
   virtual void DeleteSimpleFieldWithIndex(std::string_view field, int32_t index) = 0;
-  // Whether a file write started by WriteToDisk is still running.
+  // The save step's file write, spread over frames so that none is long. BeginAsyncWriteToDisk
+  // starts writing the slot as it is now. Each UpdateAsyncWriteInProgress does one slice of
+  // the work left for the main thread (of about kAsyncSliceTicks) and reports whether the
+  // write is unfinished; the call that finds it finished throws when it failed, and
+  // reports nothing again afterwards. WaitForAsyncFileWrite waits for a write whose
+  // main-thread work is done and returns true; without one it returns false at once.
+  // CompleteAsyncWrite does all that is left at once and waits for the end, throwing like
+  // UpdateAsyncWriteInProgress (quitting does this). This base class writes the whole file
+  // in BeginAsyncWriteToDisk.
+  virtual void BeginAsyncWriteToDisk() { WriteToDisk(); }
   virtual bool UpdateAsyncWriteInProgress() { return false; }
+  virtual bool WaitForAsyncFileWrite() { return false; }
+  virtual void CompleteAsyncWrite() {}
   // Chooses and sets the slot at start-up.
   virtual std::string SelectDefaultSlot();
 

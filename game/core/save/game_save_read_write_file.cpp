@@ -1,11 +1,17 @@
 #include "game/core/save/game_save_read_write_file.h"
 
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <ctime>
+#include <exception>
+#include <system_error>
+#include <thread>
 
 #include "engine/io/data_folders.h"
 #include "engine/io/file.h"
 #include "engine/log/log.h"
+#include "engine/loop/stopwatch.h"
 
 namespace game::GameSave {
 
@@ -22,11 +28,60 @@ std::string TimeText(engine::FileTime t) {
 
 }  // namespace
 
+// One write of the save step. The main thread owns everything but what the writer thread
+// sets before `written`, which the main thread reads only after it (or after the join).
+struct GameSaveReadWriteFile::AsyncWrite {
+  std::string path;
+  std::string fileName;
+  bool keepDamaged = false;
+  std::optional<SlotEncoder> encoder;  // while the bytes are being encoded
+  SlotBytes bytes;
+  std::thread writer;
+  std::atomic<bool> written{false};
+  // Set by the writer thread (or by a failed encoding, with no writer).
+  std::exception_ptr error;
+  bool keptDamaged = false;
+  // The bytes went to the writer; the main thread has seen the end of the file write.
+  bool handedOver = false;
+  bool settled = false;
+
+  void Run() {
+    if (writerStartsForTests) writerStartsForTests();
+    try {
+      // What is not a regular file is not kept: the replace below refuses it and says why.
+      if (keepDamaged && !path.empty() && engine::File::Exists(path)) {
+        engine::File::KeepCopy(path, path + kDamagedSuffix, kMaxFileBytes);
+        keptDamaged = true;
+      }
+      engine::File::ReplaceAtomically(path, bytes.span());
+    } catch (...) {
+      error = std::current_exception();
+    }
+    bytes = SlotBytes();
+    written.store(true, std::memory_order_release);
+  }
+};
+
+GameSaveReadWriteFile::GameSaveReadWriteFile() = default;
+
+GameSaveReadWriteFile::~GameSaveReadWriteFile() {
+  // A write under way is finished, so that its file is whole; nobody is left to tell.
+  if (!asyncWrite_) return;
+  try {
+    FinishEncoding();
+  } catch (...) {
+  }
+  if (asyncWrite_->writer.joinable()) asyncWrite_->writer.join();
+}
+
 std::string GameSaveReadWriteFile::GetSavePath(const std::string& fileName) {
   return engine::DataFolders::PersistentFile(fileName);
 }
 
-void GameSaveReadWriteFile::DeleteAll() { currentSlot.tables.Clear(); }
+void GameSaveReadWriteFile::DeleteAll() {
+  FinishEncoding();
+  currentSlot.tables.Clear();
+}
 
 void GameSaveReadWriteFile::Begin(const Guid& guid, const char* error) {
   if (hasObject) engine::Debug::LogError(std::string(error) + GuidText::Canonical(currentObject));
@@ -45,14 +100,17 @@ std::string GameSaveReadWriteFile::BeginReadObject(const Guid& guid, const std::
 }
 
 void GameSaveReadWriteFile::Write(std::string_view fieldName, const std::optional<std::string>& val) {
+  FinishEncoding();
   currentSlot.stringFields().GetOrAdd(currentObject).GetOrAdd(fieldName) = val;
 }
 
 void GameSaveReadWriteFile::Write(std::string_view fieldName, int32_t val) {
+  FinishEncoding();
   currentSlot.intFields().GetOrAdd(currentObject).GetOrAdd(fieldName) = val;
 }
 
 void GameSaveReadWriteFile::Write(std::string_view fieldName, float val) {
+  FinishEncoding();
   currentSlot.floatFields().GetOrAdd(currentObject).GetOrAdd(fieldName) = val;
 }
 
@@ -107,6 +165,7 @@ bool GameSaveReadWriteFile::TryRead(std::string_view fieldName, std::optional<st
 }
 
 void GameSaveReadWriteFile::DeleteSimpleField(std::string_view field) {
+  FinishEncoding();
   if (auto* r = currentSlot.intFields().Find(currentObject)) r->Erase(field);
   if (auto* r = currentSlot.floatFields().Find(currentObject)) r->Erase(field);
   if (auto* r = currentSlot.stringFields().Find(currentObject)) r->Erase(field);
@@ -125,17 +184,21 @@ int32_t GameSaveReadWriteFile::OpenRecordFieldCount() {
 }
 
 void GameSaveReadWriteFile::DeleteObject(const engine::TypeInfo*, const Guid& guid, const std::string&) {
+  FinishEncoding();
   currentSlot.intFields().Erase(guid);
   currentSlot.floatFields().Erase(guid);
   currentSlot.stringFields().Erase(guid);
 }
 
 void GameSaveReadWriteFile::SetSlot(const std::string& slotPrefix) {
+  FinishEncoding();
   if (!currentSlot.prefix || *currentSlot.prefix != slotPrefix) currentSlot = SaveSlotData(slotPrefix);
   ReadFromDisk();
 }
 
 void GameSaveReadWriteFile::ReadFromDisk() {
+  FinishEncoding();
+  JoinWriter();
   std::string path = GetSavePath(currentSlot.fileName);
   // Anything at the path counts: what is not a regular file (a FIFO, a link to nothing) is
   // refused by the read below and so handled as a damaged slot, never as an empty one.
@@ -172,26 +235,137 @@ void GameSaveReadWriteFile::KeepDamagedFile(const std::string& path) {
   engine::Debug::LogWarning("The damaged save slot file was kept as " + kept);
 }
 
+void GameSaveReadWriteFile::CheckSize(const std::string& path, size_t bytes) {
+  if (bytes <= kMaxFileBytes) return;
+  // A file the next start would refuse to read must not replace one it can read.
+  throw engine::IOException("Could not write the save slot file " + path + ": it would take " +
+                                std::to_string(bytes) + " bytes, more than the limit of " +
+                                std::to_string(kMaxFileBytes),
+                            path, EFBIG);
+}
+
 void GameSaveReadWriteFile::WriteToDisk() {
+  // After the save step's write, if one is under way, so that the later content wins.
+  FinishEncoding();
+  JoinWriter();
   std::string path = GetSavePath(currentSlot.fileName);
-  std::vector<uint8_t> bytes = SlotFile::Encode(currentSlot.tables);
-  if (bytes.size() > kMaxFileBytes) {
-    // A file the next start would refuse to read must not replace one it can read.
-    throw engine::IOException("Could not write the save slot file " + path + ": it would take " +
-                                  std::to_string(bytes.size()) + " bytes, more than the limit of " +
-                                  std::to_string(kMaxFileBytes),
-                              path, EFBIG);
-  }
+  SlotEncoder encoder(currentSlot.tables);
+  encoder.Step(SIZE_MAX);  // every record at once
+  CheckSize(path, *encoder.size());
   // What is not a regular file is not kept: the replace below refuses it and says why.
   if (currentSlot.keepDamagedFile && !path.empty() && engine::File::Exists(path)) {
     KeepDamagedFile(path);
     currentSlot.keepDamagedFile = false;
   }
-  engine::File::ReplaceAtomically(path, bytes);
+  engine::File::ReplaceAtomically(path, encoder.Take().span());
   currentSlot.keepDamagedFile = false;
 }
 
+void GameSaveReadWriteFile::BeginAsyncWriteToDisk() {
+  // A write not yet reported is finished and reported first (the save step never starts a
+  // second one before the first has ended).
+  CompleteAsyncWrite();
+  auto w = std::make_unique<AsyncWrite>();
+  w->fileName = currentSlot.fileName;
+  w->path = GetSavePath(currentSlot.fileName);
+  w->keepDamaged = currentSlot.keepDamagedFile;
+  w->encoder.emplace(currentSlot.tables);
+  asyncWrite_ = std::move(w);
+}
+
+void GameSaveReadWriteFile::EncodeSlice() {
+  AsyncWrite& w = *asyncWrite_;
+  try {
+    engine::Stopwatch slice = engine::Stopwatch::StartNew();
+    bool measured = w.encoder->size().has_value();
+    for (;;) {
+      bool done = w.encoder->Step(kEncodeStepRecords);
+      // The size is known before a byte is written: a slot too large is refused then.
+      if (!measured && w.encoder->size()) {
+        measured = true;
+        CheckSize(w.path, *w.encoder->size());
+      }
+      if (done || slice.ElapsedTicks() >= kAsyncSliceTicks) break;
+    }
+  } catch (...) {
+    w.encoder.reset();
+    w.error = std::current_exception();
+    return;
+  }
+  if (w.encoder->done()) StartWriter();
+}
+
+void GameSaveReadWriteFile::StartWriter() {
+  AsyncWrite& w = *asyncWrite_;
+  w.bytes = w.encoder->Take();
+  w.encoder.reset();
+  w.handedOver = true;
+  try {
+    w.writer = std::thread([&w] { w.Run(); });
+  } catch (const std::system_error&) {
+    w.Run();  // no thread to be had: the write happens here, and is still whole
+  }
+}
+
+void GameSaveReadWriteFile::FinishEncoding() {
+  if (!asyncWrite_ || !asyncWrite_->encoder) return;
+  AsyncWrite& w = *asyncWrite_;
+  try {
+    w.encoder->Step(SIZE_MAX);
+    CheckSize(w.path, *w.encoder->size());
+  } catch (...) {
+    w.encoder.reset();
+    w.error = std::current_exception();
+    return;
+  }
+  StartWriter();
+}
+
+void GameSaveReadWriteFile::JoinWriter() {
+  if (!asyncWrite_ || asyncWrite_->encoder || asyncWrite_->settled) return;
+  AsyncWrite& w = *asyncWrite_;
+  if (w.writer.joinable()) w.writer.join();
+  w.settled = true;
+  // The slot's damaged file is dealt with once it was kept aside or written over.
+  if (w.keptDamaged) engine::Debug::LogWarning("The damaged save slot file was kept as " + w.path + kDamagedSuffix);
+  if ((w.keptDamaged || !w.error) && w.fileName == currentSlot.fileName) currentSlot.keepDamagedFile = false;
+}
+
+void GameSaveReadWriteFile::TakeResult() {
+  JoinWriter();
+  std::exception_ptr error = asyncWrite_->error;
+  asyncWrite_.reset();
+  if (error) std::rethrow_exception(error);
+}
+
+bool GameSaveReadWriteFile::UpdateAsyncWriteInProgress() {
+  if (!asyncWrite_) return false;
+  if (asyncWrite_->encoder) EncodeSlice();
+  if (asyncWrite_->encoder) return true;
+  if (asyncWrite_->writer.joinable() && !asyncWrite_->written.load(std::memory_order_acquire)) return true;
+  TakeResult();
+  return false;
+}
+
+bool GameSaveReadWriteFile::asyncWriteOnWriterThread() const {
+  return asyncWrite_ && asyncWrite_->handedOver && !asyncWrite_->settled;
+}
+
+bool GameSaveReadWriteFile::WaitForAsyncFileWrite() {
+  if (!asyncWrite_ || asyncWrite_->encoder) return false;
+  JoinWriter();
+  return true;
+}
+
+void GameSaveReadWriteFile::CompleteAsyncWrite() {
+  if (!asyncWrite_) return;
+  FinishEncoding();
+  TakeResult();
+}
+
 void GameSaveReadWriteFile::DeleteSlot(const std::string& slotPrefix) {
+  FinishEncoding();
+  JoinWriter();
   engine::File::Delete(GetSavePath(slotPrefix + ".sav"));
   if (currentSlot.prefix && *currentSlot.prefix == slotPrefix) {
     DeleteAll();
@@ -200,6 +374,7 @@ void GameSaveReadWriteFile::DeleteSlot(const std::string& slotPrefix) {
 }
 
 bool GameSaveReadWriteFile::HasSaveInSlot(const std::string& slotPrefix) {
+  JoinWriter();
   // Whatever is there, a slot file or something that reads as a damaged one.
   std::string path = GetSavePath(slotPrefix + ".sav");
   return !path.empty() && engine::File::Kind(path) != engine::PathKind::Missing;

@@ -9,7 +9,15 @@
 // write over it. A slot path that is a symbolic link to a regular file is read and written
 // through the link; anything else that is not a regular file (a FIFO, a device, a link to
 // nothing) reads as a damaged slot and is never replaced: writes to it fail.
+//
+// The save step's write (BeginAsyncWriteToDisk) encodes the slot on the main thread a slice
+// per frame, then a writer thread of its own writes, flushes and renames the file while the
+// frames go on. The write holds the slot as it was when the write began: an operation that
+// changes the tables first finishes the encoding at once, and one that reads or removes slot
+// files first waits for the writer, so that files change in the order they were asked for.
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -40,6 +48,15 @@ class GameSaveReadWriteFile : public GameSaveReadWriteBase {
   // would need a larger one is not written.
   static constexpr size_t kMaxFileBytes = size_t{64} << 20;
 
+  // Records measured or written between two readings of the slice's stopwatch.
+  static constexpr size_t kEncodeStepRecords = 64;
+
+  GameSaveReadWriteFile();
+  // Finishes a write under way and waits for it.
+  ~GameSaveReadWriteFile() override;
+  GameSaveReadWriteFile(const GameSaveReadWriteFile&) = delete;
+  GameSaveReadWriteFile& operator=(const GameSaveReadWriteFile&) = delete;
+
   static std::string GetSavePath(const std::string& fileName);
 
   bool IsReady() override { return true; }
@@ -69,6 +86,17 @@ class GameSaveReadWriteFile : public GameSaveReadWriteBase {
   void DeleteSimpleField(std::string_view field) override;
   void DeleteSimpleFieldWithIndex(std::string_view field, int32_t index) override;
   std::string SelectDefaultSlot() override;
+  void BeginAsyncWriteToDisk() override;
+  bool UpdateAsyncWriteInProgress() override;
+  bool WaitForAsyncFileWrite() override;
+  void CompleteAsyncWrite() override;
+  // A write begun and not yet reported (still encoding, on the writer thread, or finished).
+  bool asyncWriteUnderWay() const { return asyncWrite_ != nullptr; }
+  // Whether the bytes are encoded and the writer thread has them (until it is seen to end).
+  bool asyncWriteOnWriterThread() const;
+  // Tests: run on the writer thread before it touches a file, to hold a write in flight.
+  // Set it only while no write is under way.
+  static inline std::function<void()> writerStartsForTests;
 
   bool hasObject = false;
   Guid currentObject{};
@@ -78,9 +106,23 @@ class GameSaveReadWriteFile : public GameSaveReadWriteBase {
   int32_t OpenRecordFieldCount() override;
 
  private:
+  struct AsyncWrite;
+
   void Begin(const Guid& guid, const char* error);
   bool ReadInt(std::string_view fieldName, int32_t& val);
   void KeepDamagedFile(const std::string& path);
+  // Throws when the slot would not fit into a file the next start reads.
+  static void CheckSize(const std::string& path, size_t bytes);
+  // Before the tables change: the write under way gets the rest of its bytes now.
+  void FinishEncoding();
+  // Before slot files are read or removed: the writer thread has ended.
+  void JoinWriter();
+  void EncodeSlice();
+  void StartWriter();
+  // Forgets the finished write; throws its failure.
+  void TakeResult();
+
+  std::unique_ptr<AsyncWrite> asyncWrite_;
 };
 
 }  // namespace game::GameSave

@@ -158,16 +158,20 @@ TEST_F(GameSaveTest, PhasesFrameByFrameWithNoObjects) {
   EXPECT_EQ(TimeManager::instance().timeScale(), 0.0f);
   EXPECT_EQ(ExpensiveOperationManager::TotalExpense(), kSaveExpense);
 
-  StepFrame();  // the first reduced frame writes the file
-  EXPECT_TRUE(Exists("NORMAL.sav"));
-  EXPECT_EQ(ReadFile("NORMAL.sav"), std::vector<uint8_t>(12, 0));
-  // Wind-down: 5, 4, 3 (collection), 2, 1, 0 (normal loop back after this frame).
+  StepFrame();  // the first reduced frame finds no object: the file write begins
+  EXPECT_EQ(service().finishAsyncFrameCount, kWindDownFrames);
+  // Wind-down: 5, 4 (the file is written meanwhile), 3 (collection, once the file is in
+  // place), 2, 1, 0 (normal loop back after this frame).
   const int gcAfter[] = {0, 0, 1, 1, 1, 1};
   for (int i = 0; i < 6; ++i) {
     EXPECT_TRUE(Reduced()) << i;
     EXPECT_FALSE(CanSave()) << i;
     StepFrame();
     EXPECT_EQ(GCManager::ForcedCollections(), gcAfter[i]) << i;
+    if (i == 2) {
+      EXPECT_TRUE(service().asyncDiskWriteFinished);
+      EXPECT_EQ(ReadFile("NORMAL.sav"), std::vector<uint8_t>(12, 0));
+    }
   }
   EXPECT_FALSE(Reduced());
   EXPECT_TRUE(CanSave());
@@ -227,7 +231,9 @@ TEST_F(GameSaveTest, SlicesOfJustOverSixMillisecondsWithAtLeastOneObjectPerFrame
     perFrame.push_back(calls.size() - before);
   }
   EXPECT_EQ(perFrame, (std::vector<size_t>{1, 2, 2, 0, 0}));
-  // The frame after the last object ends the phase and writes the file.
+  // The frame after the last object ends the phase; the file follows in the wind-down.
+  EXPECT_EQ(service().finishAsyncFrameCount, kWindDownFrames - 1);
+  StepFrames(2);
   EXPECT_TRUE(Exists("NORMAL.sav"));
   // The tracking callbacks run once in every frame of the object phase, not in the wind-down.
   EXPECT_EQ(trackingUpdates, 4);
@@ -285,12 +291,12 @@ TEST_F(GameSaveTest, FailedWriteIsLoggedRecordedAndLeavesThePreviousFile) {
   c->count = 2;
   engine::FileFaults::Fail(engine::FileOp::Write, ENOSPC);
   ASSERT_TRUE(SaveAll(true));
-  StepFrames(2);
+  StepFrames(5);  // the object, the end of the phase, and the wind-down to the file's end
   EXPECT_TRUE(LoggedError("The save could not be written"));
   EXPECT_TRUE(service().lastSaveWriteFailed);
   EXPECT_EQ(failures, 1);
   EXPECT_EQ(ReadFile("NORMAL.sav"), previous);
-  StepFrames(6);
+  StepFrames(3);
   EXPECT_FALSE(Reduced());
   EXPECT_TRUE(CanSave());
   EXPECT_EQ(TimeManager::instance().timeScale(), 1.0f);
