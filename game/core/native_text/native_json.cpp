@@ -614,7 +614,9 @@ JsonData JsonReader::Read(const Unit* text, size_t length) {
   readIndex = 0;
   nextObjectID = 0;
   try {
-    objects = TakeTable(length / 8 + 16);
+    // Compiled stories hold a record for every five or six characters: room for one per five
+    // reads a story without growing the table on the way.
+    objects = TakeTable(length / 5 + 16);
     // Room for the parser's block stores past the last unit written.
     jsonStringOutput = ArrayString::WithCapacity(length + 16);
     Parser<Unit> parser(text, length, jsonStringOutput.data(), objects, stacks);
