@@ -6,10 +6,11 @@
 // started again with --native-json-case. There the case parses kWarmupParses times (the
 // first of them is the cold parse, the first of the process), then times kTimedParses
 // parses and reports their median. The cases take turns, round after round, so that a drift of the machine
-// hits them all alike; the figure of a case is the median of its rounds. Nothing parses in
-// this process before the children start, so no case depends on what ran before it.
-// Counters: milliseconds per parse (warm and cold) and the ratios ours / simdjson; the
-// ratios are printed again after all benchmarks.
+// hits them all alike. The time of a case is the median of its rounds; a ratio ours /
+// simdjson is the median of the rounds' ratios. Nothing parses in this process before the
+// children start, so no case depends on what ran before it. Counters: milliseconds per parse
+// and the ratios, after warm-up and for the cold parse; the ratios are printed again after
+// all benchmarks.
 //
 // Two stories: "synthetic", generated here in the shape of the compiler's output, and
 // "compiled", the long story of tools/ink/make_long_story.js compiled by inkjs (needs node
@@ -233,22 +234,32 @@ void BM_NativeJsonVsSimdjson(benchmark::State& state, const std::string& story) 
   }
   auto warm = [&](const char* name) { return Median(results[name].warm); };
   auto cold = [&](const char* name) { return Median(results[name].cold); };
+  // A ratio is the median of the rounds' ratios: the cases of one round ran one after the
+  // other, on a machine in the same state, which the medians of the cases' times alone
+  // would not pair up.
+  auto ratio = [&](const char* name, bool first) {
+    const CaseResult& ours = results[name];
+    const CaseResult& simd = results["simdjson"];
+    std::vector<double> r;
+    for (size_t i = 0; i < ours.warm.size(); ++i)
+      r.push_back(first ? ours.cold[i] / simd.cold[i] : ours.warm[i] / simd.warm[i]);
+    return Median(r);
+  };
   state.counters["MB"] = static_cast<double>(bytes) / 1e6;
   state.counters["records"] = static_cast<double>(results["utf8"].records);
   state.counters["ours_utf8_ms"] = warm("utf8");
   state.counters["ours_utf16_ms"] = warm("utf16");
   state.counters["simdjson_ms"] = warm("simdjson");
-  state.counters["utf8_ratio"] = warm("utf8") / warm("simdjson");
-  state.counters["utf16_ratio"] = warm("utf16") / warm("simdjson");
-  state.counters["cold_utf8_ratio"] = cold("utf8") / cold("simdjson");
-  state.counters["cold_utf16_ratio"] = cold("utf16") / cold("simdjson");
+  state.counters["utf8_ratio"] = ratio("utf8", false);
+  state.counters["utf16_ratio"] = ratio("utf16", false);
+  state.counters["cold_utf8_ratio"] = ratio("utf8", true);
+  state.counters["cold_utf16_ratio"] = ratio("utf16", true);
   char line[512];
   std::snprintf(line, sizeof line,
                 "%s story, %.2f MB: ours/simdjson UTF-8 %.2fx (%.2f ms / %.2f ms), UTF-16 %.2fx (%.2f ms); "
                 "first parse of a process: UTF-8 %.2fx, UTF-16 %.2fx (%.2f ms, %.2f ms / %.2f ms)",
-                story.c_str(), bytes / 1e6, warm("utf8") / warm("simdjson"), warm("utf8"), warm("simdjson"),
-                warm("utf16") / warm("simdjson"), warm("utf16"), cold("utf8") / cold("simdjson"),
-                cold("utf16") / cold("simdjson"), cold("utf8"), cold("utf16"), cold("simdjson"));
+                story.c_str(), bytes / 1e6, ratio("utf8", false), warm("utf8"), warm("simdjson"), ratio("utf16", false),
+                warm("utf16"), ratio("utf8", true), ratio("utf16", true), cold("utf8"), cold("utf16"), cold("simdjson"));
   Summary().push_back(line);
 }
 BENCHMARK_CAPTURE(BM_NativeJsonVsSimdjson, synthetic, std::string("synthetic"))
