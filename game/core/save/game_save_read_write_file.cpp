@@ -57,7 +57,6 @@ struct GameSaveReadWriteFile::AsyncWrite {
     } catch (...) {
       error = std::current_exception();
     }
-    bytes = SlotBytes();
     written.store(true, std::memory_order_release);
   }
 };
@@ -249,15 +248,23 @@ void GameSaveReadWriteFile::WriteToDisk() {
   FinishEncoding();
   JoinWriter();
   std::string path = GetSavePath(currentSlot.fileName);
-  SlotEncoder encoder(currentSlot.tables);
-  encoder.Step(SIZE_MAX);  // every record at once
+  SlotEncoder encoder(currentSlot.tables, std::move(spareBytes_));
+  encoder.Step(SIZE_MAX);  // every record measured
   CheckSize(path, *encoder.size());
+  encoder.Step(SIZE_MAX);  // and written
   // What is not a regular file is not kept: the replace below refuses it and says why.
   if (currentSlot.keepDamagedFile && !path.empty() && engine::File::Exists(path)) {
     KeepDamagedFile(path);
     currentSlot.keepDamagedFile = false;
   }
-  engine::File::ReplaceAtomically(path, encoder.Take().span());
+  SlotBytes bytes = encoder.Take();
+  try {
+    engine::File::ReplaceAtomically(path, bytes.span());
+  } catch (...) {
+    spareBytes_ = std::move(bytes);
+    throw;
+  }
+  spareBytes_ = std::move(bytes);
   currentSlot.keepDamagedFile = false;
 }
 
@@ -269,7 +276,7 @@ void GameSaveReadWriteFile::BeginAsyncWriteToDisk() {
   w->fileName = currentSlot.fileName;
   w->path = GetSavePath(currentSlot.fileName);
   w->keepDamaged = currentSlot.keepDamagedFile;
-  w->encoder.emplace(currentSlot.tables);
+  w->encoder.emplace(currentSlot.tables, std::move(spareBytes_));
   asyncWrite_ = std::move(w);
 }
 
@@ -311,8 +318,9 @@ void GameSaveReadWriteFile::FinishEncoding() {
   if (!asyncWrite_ || !asyncWrite_->encoder) return;
   AsyncWrite& w = *asyncWrite_;
   try {
-    w.encoder->Step(SIZE_MAX);
+    if (!w.encoder->size()) w.encoder->Step(SIZE_MAX);
     CheckSize(w.path, *w.encoder->size());
+    w.encoder->Step(SIZE_MAX);
   } catch (...) {
     w.encoder.reset();
     w.error = std::current_exception();
@@ -333,6 +341,7 @@ void GameSaveReadWriteFile::JoinWriter() {
 
 void GameSaveReadWriteFile::TakeResult() {
   JoinWriter();
+  if (asyncWrite_->bytes.data) spareBytes_ = std::move(asyncWrite_->bytes);
   std::exception_ptr error = asyncWrite_->error;
   asyncWrite_.reset();
   if (error) std::rethrow_exception(error);

@@ -123,6 +123,9 @@ class GameSaveReadWriteFile : public GameSaveReadWriteBase {
   void TakeResult();
 
   std::unique_ptr<AsyncWrite> asyncWrite_;
+  // The buffer of the last write, for the next: a save's bytes are not spread over fresh
+  // memory again (at most the size limit's worth is kept).
+  SlotBytes spareBytes_;
 };
 
 }  // namespace game::GameSave

@@ -97,7 +97,9 @@ decltype(auto) WithTable(const SlotTables& t, int table, F&& f) {
 // are no longer in any cache: without this, every record waits for memory in turn.
 // The prefetches are inlined where they are used: a function that does nothing else counts as
 // free of effects to the compiler, which then drops its calls.
+// Measuring a record takes a fraction of the time of writing it, so it reads further ahead.
 constexpr size_t kReadAhead = 16;
+constexpr size_t kMeasureAhead = 64;
 
 template <typename V>
 [[gnu::always_inline]] inline void PrefetchFields(const FieldTable<V>& table, size_t i) {
@@ -126,7 +128,7 @@ template <typename V>
 size_t MeasureRecords(const FieldTable<V>& table, size_t begin, size_t end) {
   size_t n = 0;
   for (size_t i = begin; i < end; ++i) {
-    PrefetchFields(table, i + kReadAhead);
+    PrefetchFields(table, i + kMeasureAhead);
     n += RecordSize(table[i].second);
   }
   return n;
@@ -240,6 +242,7 @@ void DecodeTable(Reader& r, int32_t records, FieldTable<V>& table, size_t minEnt
 
 bool SlotEncoder::Step(size_t records) {
   records = std::max<size_t>(records, 1);
+  if (phase_ == Phase::Write && at_ == nullptr) StartWriting();
   while (records > 0 && phase_ != Phase::Done) {
     const size_t count = WithTable(*tables_, table_, [](const auto& t) { return t.size(); });
     const size_t end = record_ + std::min(records, count - record_);
@@ -257,7 +260,8 @@ bool SlotEncoder::Step(size_t records) {
     if (++table_ < 3) continue;
     table_ = 0;
     if (phase_ == Phase::Measure) {
-      StartWriting();
+      phase_ = Phase::Write;  // the buffer comes with the next step
+      break;
     } else {
       if (at_ != out_.data.get() + out_.size) ThrowChanged();
       phase_ = Phase::Done;
@@ -267,10 +271,12 @@ bool SlotEncoder::Step(size_t records) {
 }
 
 void SlotEncoder::StartWriting() {
+  if (!out_.data || out_.capacity < measured_) {
+    out_.data.reset(new uint8_t[measured_]);
+    out_.capacity = measured_;
+  }
   out_.size = measured_;
-  out_.data.reset(new uint8_t[measured_]);
   at_ = PutCounts(out_.data.get(), *tables_);
-  phase_ = Phase::Write;
 }
 
 std::optional<size_t> SlotEncoder::size() const {
@@ -286,7 +292,8 @@ SlotBytes SlotEncoder::Take() {
 
 std::vector<uint8_t> SlotFile::Encode(const SlotTables& t) {
   SlotEncoder encoder(t);
-  encoder.Step(SIZE_MAX);
+  while (!encoder.Step(SIZE_MAX)) {
+  }
   SlotBytes bytes = encoder.Take();
   return std::vector<uint8_t>(bytes.data.get(), bytes.data.get() + bytes.size);
 }

@@ -39,22 +39,26 @@ struct SlotTables {
   bool Empty() const { return intFields.empty() && floatFields.empty() && stringFields.empty(); }
 };
 
-// The encoded bytes of a slot, in a buffer of exactly their size.
+// The encoded bytes of a slot, in a buffer of at least their size.
 struct SlotBytes {
   std::unique_ptr<uint8_t[]> data;
   size_t size = 0;
+  size_t capacity = 0;
   std::span<const uint8_t> span() const { return {data.get(), size}; }
 };
 
 // Encodes the tables a few records at a time, so that a large slot can be spread over
-// frames: every record is measured first, then a buffer of exactly that size is allocated
-// (untouched until written, so its pages come in with the steps too) and filled. The tables
-// must not change between the first step and the last.
+// frames: every record is measured first, then the bytes are written into a buffer of that
+// size. The buffer of an earlier encoding is used again when it is large enough (its memory
+// is already there: a new one's pages come in as they are first written, which costs time);
+// otherwise a new one of exactly the size is allocated. The tables must not change between
+// the first step and the last.
 class SlotEncoder {
  public:
-  explicit SlotEncoder(const SlotTables& tables) : tables_(&tables) {}
+  explicit SlotEncoder(const SlotTables& tables, SlotBytes spare = {}) : tables_(&tables), out_(std::move(spare)) {}
   // Measures or writes up to `records` more records (at least one); true once every byte is
-  // written.
+  // written. The step that measures the last record ends there, so that the size can be
+  // looked at before the buffer is taken.
   bool Step(size_t records);
   bool done() const { return phase_ == Phase::Done; }
   // The size of the whole file, once every record has been measured.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "game/core/save/save_test_support.h"
 
 namespace game::GameSave {
@@ -87,6 +89,16 @@ TEST(SlotFileTest, TheEncoderInStepsWritesTheSameBytes) {
     // Each record is measured and then written; the tables hold 40 + 14 + 10 records.
     if (step == 1) EXPECT_EQ(steps, 2 * (40 + 14 + 10) - 1);
   }
+  // The larger buffer of an earlier encoding is filled as far as these bytes go.
+  SlotBytes spare{std::make_unique<uint8_t[]>(whole.size() * 2), 0, whole.size() * 2};
+  std::memset(spare.data.get(), 0xee, spare.capacity);
+  const uint8_t* kept = spare.data.get();
+  SlotEncoder again(t, std::move(spare));
+  while (!again.Step(5)) {
+  }
+  SlotBytes bytes = again.Take();
+  EXPECT_EQ(bytes.data.get(), kept);
+  EXPECT_EQ(std::vector<uint8_t>(bytes.span().begin(), bytes.span().end()), whole);
 }
 
 TEST(SlotFileTest, TheEncoderRefusesTablesThatChangedWhileItWorked) {
