@@ -299,15 +299,16 @@ int InkPlayer::Run(const InkPlayerOptions& o, std::istream& in, std::ostream& ou
       }
       out << '\n';
       printVars();
-      std::vector<Choice> choices = story.currentChoices();
+      ChoicesView choices = story.currentChoicesView();
       if (choices.empty()) {
         out << "DONE.\n";
         saveState("end", 0);
         return 0;
       }
       for (size_t i = 0; i < choices.size(); ++i) {
-        out << (i + 1) << ": " << choices[i].text;
-        if (!choices[i].tags.empty()) out << " # tags: " << tagList(choices[i].tags);
+        ChoiceView choice = choices[i];
+        out << (i + 1) << ": " << choice.text();
+        if (!choice.tags().empty()) out << " # tags: " << tagList(choice.tags());
         out << '\n';
       }
       saveState("prompt", ++prompts);

@@ -248,39 +248,63 @@ void Story::DiscardSnapshot() {
 }
 
 std::vector<Choice> Story::currentChoices() const {
+  ChoicesView view = currentChoicesView();
   std::vector<Choice> out;
-  if (canContinue()) return out;
-  for (const auto& rec : state_->generatedChoices_) {
-    if (rec->isInvisibleDefault) continue;
-    Choice c;
-    c.text = rec->text;
-    c.index = static_cast<int>(out.size());
-    c.tags = rec->tags;
-    c.pathStringOnChoice = rec->target->path;
-    c.sourcePath = rec->SourcePath();
-    c.originalThreadIndex = rec->originalThreadIndex;
-    out.push_back(std::move(c));
-  }
+  out.reserve(view.size());
+  for (ChoiceView c : view) out.push_back(c.ToChoice());
   return out;
 }
 
+ChoicesView Story::currentChoicesView() const {
+  return canContinue() ? ChoicesView() : ChoicesView(state_->generatedChoices_);
+}
+
 void Story::ChooseChoiceIndex(int index) {
-  std::shared_ptr<const ChoiceRecord> chosen;
+  const ChoiceRecord* chosen = nullptr;
   if (!canContinue()) {
     int visible = 0;
     for (const auto& rec : state_->generatedChoices_) {
       if (rec->isInvisibleDefault) continue;
       if (visible++ == index) {
-        chosen = rec;
+        chosen = rec.get();
         break;
       }
     }
   }
   if (!chosen || index < 0) throw StoryException("choice out of range");
+  Container* target = chosen->target;
+  RestoreChoiceThread(*chosen);
+  ChoosePath(target, true);  // recycles the records, `chosen` among them
+}
+
+void Story::RestoreChoiceThread(const ChoiceRecord& choice) {
+  // Assigned over the first thread rather than pushed anew, so that its storage is reused.
   auto& threads = state_->callStack().threads;
-  threads.clear();
-  threads.push_back(*chosen->thread);
-  ChoosePath(chosen->target, true);
+  threads.resize(1);
+  threads[0] = choice.thread;
+}
+
+std::shared_ptr<ChoiceRecord> Story::NewChoiceRecord() {
+  if (spareChoices_.empty()) return std::make_shared<ChoiceRecord>();
+  std::shared_ptr<ChoiceRecord> rec = std::move(spareChoices_.back());
+  spareChoices_.pop_back();
+  // Everything but the thread, which the caller assigns over.
+  rec->text.clear();
+  rec->target = nullptr;
+  rec->source = nullptr;
+  rec->loadedSourcePath.clear();
+  rec->isInvisibleDefault = false;
+  rec->tags.clear();
+  rec->originalThreadIndex = 0;
+  return rec;
+}
+
+void Story::RecycleChoices(std::vector<std::shared_ptr<const ChoiceRecord>>& choices) {
+  for (auto& rec : choices)
+    if (rec.use_count() == 1 && spareChoices_.size() < kMaxSpareChoices)
+      // Every record is made as a plain ChoiceRecord and only handed out as const.
+      spareChoices_.push_back(std::const_pointer_cast<ChoiceRecord>(std::move(rec)));
+  choices.clear();
 }
 
 void Story::ChoosePathString(std::string_view path, bool resetCallstack, std::span<const Value> args) {
@@ -590,15 +614,14 @@ bool Story::TryFollowDefaultInvisibleChoice() {
   if (choices.empty()) return false;
   for (const auto& c : choices)
     if (!c->isInvisibleDefault) return false;
-  std::shared_ptr<const ChoiceRecord> choice = choices[0];
-  CallStack& cs = state_->callStack();
-  cs.threads.clear();
-  cs.threads.push_back(*choice->thread);
+  Container* target = choices[0]->target;
+  RestoreChoiceThread(*choices[0]);
   if (hasSnapshot_) {
+    CallStack& cs = state_->callStack();
     CallStackThread forked = cs.ForkThread();
     cs.threads.back() = std::move(forked);
   }
-  ChoosePath(choice->target, false);
+  ChoosePath(target, false);
   return true;
 }
 
@@ -1036,22 +1059,22 @@ void Story::ProcessChoice(ChoicePointObj* cp) {
     Value cond = s.PopEvaluationStack();
     if (!IsTruthy(cond)) show = false;
   }
-  std::string startText, choiceOnlyText;
-  std::vector<std::string> tags;
+  std::vector<std::string>& tags = choiceTagsScratch_;
+  tags.clear();
+  // The text on top, and beneath it the tags that came with it, the last one on top.
   auto popStringAndTags = [&]() {
     Value str = s.PopEvaluationStack();
-    // Tags lie beneath the string, the last one on top; this group goes before those
-    // already taken.
     size_t end = s.evaluationStack_.size(), begin = end;
     while (begin > 0 && s.evaluationStack_[begin - 1].type() == ValueType::Tag) --begin;
     if (begin != end) {
-      std::vector<std::string> group;
-      for (size_t i = begin; i < end; ++i) group.push_back(s.evaluationStack_[i].AsString());
-      tags.insert(tags.begin(), group.begin(), group.end());
+      // This group goes before those already taken.
+      tags.insert(tags.begin(), end - begin, std::string());
+      for (size_t i = begin; i < end; ++i) tags[i - begin] = s.evaluationStack_[i].AsString();
       s.evaluationStack_.resize(begin);
     }
-    return str.AsString();
+    return str;
   };
+  Value choiceOnlyText, startText;
   if (cp->hasChoiceOnlyContent()) choiceOnlyText = popStringAndTags();
   if (cp->hasStartContent()) startText = popStringAndTags();
   Container* target = ChoiceTarget(cp);
@@ -1059,18 +1082,23 @@ void Story::ProcessChoice(ChoicePointObj* cp) {
   if (cp->onceOnly() && VisitCount(target) > 0) show = false;
   if (!show) return;
 
-  auto rec = std::make_shared<ChoiceRecord>();
+  std::shared_ptr<ChoiceRecord> rec = NewChoiceRecord();
   rec->target = target;
   rec->source = cp;
   rec->isInvisibleDefault = cp->isInvisibleDefault();
-  rec->tags = std::move(tags);
-  CallStackThread forked = s.callStack().ForkThread();
-  rec->originalThreadIndex = forked.threadIndex;
-  rec->thread = std::make_shared<const CallStackThread>(std::move(forked));
-  std::string text = startText + choiceOnlyText;
-  size_t b = text.find_first_not_of(" \t");
+  rec->tags.swap(tags);
+  s.callStack().ForkThreadInto(rec->thread);
+  rec->originalThreadIndex = rec->thread.threadIndex;
+  std::string& text = rec->text;
+  text.assign(startText.AsString());
+  text.append(choiceOnlyText.AsString());
   size_t e = text.find_last_not_of(" \t");
-  rec->text = b == std::string::npos ? std::string() : text.substr(b, e - b + 1);
+  if (e == std::string::npos) {
+    text.clear();
+  } else {
+    text.erase(e + 1);
+    text.erase(0, text.find_first_not_of(" \t"));
+  }
   s.generatedChoices_.push_back(std::move(rec));
 }
 

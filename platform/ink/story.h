@@ -52,7 +52,10 @@ class Story {
   // Tags at the very start of the story; empty when there are none.
   std::vector<std::string> globalTags();
   std::vector<std::string> TagsForContentAtPath(std::string_view path);
+  // The choices to pick from, as owned copies.
   std::vector<Choice> currentChoices() const;
+  // The same choices read in place, copying nothing; valid until the story next changes.
+  ChoicesView currentChoicesView() const;
   void ChooseChoiceIndex(int index);
   void ChoosePathString(std::string_view path, bool resetCallstack = true, std::span<const Value> args = {});
   void ResetState();
@@ -126,6 +129,12 @@ class Story {
   bool PerformLogicAndFlowControl(Obj* obj);
   void PerformControlCommand(Cmd cmd);
   void ProcessChoice(ChoicePointObj* cp);
+  // A blank record for a new choice: a spare one when there is one.
+  std::shared_ptr<ChoiceRecord> NewChoiceRecord();
+  // Empties `choices`, keeping as spares the records nothing else holds.
+  void RecycleChoices(std::vector<std::shared_ptr<const ChoiceRecord>>& choices);
+  // Makes the thread of `choice` the only one, as it was at the choice point.
+  void RestoreChoiceThread(const ChoiceRecord& choice);
   bool TryFollowDefaultInvisibleChoice();
   void ChoosePath(const std::string& path, bool incrementingTurnIndex);
   void ChoosePath(Container* target, bool incrementingTurnIndex);
@@ -205,6 +214,11 @@ class Story {
   std::unordered_map<std::string, External> externals_;
   std::vector<Observer> observers_;
   ObserverId nextObserverId_ = 1;
+  // Records of choices no longer offered, with the storage of their thread, text and
+  // tags: in steady play, generating and taking choices allocates nothing.
+  std::vector<std::shared_ptr<ChoiceRecord>> spareChoices_;
+  static constexpr size_t kMaxSpareChoices = 64;
+  std::vector<std::string> choiceTagsScratch_;
   std::vector<int> changedScratch_;
   std::vector<const Value*> partsScratch_;
   std::vector<Container*> prevContainersScratch_;

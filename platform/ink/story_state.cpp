@@ -8,6 +8,32 @@ namespace platform::ink {
 
 std::string ChoiceRecord::SourcePath() const { return source ? PathOf(source) : loadedSourcePath; }
 
+Choice ChoiceView::ToChoice() const {
+  Choice c;
+  c.text = text();
+  c.index = index();
+  c.tags = tags();
+  c.pathStringOnChoice = pathStringOnChoice();
+  c.sourcePath = sourcePath();
+  c.originalThreadIndex = originalThreadIndex();
+  return c;
+}
+
+ChoicesView::ChoicesView(const std::vector<Record>& records)
+    : records_(records.data()), count_(records.size()) {
+  for (const Record& r : records) size_ += r->isInvisibleDefault ? 0 : 1;
+}
+
+ChoiceView ChoicesView::operator[](size_t index) const {
+  if (index >= size_) throw StoryException("choice out of range");
+  if (size_ == count_) return ChoiceView(*records_[index], static_cast<int>(index));
+  size_t visible = 0;
+  for (const Record* at = records_;; ++at) {
+    if ((*at)->isInvisibleDefault) continue;
+    if (visible++ == index) return ChoiceView(**at, static_cast<int>(index));
+  }
+}
+
 StoryState::StoryState(Story* story) : story_(story) {
   if (story_->root_) callStack_.Reset(story_->root_);
   visitCounts_.assign(story_->countedContainers_.size(), 0);
@@ -245,7 +271,7 @@ void StoryState::PopCallstack(PushPopType type) {
 }
 
 void StoryState::SetChosenPath(Pointer p, bool incrementingTurnIndex) {
-  generatedChoices_.clear();
+  story_->RecycleChoices(generatedChoices_);
   if (!p.IsNull() && p.index == -1) p.index = 0;
   setCurrentPointer(p);
   if (incrementingTurnIndex) ++currentTurnIndex_;
@@ -426,13 +452,13 @@ void StoryState::WriteFlow(std::string& out, const std::string& name, const Call
   for (const auto& c : choices) {
     bool live = false;
     for (const auto& t : callStack.threads)
-      if (t.threadIndex == c->thread->threadIndex) live = true;
+      if (t.threadIndex == c->thread.threadIndex) live = true;
     if (live) continue;
     out += anyChoiceThread ? "," : ",\"choiceThreads\":{";
     anyChoiceThread = true;
-    SimpleJson::WriteString(out, std::to_string(c->thread->threadIndex));
+    SimpleJson::WriteString(out, std::to_string(c->thread.threadIndex));
     out += ':';
-    WriteThread(out, *c->thread);
+    WriteThread(out, c->thread);
   }
   if (anyChoiceThread) out += '}';
   out += ",\"currentChoices\":[";
@@ -447,7 +473,7 @@ void StoryState::WriteFlow(std::string& out, const std::string& name, const Call
     out += ",\"originalChoicePath\":";
     SimpleJson::WriteString(out, c.SourcePath());
     out += ",\"originalThreadIndex\":";
-    SimpleJson::WriteInt(out, c.thread->threadIndex);
+    SimpleJson::WriteInt(out, c.thread.threadIndex);
     out += ",\"targetPath\":";
     SimpleJson::WriteString(out, c.target->path);
     out += ",\"isInvisibleDefault\":";
@@ -701,11 +727,11 @@ void StoryState::ReadFlow(const JsonValue& flow, const JsonValue* callstack) {
       for (const auto& t : callStack_.threads)
         if (t.threadIndex == rec->originalThreadIndex) live = &t;
       if (live) {
-        rec->thread = std::make_shared<const CallStackThread>(*live);
+        rec->thread = *live;
       } else {
         const JsonValue* saved = choiceThreads ? choiceThreads->Find(std::to_string(rec->originalThreadIndex)) : nullptr;
         if (!saved) BadSave("the thread of a choice is missing");
-        rec->thread = std::make_shared<const CallStackThread>(ReadThread(*saved));
+        rec->thread = ReadThread(*saved);
       }
       generatedChoices_.push_back(std::move(rec));
     }

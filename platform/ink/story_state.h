@@ -3,6 +3,8 @@
 // visit counts, turns and the random generator; saved to and loaded from JSON in the
 // reference runtime's save format (inkSaveVersion 10, loads 8 and up).
 #include <climits>
+#include <cstddef>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -58,6 +60,11 @@ struct CallStack {
     t.threadIndex = ++threadCounter;
     return t;
   }
+  // The same into `t`, reusing the storage it already has.
+  void ForkThreadInto(CallStackThread& t) {
+    t = currentThread();
+    t.threadIndex = ++threadCounter;
+  }
   void Reset(Container* root) {
     threads.clear();
     threads.emplace_back();
@@ -68,6 +75,7 @@ struct CallStack {
 };
 
 // A choice as it was generated, shared (never changed) between the state and its copies.
+// The story recycles a record, with its storage, once nothing holds it any more.
 struct ChoiceRecord {
   std::string text;
   Container* target = nullptr;
@@ -77,7 +85,7 @@ struct ChoiceRecord {
   bool isInvisibleDefault = false;
   std::vector<std::string> tags;
   int originalThreadIndex = 0;
-  std::shared_ptr<const CallStackThread> thread;
+  CallStackThread thread;  // the thread as it was at the choice point
 };
 
 // A choice as the game sees it.
@@ -88,6 +96,82 @@ struct Choice {
   std::string pathStringOnChoice;
   std::string sourcePath;
   int originalThreadIndex = 0;
+};
+
+// A current choice read in place: what a Choice holds, without copying any of it. Valid
+// until the story next changes (a Continue, a choice, a path, a reset, a state load, a
+// flow switch), like the ChoicesView it came from.
+class ChoiceView {
+ public:
+  ChoiceView(const ChoiceRecord& record, int index) : record_(&record), index_(index) {}
+  const std::string& text() const { return record_->text; }
+  int index() const { return index_; }
+  const std::vector<std::string>& tags() const { return record_->tags; }
+  const std::string& pathStringOnChoice() const { return record_->target->path; }
+  // The path of the choice point, built on each call.
+  std::string sourcePath() const { return record_->SourcePath(); }
+  int originalThreadIndex() const { return record_->originalThreadIndex; }
+  // An owned copy, for keeping past the next change of the story.
+  Choice ToChoice() const;
+
+ private:
+  const ChoiceRecord* record_;
+  int index_;
+};
+
+// The choices the game may pick from, in order, invisible default choices left out;
+// indexes are those ChooseChoiceIndex takes.
+class ChoicesView {
+ public:
+  using Record = std::shared_ptr<const ChoiceRecord>;
+
+  class Iterator {
+   public:
+    using value_type = ChoiceView;
+    using difference_type = std::ptrdiff_t;
+    using iterator_category = std::forward_iterator_tag;
+    Iterator() = default;
+    ChoiceView operator*() const { return ChoiceView(**at_, index_); }
+    Iterator& operator++() {
+      ++index_;
+      at_ = SkipInvisible(at_ + 1, end_);
+      return *this;
+    }
+    Iterator operator++(int) {
+      Iterator before = *this;
+      ++*this;
+      return before;
+    }
+    bool operator==(const Iterator& o) const { return at_ == o.at_; }
+
+   private:
+    friend class ChoicesView;
+    Iterator(const Record* at, const Record* end, int index) : at_(SkipInvisible(at, end)), end_(end), index_(index) {}
+    const Record* at_ = nullptr;
+    const Record* end_ = nullptr;
+    int index_ = 0;
+  };
+
+  ChoicesView() = default;
+  // The visible ones among `records`, which must outlive the view and not change.
+  explicit ChoicesView(const std::vector<Record>& records);
+
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  // Throws StoryException for an index not below size().
+  ChoiceView operator[](size_t index) const;
+  Iterator begin() const { return Iterator(records_, records_ + count_, 0); }
+  Iterator end() const { return Iterator(records_ + count_, records_ + count_, static_cast<int>(size_)); }
+
+ private:
+  static const Record* SkipInvisible(const Record* at, const Record* end) {
+    while (at != end && (*at)->isInvisibleDefault) ++at;
+    return at;
+  }
+
+  const Record* records_ = nullptr;
+  size_t count_ = 0;  // records, visible or not
+  size_t size_ = 0;   // visible records
 };
 
 class StoryState {

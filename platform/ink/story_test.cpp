@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/ink/simple_json.h"
+#include "tests/support/allocation_counter.h"
 
 namespace platform::ink {
 namespace {
@@ -743,6 +744,130 @@ TEST(StoryLoad, ManyKnotsResolveAsAFewDo) {
     for (int i = n; i-- > 0;) expectedCounts += "\"k" + std::to_string(i) + "\":1,";
     expectedCounts = R"("visitCounts":{)" + expectedCounts + R"("dup":1})";
     EXPECT_NE(story.state().ToJson().find(expectedCounts), std::string::npos) << story.state().ToJson().substr(0, 400);
+  }
+}
+
+// <- extra / Pick. / * -> fallback / * [Alpha #ta] Took alpha. / * Beta[] plus. #tb1 #tb2
+// - -> END / === extra === * [From the thread] Threaded. -> END / - -> DONE
+// === fallback === Fallback. -> END
+// The invisible default choice lies between the thread's choice and the visible ones.
+const char* kMixedChoicesStory =
+    R"({"inkVersion":21,"root":[["thread",{"->":"extra"},"^Pick.","\n",{"*":"0.c-0","flg":24},"ev","str","^Alpha ","#","^ta","/#","/str","/ev",{"*":"0.c-1","flg":20},["ev",{"^->":"0.14.$r1"},{"temp=":"$r"},"str",{"->":".^.s"},[{"#n":"$r1"}],"/str","/ev",{"*":"0.c-2","flg":18},{"s":["^Beta",{"->":"$r","var":true},null]}],{"c-0":[{"->":"fallback"},"\n",{"->":"0.g-0"},{"#f":5}],"c-1":["^ Took alpha.","\n",{"->":"0.g-0"},{"#f":5}],"c-2":["ev",{"^->":"0.c-2.$r2"},"/ev",{"temp=":"$r"},{"->":"0.14.s"},[{"#n":"$r2"}],"^ plus. ","#","^tb1 ","/#","#","^tb2","/#","\n",{"->":"0.g-0"},{"#f":5}],"g-0":["end",["done",{"#n":"g-1"}],null]}],"done",{"extra":[["ev","str","^From the thread","/str","/ev",{"*":".^.c-0","flg":20},{"c-0":["^ Threaded.","\n","end",{"->":".^.^.g-0"},{"#f":5}],"g-0":["done",null]}],null],"fallback":["^Fallback. ","end","\n",null]}],"listDefs":{}})";
+
+TEST(StoryChoices, TheViewReadsWhatTheCopiesHoldSkippingInvisibleDefaults) {
+  Story story(kMixedChoicesStory);
+  EXPECT_TRUE(story.currentChoicesView().empty());  // not yet at the choices
+  EXPECT_EQ(story.ContinueMaximally(), "Pick.\n");
+
+  struct Expected {
+    const char* text;
+    std::vector<std::string> tags;
+    const char* path;
+    const char* source;
+  };
+  const Expected expected[] = {
+      {"From the thread", {}, "extra.0.c-0", "extra.0.5"},
+      {"Alpha", {"ta"}, "0.c-1", "0.13"},
+      {"Beta", {}, "0.c-2", "0.14.8"},
+  };
+  std::vector<Choice> copies = story.currentChoices();
+  ChoicesView view = story.currentChoicesView();
+  ASSERT_EQ(copies.size(), 3u);
+  ASSERT_EQ(view.size(), 3u);
+  size_t walked = 0;
+  for (ChoiceView c : view) {
+    SCOPED_TRACE(walked);
+    const size_t i = walked++;
+    for (const ChoiceView& read : {c, view[i]}) {
+      EXPECT_EQ(read.index(), static_cast<int>(i));
+      EXPECT_EQ(read.text(), expected[i].text);
+      EXPECT_EQ(read.tags(), expected[i].tags);
+      EXPECT_EQ(read.pathStringOnChoice(), expected[i].path);
+      EXPECT_EQ(read.sourcePath(), expected[i].source);
+      EXPECT_EQ(read.originalThreadIndex(), copies[i].originalThreadIndex);
+    }
+    EXPECT_EQ(copies[i].index, static_cast<int>(i));
+    EXPECT_EQ(copies[i].text, expected[i].text);
+    EXPECT_EQ(copies[i].tags, expected[i].tags);
+    EXPECT_EQ(copies[i].pathStringOnChoice, expected[i].path);
+    EXPECT_EQ(copies[i].sourcePath, expected[i].source);
+  }
+  EXPECT_EQ(walked, 3u);
+  EXPECT_THROW_WITH(view[3], "choice out of range");
+
+  // A view's index is the one ChooseChoiceIndex takes.
+  story.ChooseChoiceIndex(view[2].index());
+  EXPECT_EQ(story.Continue(), "Beta plus.\n");
+  EXPECT_EQ(story.currentTags(), (std::vector<std::string>{"tb1", "tb2"}));
+  EXPECT_TRUE(story.currentChoicesView().empty());
+}
+
+TEST(StoryChoices, ReadingTheViewAllocatesNothing) {
+  Story story(kMixedChoicesStory);
+  story.ContinueMaximally();
+  size_t bytes = 0;
+  long allocations = aerie::testing::AllocationsDuring([&] {
+    ChoicesView view = story.currentChoicesView();
+    for (ChoiceView c : view) {
+      bytes += c.text().size() + c.pathStringOnChoice().size() + static_cast<size_t>(c.index());
+      for (const std::string& tag : c.tags()) bytes += tag.size();
+    }
+    bytes += view[1].text().size();
+  });
+  EXPECT_EQ(allocations, 0);
+  EXPECT_GT(bytes, 0u);
+  // The copying form does allocate: the count above would have seen it.
+  EXPECT_GT(aerie::testing::AllocationsDuring([&] { bytes += story.currentChoices().size(); }), 0);
+}
+
+// VAR n = 0 / -> turn / === turn === ~ n++ / Turn {n}.
+// + {n == 1} [Tagged one #t1 #t2] -> turn / + {n == 1} [Tagged two #t3] -> turn
+// + {n > 1 && n < 4} [Plain {n}] -> turn / + {n > 1 && n < 5} [Plain again] -> turn
+// + {n >= 4} -> done / === done === Done. -> END
+const char* kChangingChoicesStory =
+    R"({"inkVersion":21,"root":[[{"->":"turn"},["done",{"#n":"g-0"}],null],"done",{"turn":[["ev",{"VAR?":"n"},1,"+",{"VAR=":"n","re":true},"/ev","^Turn ","ev",{"VAR?":"n"},"out","/ev","^.","\n","ev","str","^Tagged one ","#","^t1 ","/#","#","^t2","/#","/str",{"VAR?":"n"},1,"==","/ev",{"*":".^.c-0","flg":5},"ev","str","^Tagged two ","#","^t3","/#","/str",{"VAR?":"n"},1,"==","/ev",{"*":".^.c-1","flg":5},"ev","str","^Plain ","ev",{"VAR?":"n"},"out","/ev","/str",{"VAR?":"n"},1,">",{"VAR?":"n"},4,"<","&&","/ev",{"*":".^.c-2","flg":5},"ev","str","^Plain again","/str",{"VAR?":"n"},1,">",{"VAR?":"n"},5,"<","&&","/ev",{"*":".^.c-3","flg":5},"ev",{"VAR?":"n"},4,">=","/ev",{"*":".^.c-4","flg":9},{"c-0":["^ ",{"->":"turn"},"\n",null],"c-1":["^ ",{"->":"turn"},"\n",null],"c-2":["^ ",{"->":"turn"},"\n",null],"c-3":["^ ",{"->":"turn"},"\n",null],"c-4":[{"->":"done"},"\n",null]}],null],"done":["^Done.","\n","end",null],"global decl":["ev",0,{"VAR=":"n"},"/ev","end",null]}],"listDefs":{}})";
+
+TEST(StoryChoices, EachTurnOffersItsOwnChoicesWhateverCameBefore) {
+  // Records of earlier choices are reused for later ones: nothing of a turn's choices may
+  // show in the next (tags, an invisible default's flag, the text), also when the
+  // earlier ones came from a loaded save.
+  struct Turn {
+    const char* line;
+    std::vector<std::pair<std::string, std::vector<std::string>>> choices;
+    int pick;
+  };
+  const Turn turns[] = {
+      {"Turn 1.\n", {{"Tagged one", {"t1", "t2"}}, {"Tagged two", {"t3"}}}, 0},
+      {"Turn 2.\n", {{"Plain 2", {}}, {"Plain again", {}}}, 1},
+      {"Turn 3.\n", {{"Plain 3", {}}, {"Plain again", {}}}, 0},
+      {"Turn 4.\n", {{"Plain again", {}}}, 0},
+  };
+  for (size_t reloadAt : {size_t{99}, size_t{1}, size_t{3}}) {
+    SCOPED_TRACE(reloadAt);
+    auto story = std::make_unique<Story>(kChangingChoicesStory);
+    for (size_t t = 0; t < std::size(turns); ++t) {
+      SCOPED_TRACE(t);
+      EXPECT_EQ(story->ContinueMaximally(), turns[t].line);
+      if (t == reloadAt) {
+        std::string saved = story->state().ToJson();
+        story = std::make_unique<Story>(kChangingChoicesStory);
+        story->state().LoadJson(saved);
+      }
+      ChoicesView view = story->currentChoicesView();
+      std::vector<Choice> copies = story->currentChoices();
+      ASSERT_EQ(view.size(), turns[t].choices.size());
+      ASSERT_EQ(copies.size(), turns[t].choices.size());
+      for (size_t i = 0; i < view.size(); ++i) {
+        EXPECT_EQ(view[i].text(), turns[t].choices[i].first);
+        EXPECT_EQ(view[i].tags(), turns[t].choices[i].second);
+        EXPECT_EQ(copies[i].text, turns[t].choices[i].first);
+        EXPECT_EQ(copies[i].tags, turns[t].choices[i].second);
+      }
+      story->ChooseChoiceIndex(turns[t].pick);
+    }
+    // Only the invisible default is left, and it is taken.
+    EXPECT_EQ(story->ContinueMaximally(), "Turn 5.\nDone.\n");
+    EXPECT_TRUE(story->currentChoicesView().empty());
   }
 }
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -317,6 +319,44 @@ TEST_F(AsyncWriteTest, TemporariesLeftByAKilledRunDoNotStopTheSave) {
     EXPECT_EQ(ReadFile("NORMAL.sav"), Encoded());
   }
   EXPECT_EQ(Temporaries().size(), 256u);
+}
+
+// A run killed at any point of its saves leaves the slot file as one of the saves wrote it,
+// never cut, and the temporaries it leaves do not stop the next run's saves.
+TEST_F(AsyncWriteTest, AKillAtAnyPointOfTheWriteLeavesAWholeFile) {
+  FillRecords(10000);
+  SetValue(0);
+  std::vector<std::vector<uint8_t>> states;
+  for (int v = 0; v < 2; ++v) {
+    SetValue(v);
+    states.push_back(Encoded());
+  }
+  WriteFile("NORMAL.sav", states[0]);
+  for (int kill = 0; kill < 6; ++kill) {
+    SCOPED_TRACE(kill);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // Saves the two states in turn until killed.
+      for (int v = 1;; v ^= 1) {
+        SetValue(v);
+        if (!SaveAll(true)) ::_exit(2);
+        while (service().performingSave) StepFrame();
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(15 + 23 * kill));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the saving run ended by itself: " << status;
+    const std::vector<uint8_t> left = ReadFile("NORMAL.sav");
+    EXPECT_TRUE(left == states[0] || left == states[1]) << left.size() << " bytes";
+  }
+  SetValue(5);
+  ASSERT_TRUE(SaveAll(true));
+  FramesUntilBack();
+  EXPECT_FALSE(service().lastSaveWriteFailed);
+  EXPECT_EQ(ReadFile("NORMAL.sav"), Encoded());
 }
 
 // Quitting, or a new World, while a save's file is being encoded or written: the file is whole
