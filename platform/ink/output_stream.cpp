@@ -35,7 +35,7 @@ std::string CleanOutputWhitespace(std::string_view str) {
   return out;
 }
 
-int OutputStream::FirstAfter(const std::vector<int>& v, int index) {
+int OutputStream::SearchAfter(const std::vector<int>& v, int index) {
   auto it = std::upper_bound(v.begin(), v.end(), index);
   return it == v.end() ? -1 : *it;
 }
@@ -156,18 +156,6 @@ void OutputStream::UpdateText() const {
   }
   work_ += items_.size() - marked_;
   marked_ = items_.size();
-}
-
-const std::string& OutputStream::Text() const {
-  UpdateText();
-  return text_;
-}
-
-size_t OutputStream::TagCount() const {
-  UpdateText();
-  if (items_.empty()) return 0;
-  const Mark& m = marks_[items_.size() - 1];
-  return m.tags + ((m.flags & kTagHasText) ? 1 : 0);
 }
 
 const std::vector<std::string>& OutputStream::Tags() const {

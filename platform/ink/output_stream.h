@@ -65,9 +65,19 @@ class OutputStream {
 
   // The text as the game reads it: strings outside tags, runs of spaces and tabs made one
   // space and dropped at line starts and ends.
-  const std::string& Text() const;
+  // The story asks for these after every step of a lookahead, mostly of a stream that has
+  // not changed since: that answer is inline.
+  const std::string& Text() const {
+    if (marked_ != items_.size()) UpdateText();
+    return text_;
+  }
   // The number of tags, and the tags themselves.
-  size_t TagCount() const;
+  size_t TagCount() const {
+    if (marked_ != items_.size()) UpdateText();
+    if (items_.empty()) return 0;
+    const Mark& m = marks_[items_.size() - 1];
+    return m.tags + ((m.flags & kTagHasText) ? 1 : 0);
+  }
   const std::vector<std::string>& Tags() const;
 
   // The lookahead's checkpoint: RestoreCheckpoint gives back the stream exactly as it
@@ -97,7 +107,10 @@ class OutputStream {
   static constexpr uint8_t kTagHasText = 16;       // the open tag has text so far
 
   static int Last(const std::vector<int>& v) { return v.empty() ? -1 : v.back(); }
-  static int FirstAfter(const std::vector<int>& v, int index);
+  static int FirstAfter(const std::vector<int>& v, int index) {
+    return v.empty() || v.back() <= index ? -1 : SearchAfter(v, index);
+  }
+  static int SearchAfter(const std::vector<int>& v, int index);
 
   // Before values from `from` on change: sets aside what a checkpoint needs, takes them
   // out of the indexes and marks the text for rebuilding from there.

@@ -43,10 +43,6 @@ StoryState::StoryState(Story* story) : story_(story) {
 // ---------------------------------------------------------------------------------------
 // Output stream
 
-const std::string& StoryState::currentText() const { return outputStream_.Text(); }
-
-const std::vector<std::string>& StoryState::currentTags() const { return outputStream_.Tags(); }
-
 void StoryState::PushToOutputStream(const Value& v) {
   if (v.type() == ValueType::String) {
     const std::string& str = v.AsString();
@@ -169,10 +165,6 @@ void StoryState::TrimWhitespaceFromFunctionEnd() {
   int from = std::max(start, outputStream_.LastSolid() + 1);
   outputStream_.EraseFrom(static_cast<size_t>(from),
                           [](const Value& o) { return o.IsNewline() || o.IsInlineWhitespace(); });
-}
-
-bool StoryState::outputStreamEndsInNewline() const {
-  return outputStream_.FirstNewlineAfter(outputStream_.LastSolid()) >= 0;
 }
 
 bool StoryState::outputStreamContainsContent() const { return outputStream_.ContainsString(); }

@@ -199,8 +199,8 @@ class StoryState {
   bool hasError() const { return !errors_.empty(); }
   bool hasWarning() const { return !warnings_.empty(); }
 
-  const std::string& currentText() const;
-  const std::vector<std::string>& currentTags() const;
+  const std::string& currentText() const { return outputStream_.Text(); }
+  const std::vector<std::string>& currentTags() const { return outputStream_.Tags(); }
   // The work of the output stream since this state was made (values it looked at): a
   // line costs in proportion to its length, however long it grows.
   uint64_t outputStreamWork() const { return outputStream_.work(); }
@@ -220,7 +220,9 @@ class StoryState {
   void TrimNewlinesFromOutputStream();
   void RemoveExistingGlue();
   void TrimWhitespaceFromFunctionEnd();
-  bool outputStreamEndsInNewline() const;
+  bool outputStreamEndsInNewline() const {
+    return outputStream_.FirstNewlineAfter(outputStream_.LastSolid()) >= 0;
+  }
   bool outputStreamContainsContent() const;
   bool inStringEvaluation() const { return outputStream_.BeginStringCount() > 0; }
   void PopFromOutputStream(size_t n);
