@@ -1,23 +1,30 @@
-// The ink runtime on generated stories beside the reference runtime (inkjs under node,
-// timed inside node by tools/ink/bench.js after start-up and warm-up). The stories are
-// the long one (hundreds of knots of everything) and one for each kind of work a story
-// can be heavy in: choices, text with glue and tags, and functions and variables
-// (tools/ink/make_shape_stories.js). Both runtimes follow the same protocol: a step is
-// one Continue(), preceded at a choice by ChooseChoiceIndex(choices made so far % choice
-// count); seed 0. Both report the choices made, which must agree: then both played the
-// same path.
+// The ink runtime on generated stories beside the reference runtime (inkjs under node).
+// The stories are the long one (hundreds of knots of everything) and one for each kind
+// of work a story can be heavy in: choices, text with glue and tags, and functions and
+// variables (tools/ink/make_shape_stories.js). Both runtimes follow the same protocol: a
+// step is one Continue(), preceded at a choice by ChooseChoiceIndex(choices made so far %
+// choice count); seed 0. Both report the choices made, which must agree: then both
+// played the same path.
 //
 // BM_InkComparison/<shape> prints both runtimes side by side as counters (ours_*,
-// inkjs_*, *_ratio); the other benchmarks measure our runtime alone with Google
-// Benchmark's loop. BM_InkSteps also reports the heap allocations per step, to show how
-// allocation-light one is.
+// inkjs_*, *_ratio). inkjs runs in a node process of its own that times work on request
+// (tools/ink/bench.js --serve): the two take turns, round by round, and each ratio is the
+// median of the rounds' ratios, so that a slow spell of the machine, which slows both
+// sides of a round alike, does not move it. The other benchmarks measure our runtime
+// alone with Google Benchmark's loop; BM_InkSteps also reports the heap allocations per
+// step, to show how allocation-light one is.
 //
 // The stories come from node on a pipe and node generates its own copy to time, so the
 // benchmark writes no files.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <fmt/format.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -26,6 +33,7 @@
 #include <mutex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/ink/simple_json.h"
 #include "platform/ink/story.h"
@@ -40,7 +48,8 @@ using platform::ink::Story;
 namespace {
 
 constexpr int kWarmupSteps = 20000;
-constexpr int kLoadRepeats = 20;
+// Rounds of each comparison, ours and inkjs taking turns.
+constexpr int kRounds = 40;
 
 // The story shapes and the steps timed on each: about the same few seconds of inkjs.
 struct Shape {
@@ -101,7 +110,7 @@ std::unique_ptr<Story> NewStory(const Shape& shape) {
 int Run(Story& story, int steps, int chosen) {
   for (int i = 0; i < steps; ++i) {
     if (!story.canContinue()) {
-      size_t count = story.currentChoices().size();
+      size_t count = story.currentChoicesView().size();
       if (count == 0) throw std::runtime_error("the benchmark story ended");
       story.ChooseChoiceIndex(chosen % static_cast<int>(count));
       ++chosen;
@@ -187,73 +196,201 @@ void BM_InkStateRestore(benchmark::State& state) {
 }
 BENCHMARK(BM_InkStateRestore)->Unit(benchmark::kMicrosecond);
 
+// inkjs in a node process of its own, timing work on request (tools/ink/bench.js --serve,
+// after the same warm-up steps as ours).
+class InkjsPeer {
+ public:
+  explicit InkjsPeer(const Shape& shape) {
+    ::signal(SIGPIPE, SIG_IGN);  // a peer that died shows as a failed request instead
+    int request[2], answer[2];
+    if (::pipe2(request, O_CLOEXEC) != 0) return;
+    if (::pipe2(answer, O_CLOEXEC) != 0) {
+      ::close(request[0]);
+      ::close(request[1]);
+      return;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, request[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, answer[1], 1);
+    std::string script = (Root() / "tools/ink/bench.js").string();
+    std::string warmup = std::to_string(kWarmupSteps);
+    std::string shapeName = shape.name;
+    char node[] = "node", serve[] = "--serve", shapeOption[] = "--shape";
+    char* argv[] = {node, script.data(), serve, warmup.data(), shapeOption, shapeName.data(), nullptr};
+    if (::posix_spawnp(&pid_, "node", &actions, nullptr, argv, environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(request[0]);
+    ::close(answer[1]);
+    to_ = ::fdopen(request[1], "w");
+    from_ = ::fdopen(answer[0], "r");
+    std::vector<std::string> ready = ReadLine();
+    if (ready.size() == 3 && ready[0] == "ready") storyBytes_ = std::stod(ready[2]);
+  }
+  ~InkjsPeer() {
+    if (to_) {
+      std::fputs("quit\n", to_);
+      std::fclose(to_);
+    }
+    if (from_) std::fclose(from_);
+    if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+  }
+  InkjsPeer(const InkjsPeer&) = delete;
+  InkjsPeer& operator=(const InkjsPeer&) = delete;
+
+  bool ready() const { return storyBytes_ >= 0; }
+  double storyBytes() const { return storyBytes_; }
+  const std::string& failure() const { return failure_; }
+
+  // Sends a request and returns the numbers of its answer ("ok" and then numbers); empty,
+  // with failure() saying why, when the peer did not answer so.
+  std::vector<double> Ask(const std::string& request) {
+    std::vector<double> numbers;
+    if (!to_ || !from_ || std::fprintf(to_, "%s\n", request.c_str()) < 0 || std::fflush(to_) != 0) {
+      failure_ = "inkjs is not running";
+      return numbers;
+    }
+    std::vector<std::string> words = ReadLine();
+    if (words.empty() || words[0] != "ok") {
+      failure_ = "inkjs answered \"" + Join(words) + "\" to \"" + request + "\"";
+      return numbers;
+    }
+    for (size_t i = 1; i < words.size(); ++i) numbers.push_back(std::stod(words[i]));
+    return numbers;
+  }
+
+ private:
+  std::vector<std::string> ReadLine() {
+    std::vector<std::string> words;
+    char buf[512];
+    if (!from_ || !std::fgets(buf, sizeof buf, from_)) return words;
+    std::istringstream in(buf);
+    for (std::string w; in >> w;) words.push_back(w);
+    return words;
+  }
+  static std::string Join(const std::vector<std::string>& words) {
+    std::string out;
+    for (const auto& w : words) out += (out.empty() ? "" : " ") + w;
+    return out;
+  }
+
+  pid_t pid_ = -1;
+  FILE* to_ = nullptr;
+  FILE* from_ = nullptr;
+  double storyBytes_ = -1;
+  std::string failure_ = "inkjs did not start (node and tools/ink are needed)";
+};
+
+// One measure taken in rounds on both sides: ours and inkjs in seconds, round by round.
+struct Paired {
+  std::vector<double> ours, inkjs;
+  void Add(double oursSeconds, double inkjsSeconds) {
+    ours.push_back(oursSeconds);
+    inkjs.push_back(inkjsSeconds);
+  }
+  static double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    size_t n = v.size();
+    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+  }
+  // How many times faster ours is, round by round.
+  std::vector<double> Ratios() const {
+    std::vector<double> r;
+    for (size_t i = 0; i < ours.size(); ++i) r.push_back(inkjs[i] / ours[i]);
+    return r;
+  }
+  double Ratio() const { return Median(Ratios()); }
+  static double Best(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+};
+
 // Both runtimes with the reference's protocol, reported side by side.
 void BM_InkComparison(benchmark::State& state, Shape shape) {
   if (!HaveStory(state, shape)) return;
   const std::string& text = StoryText(shape);
-  std::map<std::string, double> ours;
+  using clock = std::chrono::steady_clock;
+  auto oursSeconds = [](auto&& work) {
+    auto t0 = clock::now();
+    work();
+    return Seconds(t0, clock::now());
+  };
   for (auto _ : state) {
-    using clock = std::chrono::steady_clock;
+    InkjsPeer inkjs(shape);
+    if (!inkjs.ready()) {
+      state.SkipWithError(inkjs.failure().c_str());
+      return;
+    }
+    if (inkjs.storyBytes() != static_cast<double>(text.size())) {
+      state.SkipWithError(fmt::format("inkjs generated another {} story: {} bytes against {}", shape.name,
+                                      inkjs.storyBytes(), text.size())
+                              .c_str());
+      return;
+    }
+    auto fail = [&] { state.SkipWithError(inkjs.failure().c_str()); };
+
     auto story = NewStory(shape);
     int chosen = Run(*story, kWarmupSteps, 0);
-    auto t0 = clock::now();
-    chosen = Run(*story, shape.timedSteps, chosen);
-    auto t1 = clock::now();
-    ours["steps_per_second"] = shape.timedSteps / Seconds(t0, t1);
-    ours["choices"] = chosen;
-
-    for (int i = 0; i < 3; ++i) Story warm(text);
-    t0 = clock::now();
-    for (int i = 0; i < kLoadRepeats; ++i) Story s(text);
-    t1 = clock::now();
-    ours["load_us"] = Seconds(t0, t1) * 1e6 / kLoadRepeats;
-
-    std::string saved;
-    for (int i = 0; i < 20; ++i) saved = story->state().ToJson();
-    t0 = clock::now();
-    for (int i = 0; i < 10 * kLoadRepeats; ++i) saved = story->state().ToJson();
-    t1 = clock::now();
-    ours["state_save_us"] = Seconds(t0, t1) * 1e6 / (10 * kLoadRepeats);
-    ours["state_bytes"] = static_cast<double>(saved.size());
-
-    auto fresh = NewStory(shape);
-    for (int i = 0; i < 20; ++i) fresh->state().LoadJsonObj(SimpleJson::TextToDictionary(saved));
-    t0 = clock::now();
-    for (int i = 0; i < 10 * kLoadRepeats; ++i) fresh->state().LoadJsonObj(SimpleJson::TextToDictionary(saved));
-    t1 = clock::now();
-    ours["state_restore_us"] = Seconds(t0, t1) * 1e6 / (10 * kLoadRepeats);
-  }
-
-  ShellResult report = Shell(BenchCommand("--steps " + std::to_string(shape.timedSteps) + " --repeat " +
-                                          std::to_string(kLoadRepeats) + " --shape " + shape.name));
-  std::map<std::string, double> ref;
-  std::istringstream lines(report.out);
-  for (std::string key, value; lines >> key >> value;) {
-    try {
-      ref[key] = std::stod(value);
-    } catch (...) {
+    Paired steps;
+    double inkjsChosen = 0;
+    for (int r = 0; r < kRounds; ++r) {
+      const int n = shape.timedSteps * (r + 1) / kRounds - shape.timedSteps * r / kRounds;
+      double ours = oursSeconds([&] { chosen = Run(*story, n, chosen); });
+      std::vector<double> answer = inkjs.Ask("steps " + std::to_string(n));
+      if (answer.size() != 2) return fail();
+      steps.Add(ours / n, answer[0] / n);
+      inkjsChosen = answer[1];
     }
+    // The same story played the same way makes the same choices.
+    if (inkjsChosen != chosen) {
+      state.SkipWithError(
+          fmt::format("the runtimes took different paths: {} choices here, {} in inkjs", chosen, inkjsChosen).c_str());
+      return;
+    }
+
+    // Loads, saves and restores, each after a few untimed ones on both sides.
+    auto pairUp = [&](const std::string& what, int warm, int perRound, auto&& ours, double* inkjsExtra) {
+      Paired p;
+      ours(warm);
+      if (inkjs.Ask(what + " " + std::to_string(warm)).empty()) return p;
+      for (int r = 0; r < kRounds; ++r) {
+        double o = oursSeconds([&] { ours(perRound); });
+        std::vector<double> answer = inkjs.Ask(what + " " + std::to_string(perRound));
+        if (answer.empty()) return Paired();
+        if (inkjsExtra && answer.size() > 1) *inkjsExtra = answer[1];
+        p.Add(o / perRound, answer[0] / perRound);
+      }
+      return p;
+    };
+    Paired loads = pairUp("load", 3, 1, [&](int n) { for (int i = 0; i < n; ++i) Story s(text); }, nullptr);
+    std::string saved;
+    double inkjsStateBytes = 0;
+    Paired saves = pairUp(
+        "save", 20, 10, [&](int n) { for (int i = 0; i < n; ++i) saved = story->state().ToJson(); }, &inkjsStateBytes);
+    auto fresh = NewStory(shape);
+    Paired restores = pairUp(
+        "restore", 20, 10,
+        [&](int n) { for (int i = 0; i < n; ++i) fresh->state().LoadJsonObj(SimpleJson::TextToDictionary(saved)); },
+        nullptr);
+    if (loads.ours.empty() || saves.ours.empty() || restores.ours.empty()) return fail();
+
+    std::vector<double> stepRatios = steps.Ratios();
+    state.counters["choices"] = chosen;
+    state.counters["ours_steps_per_second"] = 1 / Paired::Best(steps.ours);
+    state.counters["inkjs_steps_per_second"] = 1 / Paired::Best(steps.inkjs);
+    state.counters["steps_ratio"] = steps.Ratio();
+    state.counters["steps_ratio_min"] = *std::min_element(stepRatios.begin(), stepRatios.end());
+    state.counters["steps_ratio_max"] = *std::max_element(stepRatios.begin(), stepRatios.end());
+    state.counters["ours_load_us"] = Paired::Best(loads.ours) * 1e6;
+    state.counters["inkjs_load_us"] = Paired::Best(loads.inkjs) * 1e6;
+    state.counters["load_ratio"] = loads.Ratio();
+    state.counters["ours_state_bytes"] = static_cast<double>(saved.size());
+    state.counters["inkjs_state_bytes"] = inkjsStateBytes;
+    state.counters["ours_state_save_us"] = Paired::Best(saves.ours) * 1e6;
+    state.counters["inkjs_state_save_us"] = Paired::Best(saves.inkjs) * 1e6;
+    state.counters["save_ratio"] = saves.Ratio();
+    state.counters["ours_state_restore_us"] = Paired::Best(restores.ours) * 1e6;
+    state.counters["inkjs_state_restore_us"] = Paired::Best(restores.inkjs) * 1e6;
+    state.counters["restore_ratio"] = restores.Ratio();
   }
-  for (const auto& [k, v] : ours) state.counters["ours_" + k] = v;
-  if (!report.ok || !ref.count("steps_per_second")) {
-    state.SkipWithError(("inkjs timing failed: " + report.out).c_str());
-    return;
-  }
-  // The same story played the same way makes the same choices.
-  if (ref["story_bytes"] != static_cast<double>(text.size()) || ref["choices"] != ours["choices"]) {
-    state.SkipWithError(fmt::format("the runtimes played different stories or paths: {} bytes and {} choices here, "
-                                    "{} bytes and {} choices in inkjs",
-                                    text.size(), ours["choices"], ref["story_bytes"], ref["choices"])
-                            .c_str());
-    return;
-  }
-  for (const char* k : {"steps_per_second", "load_us", "state_save_us", "state_restore_us", "state_bytes"})
-    if (ref.count(k)) state.counters[std::string("inkjs_") + k] = ref[k];
-  // Ratios read "how many times faster ours is".
-  state.counters["steps_ratio"] = ours["steps_per_second"] / ref["steps_per_second"];
-  state.counters["load_ratio"] = ref["load_us"] / ours["load_us"];
-  state.counters["save_ratio"] = ref["state_save_us"] / ours["state_save_us"];
-  state.counters["restore_ratio"] = ref["state_restore_us"] / ours["state_restore_us"];
 }
 BENCHMARK_CAPTURE(BM_InkComparison, long, kLong)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(BM_InkComparison, choices, kChoices)->Iterations(1)->Unit(benchmark::kSecond);

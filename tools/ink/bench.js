@@ -3,8 +3,11 @@
 // warm-up, so that our runtime's benchmark can report both side by side.
 //
 //   bench.js --make-story OUT.json [--shape S] [--knots N]   generate and compile a story
-//   bench.js [--steps N] [--repeat R] STORY.json              time a compiled story
-//   bench.js [--steps N] [--repeat R] --shape S [--knots N]   generate, compile and time
+//   bench.js [--steps N] [--repeat R] [--rounds K] STORY.json
+//                                                            time a compiled story
+//   bench.js [--steps N] [--repeat R] [--rounds K] --shape S [--knots N]
+//                                                            generate, compile and time
+//   bench.js --serve W (STORY.json | --shape S [--knots N])  time on request (see serve)
 //
 // Shapes: long (the default: make_long_story.js) and those of make_shape_stories.js.
 // OUT.json "-" writes the compiled story to standard output; generating and timing in
@@ -25,8 +28,9 @@ const defaultKnots = { long: 300 };
 
 function usage(message) {
   process.stderr.write(`bench: ${message}\nusage: bench.js --make-story OUT.json [--shape S] [--knots N]\n` +
-    `       bench.js [--steps N] [--repeat R] STORY.json\n` +
-    `       bench.js [--steps N] [--repeat R] --shape S [--knots N]\n` +
+    `       bench.js [--steps N] [--repeat R] [--rounds K] STORY.json\n` +
+    `       bench.js [--steps N] [--repeat R] [--rounds K] --shape S [--knots N]\n` +
+    `       bench.js --serve WARMUP_STEPS (STORY.json | --shape S [--knots N])\n` +
     `shapes: ${Object.keys(makers).join(', ')}\n`);
   process.exit(2);
 }
@@ -87,42 +91,51 @@ function run(story, steps, chosen) {
   return chosen;
 }
 
-// Average time of fn() in microseconds over `repeat` calls, after `warm` untimed calls.
-function averageUs(fn, warm, repeat) {
+// Time of fn() in microseconds: `warm` untimed calls, then `repeat` calls in `rounds`
+// rounds, the average of the fastest round (other work on the machine only ever slows
+// a round down).
+function bestAverageUs(fn, warm, repeat, rounds) {
   for (let i = 0; i < warm; ++i) fn();
-  const start = nowNs();
-  for (let i = 0; i < repeat; ++i) fn();
-  return Number(nowNs() - start) / 1000 / repeat;
+  const perRound = Math.max(1, Math.floor(repeat / rounds));
+  let best = Infinity;
+  for (let r = 0; r < rounds; ++r) {
+    const start = nowNs();
+    for (let i = 0; i < perRound; ++i) fn();
+    best = Math.min(best, Number(nowNs() - start) / 1000 / perRound);
+  }
+  return best;
 }
 
-function readStory(file) {
-  let text = fs.readFileSync(file, 'utf8');
-  if (text.charCodeAt(0) === 0xfeff) text = text.slice(1);
-  return text;
-}
-
-function bench(text, steps, repeat) {
-
-  const loadUs = averageUs(() => newStory(text), 3, repeat);
+function bench(text, steps, repeat, rounds) {
+  const loadUs = bestAverageUs(() => newStory(text), 3, repeat, rounds);
 
   const story = newStory(text);
   let chosen = run(story, Math.min(steps, 20000), 0);
-  const start = nowNs();
-  chosen = run(story, steps, chosen);
-  const seconds = Number(nowNs() - start) / 1e9;
+  // The timed steps in rounds, one after the other, so that play goes on as if in one.
+  let seconds = 0;
+  let bestRate = 0;
+  for (let r = 0; r < rounds; ++r) {
+    const n = Math.floor((steps * (r + 1)) / rounds) - Math.floor((steps * r) / rounds);
+    const start = nowNs();
+    chosen = run(story, n, chosen);
+    const s = Number(nowNs() - start) / 1e9;
+    seconds += s;
+    bestRate = Math.max(bestRate, n / s);
+  }
 
   const saved = story.state.ToJson();
-  const saveUs = averageUs(() => story.state.ToJson(), 20, repeat * 10);
-  const restoreUs = averageUs(() => story.state.LoadJsonObj(JSON.parse(saved)), 20, repeat * 10);
+  const saveUs = bestAverageUs(() => story.state.ToJson(), 20, repeat * 10, rounds);
+  const restoreUs = bestAverageUs(() => story.state.LoadJsonObj(JSON.parse(saved)), 20, repeat * 10, rounds);
 
   const results = [
     ['runtime', 'inkjs-2.4.0'],
     ['node', process.versions.node],
     ['story_bytes', Buffer.byteLength(text)],
     ['steps', steps],
+    ['rounds', rounds],
     ['choices', chosen],
     ['seconds', seconds.toFixed(6)],
-    ['steps_per_second', (steps / seconds).toFixed(1)],
+    ['steps_per_second', bestRate.toFixed(1)],
     ['load_us', loadUs.toFixed(1)],
     ['state_bytes', Buffer.byteLength(saved)],
     ['state_save_us', saveUs.toFixed(2)],
@@ -131,12 +144,83 @@ function bench(text, steps, repeat) {
   process.stdout.write(results.map(([k, v]) => `${k} ${v}\n`).join(''));
 }
 
+// Reads standard input a line at a time, blocking: the serving loop below has nothing
+// else to wait for.
+function* stdinLines() {
+  const buf = Buffer.alloc(4096);
+  let pending = '';
+  for (;;) {
+    let n = 0;
+    try {
+      n = fs.readSync(0, buf, 0, buf.length, null);
+    } catch (e) {
+      if (e.code === 'EAGAIN') continue;
+      if (e.code === 'EOF') n = 0;
+      else throw e;
+    }
+    if (n === 0) break;
+    pending += buf.toString('utf8', 0, n);
+    for (let nl; (nl = pending.indexOf('\n')) >= 0;) {
+      yield pending.slice(0, nl);
+      pending = pending.slice(nl + 1);
+    }
+  }
+  if (pending) yield pending;
+}
+
+// Times work on request, so that another program can take turns with it round by round
+// and compare the two under the same conditions on the machine. After warming up it
+// prints "ready story_bytes B", then answers each line of standard input with the
+// work's seconds and what else the work tells:
+//
+//   steps N     N steps of play          ok SECONDS CHOICES_MADE_SO_FAR
+//   load N      N loads of the story     ok SECONDS
+//   save N      N saves of the state     ok SECONDS STATE_BYTES
+//   restore N   N restores of the last save (parse, then install)   ok SECONDS
+//   quit        exits
+function serve(text, warmup) {
+  const write = (line) => fs.writeSync(1, line + '\n');
+  const story = newStory(text);
+  let chosen = run(story, warmup, 0);
+  let saved = story.state.ToJson();
+  write(`ready story_bytes ${Buffer.byteLength(text)}`);
+  for (const line of stdinLines()) {
+    const [command, count] = line.trim().split(/\s+/);
+    const n = Number(count);
+    if (command === 'quit') return;
+    if (!Number.isInteger(n) || n < 1) {
+      write(`error bad request: ${line}`);
+      continue;
+    }
+    const other = command === 'restore' ? newStory(text) : null;
+    const start = nowNs();
+    let extra = '';
+    if (command === 'steps') {
+      chosen = run(story, n, chosen);
+      extra = ` ${chosen}`;
+    } else if (command === 'load') {
+      for (let i = 0; i < n; ++i) newStory(text);
+    } else if (command === 'save') {
+      for (let i = 0; i < n; ++i) saved = story.state.ToJson();
+      extra = ` ${Buffer.byteLength(saved)}`;
+    } else if (command === 'restore') {
+      for (let i = 0; i < n; ++i) other.state.LoadJsonObj(JSON.parse(saved));
+    } else {
+      write(`error unknown request: ${line}`);
+      continue;
+    }
+    write(`ok ${Number(nowNs() - start) / 1e9}${extra}`);
+  }
+}
+
 function main(argv) {
   let make = null;
   let shape = null;
   let knots = null;
   let steps = 100000;
   let repeat = 20;
+  let rounds = 5;
+  let serveWarmup = null;
   let story = null;
   const number = (i) => {
     const n = Number(argv[i]);
@@ -154,13 +238,17 @@ function main(argv) {
     } else if (a === '--knots') knots = number(++i);
     else if (a === '--steps') steps = number(++i);
     else if (a === '--repeat') repeat = number(++i);
+    else if (a === '--rounds') rounds = number(++i);
+    else if (a === '--serve') serveWarmup = number(++i);
     else if (a.startsWith('--')) usage(`unknown option: ${a}`);
     else story = a;
   }
   if (make !== null) return makeStory(make, shape || 'long', knots);
   if (story !== null && shape !== null) usage('give a story file or a shape, not both');
   if (story === null && shape === null) usage('no story given');
-  return bench(story !== null ? readStory(story) : compileShape(shape, knots), steps, repeat);
+  const text = story !== null ? readStory(story) : compileShape(shape, knots);
+  if (serveWarmup !== null) return serve(text, serveWarmup);
+  return bench(text, steps, repeat, Math.min(rounds, steps));
 }
 
 main(process.argv.slice(2));

@@ -1,6 +1,7 @@
 // Checks of the benchmark tool: every story shape compiles cleanly, plays without ending
 // under the benchmark's protocol and is the kind of story its name says; the compiled
-// story goes to standard output without a file. Run: node --test tools/ink/bench.test.js
+// story goes to standard output without a file; serving answers requests in turn.
+// Run: node --test tools/ink/bench.test.js
 'use strict';
 
 const test = require('node:test');
@@ -68,6 +69,21 @@ test('timing a shape writes no file and reports the choices made', () => {
   } finally {
     fs.rmSync(tmp, { recursive: true, force: true });
   }
+});
+
+test('serving answers each request in turn', () => {
+  const requests = 'steps 300\nsave 2\nrestore 1\nload 1\nsteps 0\nwalk 3\nsteps 200\nquit\n';
+  const r = spawnSync(process.execPath, [bench, '--serve', '100', '--shape', 'choices', '--knots', '20'],
+    { input: requests, encoding: 'utf8' });
+  assert.strictEqual(r.status, 0, r.stderr);
+  const lines = r.stdout.trim().split('\n').map((l) => l.split(' '));
+  assert.deepStrictEqual(lines.map((l) => l[0]), ['ready', 'ok', 'ok', 'ok', 'ok', 'error', 'error', 'ok']);
+  assert.strictEqual(lines[0][1], 'story_bytes');
+  const choicesAfter300 = Number(lines[1][2]);
+  const choicesAfter500 = Number(lines[7][2]);
+  assert.ok(choicesAfter300 > 0 && choicesAfter500 > choicesAfter300, r.stdout);
+  assert.ok(Number(lines[2][2]) > 0, 'state bytes');
+  for (const i of [1, 2, 3, 4, 7]) assert.ok(Number(lines[i][1]) >= 0, lines[i].join(' '));
 });
 
 test('bad command lines are refused with the usage', () => {
