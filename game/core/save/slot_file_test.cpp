@@ -82,12 +82,16 @@ TEST(SlotFileTest, TheEncoderInStepsWritesTheSameBytes) {
     int steps = 0;
     while (!encoder.Step(step)) {
       ++steps;
-      if (encoder.size()) EXPECT_EQ(*encoder.size(), whole.size());
+      if (encoder.size()) {
+        EXPECT_EQ(*encoder.size(), whole.size());
+      }
     }
     SlotBytes bytes = encoder.Take();
     EXPECT_EQ(std::vector<uint8_t>(bytes.data.get(), bytes.data.get() + bytes.size), whole) << step;
     // Each record is measured and then written; the tables hold 40 + 14 + 10 records.
-    if (step == 1) EXPECT_EQ(steps, 2 * (40 + 14 + 10) - 1);
+    if (step == 1) {
+      EXPECT_EQ(steps, 2 * (40 + 14 + 10) - 1);
+    }
   }
   // The larger buffer of an earlier encoding is filled as far as these bytes go.
   SlotBytes spare{std::make_unique<uint8_t[]>(whole.size() * 2), 0, whole.size() * 2};
