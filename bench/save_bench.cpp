@@ -1,12 +1,31 @@
-// Writing and reading a save slot of 10,000 records: the encoding alone, and the whole trip
-// through the slot file (atomic replace, then load and stamp).
+// The save slot: encoding and decoding at 10k, 100k and 1M records (the cost per record, and
+// in BM_SlotScaling the ratio of 1M to 10k, which stays near 1 when both are linear in the
+// records), the whole trip through the slot file, the member walk of the object phase, and the
+// main-thread frames of a save through the save step (BM_SaveFrames), beside the one frame the
+// encoding and the atomic write would take together.
+//
+// The allocator keeps the memory it is given back (no trimming, no separate mappings): the
+// large sizes then reuse their memory from one repetition to the next as the small ones do,
+// instead of paying the kernel's page faults for hundreds of megabytes every time, which
+// would measure the kernel rather than the encoding.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <limits>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "engine/io/data_folders.h"
+#include "engine/io/file.h"
 #include "engine/io/temp_folder.h"
+#include "engine/loop/time.h"
+#include "engine/object/world.h"
+#include "game/core/save/game_save.h"
 #include "game/core/save/game_save_read_write_file.h"
 #include "game/core/save/save_interfaces.h"
 #include "game/core/save/slot_file.h"
@@ -15,14 +34,25 @@
 namespace {
 
 using game::GameSave::GameSaveReadWriteFile;
+using game::GameSave::SlotBytes;
+using game::GameSave::SlotEncoder;
 using game::GameSave::SlotFile;
 using game::GameSave::SlotTables;
+using Clock = std::chrono::steady_clock;
+
+const bool kKeepFreedMemory = [] {
+  mallopt(M_MMAP_MAX, 0);
+  mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+  return true;
+}();
 
 constexpr int kRecords = 10000;
 
+double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+
 // Records like the game's: a few ints (an activator's flag, counts), a float and a name.
-void Fill(GameSaveReadWriteFile& backend) {
-  for (int i = 0; i < kRecords; ++i) {
+void Fill(game::GameSave::GameSaveReadWriteBase& backend, int records) {
+  for (int i = 0; i < records; ++i) {
     game::Guid g{};
     for (int b = 0; b < 4; ++b) g[static_cast<size_t>(b)] = static_cast<uint8_t>(i >> (8 * b));
     g[15] = 0xab;
@@ -37,39 +67,98 @@ void Fill(GameSaveReadWriteFile& backend) {
   }
 }
 
-void BM_EncodeSlot(benchmark::State& state) {
-  GameSaveReadWriteFile backend;
-  Fill(backend);
-  size_t bytes = 0;
-  for (auto _ : state) {
-    auto out = SlotFile::Encode(backend.currentSlot.tables);
-    bytes = out.size();
-    benchmark::DoNotOptimize(out.data());
+// The save's encoding; each run reuses the buffer of the one before, as every save after the
+// first does.
+SlotBytes EncodeOnce(const SlotTables& tables, SlotBytes spare) {
+  SlotEncoder encoder(tables, std::move(spare));
+  while (!encoder.Step(SIZE_MAX)) {
   }
-  state.counters["bytes"] = static_cast<double>(bytes);
-  state.SetItemsProcessed(state.iterations() * kRecords);
+  return encoder.Take();
 }
-BENCHMARK(BM_EncodeSlot)->Unit(benchmark::kMillisecond);
+
+void PerRecord(benchmark::State& state, int records) {
+  state.counters["per_record"] =
+      benchmark::Counter(records, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_EncodeSlot(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  GameSaveReadWriteFile backend;
+  Fill(backend, n);
+  SlotBytes bytes = EncodeOnce(backend.currentSlot.tables, {});
+  for (auto _ : state) {
+    bytes = EncodeOnce(backend.currentSlot.tables, std::move(bytes));
+    benchmark::DoNotOptimize(bytes.data.get());
+  }
+  state.counters["bytes"] = static_cast<double>(bytes.size);
+  PerRecord(state, n);
+}
+BENCHMARK(BM_EncodeSlot)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 void BM_DecodeSlot(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
   GameSaveReadWriteFile backend;
-  Fill(backend);
+  Fill(backend, n);
   auto bytes = SlotFile::Encode(backend.currentSlot.tables);
   for (auto _ : state) {
     SlotTables tables;
     auto error = SlotFile::Decode(bytes, tables);
     benchmark::DoNotOptimize(error);
   }
-  state.SetItemsProcessed(state.iterations() * kRecords);
+  PerRecord(state, n);
 }
-BENCHMARK(BM_DecodeSlot)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeSlot)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// The cost per record at 1M beside 10k (whose slot fits into the last cache, where 1M's
+// 600 MB of tables cannot), and beside 100k, each the best of a few runs, measured in one go.
+void BM_SlotScaling(benchmark::State& state) {
+  struct Costs {
+    double encode = 1e9, decode = 1e9;
+  };
+  auto measure = [](int n, int runs) {
+    GameSaveReadWriteFile backend;
+    Fill(backend, n);
+    const SlotTables& tables = backend.currentSlot.tables;
+    SlotBytes bytes = EncodeOnce(tables, {});
+    const std::vector<uint8_t> file(bytes.span().begin(), bytes.span().end());
+    Costs c;
+    for (int r = 0; r < runs; ++r) {
+      auto a = Clock::now();
+      bytes = EncodeOnce(tables, std::move(bytes));
+      auto b = Clock::now();
+      {
+        SlotTables back;  // released within the time, as in BM_DecodeSlot
+        benchmark::DoNotOptimize(SlotFile::Decode(file, back));
+      }
+      auto d = Clock::now();
+      c.encode = std::min(c.encode, Seconds(a, b) * 1e9 / n);
+      c.decode = std::min(c.decode, Seconds(b, d) * 1e9 / n);
+    }
+    return c;
+  };
+  for (auto _ : state) {
+    const Costs small = measure(10000, 30);
+    const Costs middle = measure(100000, 5);
+    const Costs large = measure(1000000, 3);
+    state.counters["encode_10k_ns"] = small.encode;
+    state.counters["encode_1M_ns"] = large.encode;
+    state.counters["encode_ratio"] = large.encode / small.encode;
+    state.counters["decode_10k_ns"] = small.decode;
+    state.counters["decode_1M_ns"] = large.decode;
+    state.counters["decode_ratio"] = large.decode / small.decode;
+    // Both beyond the last cache: what is left of the growth then is not the cache's.
+    state.counters["encode_ratio_1M_100k"] = large.encode / middle.encode;
+    state.counters["decode_ratio_1M_100k"] = large.decode / middle.decode;
+  }
+}
+BENCHMARK(BM_SlotScaling)->Iterations(1)->Unit(benchmark::kSecond);
 
 void BM_WriteAndReadSlotFile(benchmark::State& state) {
   engine::TempFolder folder("aerie-save-bench");
   engine::DataFolders::SetPersistentDataPath(folder.Path());
   GameSaveReadWriteFile backend;
   backend.SetSlot("NORMAL");
-  Fill(backend);
+  Fill(backend, kRecords);
   for (auto _ : state) {
     backend.WriteToDisk();
     backend.ReadFromDisk();
@@ -78,6 +167,52 @@ void BM_WriteAndReadSlotFile(benchmark::State& state) {
   engine::DataFolders::Reset();
 }
 BENCHMARK(BM_WriteAndReadSlotFile)->Unit(benchmark::kMillisecond);
+
+// A save of n records through the save step, in real time at 72 frames a second, twice in a
+// row (the first save of a session takes fresh memory for its bytes, a later one reuses it):
+// the longest frame of all, the longest of the frames that encode, and the frames until the
+// normal loop is back. Beside it, write_in_one_frame_ms: the encoding and the atomic write of
+// the same slot on the main thread, in one go.
+void BM_SaveFrames(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  engine::TempFolder folder("aerie-save-bench");
+  double longest = 0, longestEncoding = 0, frames = 0, oneFrame = 1e9;
+  for (auto _ : state) {
+    engine::World::Reset();
+    engine::DataFolders::SetPersistentDataPath(folder.Path());
+    engine::Time::SetMode(engine::TimeMode::RealTime);
+    game::GameSave::Initialize();
+    auto& file = static_cast<GameSaveReadWriteFile&>(game::GameSave::backend());
+    Fill(file, n);
+    for (int save = 0; save < 2; ++save) {
+      if (!game::GameSave::SaveAll(true)) state.SkipWithError("the save did not start");
+      int count = 0;
+      const auto giveUp = Clock::now() + std::chrono::seconds(60);
+      while (game::GameSave::service().performingSave && Clock::now() < giveUp) {
+        const bool encoding = file.asyncWriteUnderWay() && !file.asyncWriteOnWriterThread();
+        auto a = Clock::now();
+        engine::World::Current().RunFrame();
+        const double ms = Seconds(a, Clock::now()) * 1e3;
+        longest = std::max(longest, ms);
+        if (encoding) longestEncoding = std::max(longestEncoding, ms);
+        ++count;
+        std::this_thread::sleep_until(a + std::chrono::microseconds(1000000 / 72));
+      }
+      if (game::GameSave::service().lastSaveWriteFailed) state.SkipWithError("the save failed");
+      frames = std::max(frames, static_cast<double>(count));
+    }
+    auto a = Clock::now();
+    engine::File::ReplaceAtomically(folder.File("ONEFRAME.sav"), SlotFile::Encode(file.currentSlot.tables));
+    oneFrame = std::min(oneFrame, Seconds(a, Clock::now()) * 1e3);
+  }
+  state.counters["max_frame_ms"] = longest;
+  state.counters["max_encoding_frame_ms"] = longestEncoding;
+  state.counters["frames"] = frames;
+  state.counters["write_in_one_frame_ms"] = oneFrame;
+  engine::World::Reset();
+  engine::DataFolders::Reset();
+}
+BENCHMARK(BM_SaveFrames)->Arg(10000)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // A saved object like a regrowing pickup: the member walk the asynchronous save runs for
 // every registered object, in its 6 ms slices.
