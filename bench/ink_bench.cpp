@@ -8,9 +8,9 @@
 //
 // BM_InkComparison/<shape> prints both runtimes side by side as counters (ours_*,
 // inkjs_*, *_ratio). inkjs runs in a node process of its own that times work on request
-// (tools/ink/bench.js --serve): the two take turns, round by round, and each ratio is the
-// median of the rounds' ratios, so that a slow spell of the machine, which slows both
-// sides of a round alike, does not move it. The other benchmarks measure our runtime
+// (tools/ink/bench.js --serve): the two take turns, round by round, on the one processor
+// the benchmark is pinned to, and each ratio is the median of the rounds' ratios, so that
+// a slow spell of the machine, which slows both sides of a round alike, does not move it. The other benchmarks measure our runtime
 // alone with Google Benchmark's loop; BM_InkSteps also reports the heap allocations per
 // step, to show how allocation-light one is.
 //
@@ -19,6 +19,7 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <fmt/format.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -281,6 +282,29 @@ class InkjsPeer {
   std::string failure_ = "inkjs did not start (node and tools/ink are needed)";
 };
 
+// Keeps the calling thread, and the processes it starts, on the processor it is on, for
+// as long as it lives.
+class OnOneProcessor {
+ public:
+  OnOneProcessor() {
+    int cpu = ::sched_getcpu();
+    if (cpu < 0 || ::sched_getaffinity(0, sizeof before_, &before_) != 0) return;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    pinned_ = ::sched_setaffinity(0, sizeof one, &one) == 0;
+  }
+  ~OnOneProcessor() {
+    if (pinned_) ::sched_setaffinity(0, sizeof before_, &before_);
+  }
+  OnOneProcessor(const OnOneProcessor&) = delete;
+  OnOneProcessor& operator=(const OnOneProcessor&) = delete;
+
+ private:
+  cpu_set_t before_;
+  bool pinned_ = false;
+};
+
 // One measure taken in rounds on both sides: ours and inkjs in seconds, round by round.
 struct Paired {
   std::vector<double> ours, inkjs;
@@ -314,6 +338,9 @@ void BM_InkComparison(benchmark::State& state, Shape shape) {
     return Seconds(t0, clock::now());
   };
   for (auto _ : state) {
+    // Both runtimes on the processor this thread is on (node inherits the mask when it is
+    // started), so that each round's two halves run under the same conditions.
+    OnOneProcessor pinned;
     InkjsPeer inkjs(shape);
     if (!inkjs.ready()) {
       state.SkipWithError(inkjs.failure().c_str());
