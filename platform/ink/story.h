@@ -215,7 +215,7 @@ class Story {
   std::vector<Observer> observers_;
   ObserverId nextObserverId_ = 1;
   // Records of choices no longer offered, with the storage of their thread, text and
-  // tags: in steady play, generating and taking choices allocates nothing.
+  // tags, for the next choices to take over instead of allocating their own.
   std::vector<std::shared_ptr<ChoiceRecord>> spareChoices_;
   static constexpr size_t kMaxSpareChoices = 64;
   std::vector<std::string> choiceTagsScratch_;
