@@ -50,8 +50,7 @@ void RunFrames(benchmark::State& state, bool routines, bool idle) {
   engine::World& world = engine::World::Current();
   aerie::testing::AllocationCounter timed;
   for (auto _ : state) world.RunFrame();
-  state.counters["allocs_per_frame"] =
-      static_cast<double>(timed.Count()) / static_cast<double>(state.iterations());
+  state.counters["allocs_per_frame"] = static_cast<double>(timed.Count()) / static_cast<double>(state.iterations());
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 

@@ -10,9 +10,9 @@
 // inkjs_*, *_ratio). inkjs runs in a node process of its own that times work on request
 // (tools/ink/bench.js --serve): the two take turns, round by round, on the one processor
 // the benchmark is pinned to, and each ratio is the median of the rounds' ratios, so that
-// a slow spell of the machine, which slows both sides of a round alike, does not move it. The other benchmarks measure our runtime
-// alone with Google Benchmark's loop; BM_InkSteps also reports the heap allocations per
-// step, to show how allocation-light one is.
+// a slow spell of the machine, which slows both sides of a round alike, does not move it. The other benchmarks measure
+// our runtime alone with Google Benchmark's loop; BM_InkSteps also reports the heap allocations per step, to show how
+// allocation-light one is.
 //
 // The stories come from node on a pipe and node generates its own copy to time, so the
 // benchmark writes no files.
@@ -123,9 +123,8 @@ int Run(Story& story, int steps, int chosen) {
 
 bool HaveStory(benchmark::State& state, const Shape& shape) {
   if (StoryText(shape).empty()) {
-    state.SkipWithError((std::string("could not generate the ") + shape.name +
-                         " story (node and tools/ink are needed)")
-                            .c_str());
+    state.SkipWithError(
+        (std::string("could not generate the ") + shape.name + " story (node and tools/ink are needed)").c_str());
     return false;
   }
   return true;
@@ -146,8 +145,7 @@ void BM_InkSteps(benchmark::State& state, Shape shape) {
     steps += 1000;
   }
   state.counters["steps_per_second"] = benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kIsRate);
-  state.counters["allocations_per_step"] =
-      static_cast<double>(allocations.Count()) / static_cast<double>(steps);
+  state.counters["allocations_per_step"] = static_cast<double>(allocations.Count()) / static_cast<double>(steps);
 }
 BENCHMARK_CAPTURE(BM_InkSteps, long, kLong);
 BENCHMARK_CAPTURE(BM_InkSteps, choices, kChoices);
@@ -387,15 +385,26 @@ void BM_InkComparison(benchmark::State& state, Shape shape) {
       }
       return p;
     };
-    Paired loads = pairUp("load", 3, 1, [&](int n) { for (int i = 0; i < n; ++i) Story s(text); }, nullptr);
+    Paired loads = pairUp(
+        "load", 3, 1,
+        [&](int n) {
+          for (int i = 0; i < n; ++i) Story s(text);
+        },
+        nullptr);
     std::string saved;
     double inkjsStateBytes = 0;
     Paired saves = pairUp(
-        "save", 20, 10, [&](int n) { for (int i = 0; i < n; ++i) saved = story->state().ToJson(); }, &inkjsStateBytes);
+        "save", 20, 10,
+        [&](int n) {
+          for (int i = 0; i < n; ++i) saved = story->state().ToJson();
+        },
+        &inkjsStateBytes);
     auto fresh = NewStory(shape);
     Paired restores = pairUp(
         "restore", 20, 10,
-        [&](int n) { for (int i = 0; i < n; ++i) fresh->state().LoadJsonObj(SimpleJson::TextToDictionary(saved)); },
+        [&](int n) {
+          for (int i = 0; i < n; ++i) fresh->state().LoadJsonObj(SimpleJson::TextToDictionary(saved));
+        },
         nullptr);
     if (loads.ours.empty() || saves.ours.empty() || restores.ours.empty()) return fail();
 
@@ -456,9 +465,8 @@ void BM_InkLongLine(benchmark::State& state) {
     length = story.Continue().size();  // the whole line is one Continue
   }
   state.counters["line_bytes"] = static_cast<double>(length);
-  state.counters["time_per_step"] = benchmark::Counter(static_cast<double>(steps),
-                                                       benchmark::Counter::kIsIterationInvariantRate |
-                                                           benchmark::Counter::kInvert);
+  state.counters["time_per_step"] = benchmark::Counter(
+      static_cast<double>(steps), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_InkLongLine)
     ->ArgNames({"steps", "glued_back"})
@@ -484,7 +492,12 @@ void BM_InkLoadManyKnots(benchmark::State& state) {
   state.counters["time_per_knot"] = benchmark::Counter(
       static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_InkLoadManyKnots)->ArgName("knots")->Arg(10'000)->Arg(100'000)->Arg(400'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InkLoadManyKnots)
+    ->ArgName("knots")
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Arg(400'000)
+    ->Unit(benchmark::kMillisecond);
 
 // Playing once through every knot: each divert finds its knot by name among all of them.
 void BM_InkWalkManyKnots(benchmark::State& state) {
@@ -498,7 +511,12 @@ void BM_InkWalkManyKnots(benchmark::State& state) {
   state.counters["time_per_knot"] = benchmark::Counter(
       static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_InkWalkManyKnots)->ArgName("knots")->Arg(10'000)->Arg(100'000)->Arg(400'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InkWalkManyKnots)
+    ->ArgName("knots")
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Arg(400'000)
+    ->Unit(benchmark::kMillisecond);
 
 // LIST_ALL of a list drawn from a definition of n items, once a line. Every Continue
 // evaluates it twice: for its line and in the lookahead that finds the line's end.
@@ -516,8 +534,8 @@ void BM_InkListAll(benchmark::State& state) {
   std::string line;
   for (auto _ : state) line = story.Continue();
   if (line != std::to_string(items) + "\n") state.SkipWithError(("unexpected line: " + line).c_str());
-  state.counters["time_per_item"] = benchmark::Counter(2.0 * items, benchmark::Counter::kIsIterationInvariantRate |
-                                                                        benchmark::Counter::kInvert);
+  state.counters["time_per_item"] =
+      benchmark::Counter(2.0 * items, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_InkListAll)->ArgName("items")->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 

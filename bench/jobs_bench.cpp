@@ -48,8 +48,9 @@ void BM_CastSizedBatch(benchmark::State& state) {
   JobSystem::SetWorkerCount(static_cast<int>(state.range(0)));
   std::vector<float> out(4000);
   auto batch = [&] {
-    JobSystem::ScheduleParallelFor(static_cast<int>(out.size()), 32, [o = out.data()](int i) { o[i] = CastLikeWork(i); })
-        .Complete();
+    JobSystem::ScheduleParallelFor(static_cast<int>(out.size()), 32, [o = out.data()](int i) {
+      o[i] = CastLikeWork(i);
+    }).Complete();
   };
   batch();  // starts the workers
   aerie::testing::AllocationCounter timed;

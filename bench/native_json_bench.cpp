@@ -57,7 +57,8 @@ std::string MakeStory(int knots) {
     if (k) s += ',';
     s += '"' + name + "\":[";
     for (int line = 0; line < 12; ++line) {
-      s += "\"^The bird circles the tower and lands on the \\\"old\\\" perch, line " + std::to_string(line) + ".\",\"\\n\",";
+      s += "\"^The bird circles the tower and lands on the \\\"old\\\" perch, line " + std::to_string(line) +
+           ".\",\"\\n\",";
       s += "{\"#\":\"SPEAKER:Wren\"},";
     }
     s += "\"ev\",{\"VAR?\":\"score\"}," + std::to_string(k) + ",\"+\",{\"VAR=\":\"score\",\"re\":true},\"/ev\",";
@@ -259,7 +260,8 @@ void BM_NativeJsonVsSimdjson(benchmark::State& state, const std::string& story) 
                 "%s story, %.2f MB: ours/simdjson UTF-8 %.2fx (%.2f ms / %.2f ms), UTF-16 %.2fx (%.2f ms); "
                 "first parse of a process: UTF-8 %.2fx, UTF-16 %.2fx (%.2f ms, %.2f ms / %.2f ms)",
                 story.c_str(), bytes / 1e6, ratio("utf8", false), warm("utf8"), warm("simdjson"), ratio("utf16", false),
-                warm("utf16"), ratio("utf8", true), ratio("utf16", true), cold("utf8"), cold("utf16"), cold("simdjson"));
+                warm("utf16"), ratio("utf8", true), ratio("utf16", true), cold("utf8"), cold("utf16"),
+                cold("simdjson"));
   Summary().push_back(line);
 }
 BENCHMARK_CAPTURE(BM_NativeJsonVsSimdjson, synthetic, std::string("synthetic"))

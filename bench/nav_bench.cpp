@@ -271,7 +271,8 @@ struct OurAgents {
   void Retarget(int i) {
     const auto& list = targets[static_cast<size_t>(i)];
     int& n = next[static_cast<size_t>(i)];
-    for (int tries = 0; tries < 4 && !agents[static_cast<size_t>(i)]->SetDestination(list[static_cast<size_t>(n)]); ++tries)
+    for (int tries = 0; tries < 4 && !agents[static_cast<size_t>(i)]->SetDestination(list[static_cast<size_t>(n)]);
+         ++tries)
       n = (n + 1) % static_cast<int>(list.size());
     n = (n + 1) % static_cast<int>(list.size());
   }
@@ -451,8 +452,8 @@ void BM_NavSceneBuild(benchmark::State& state) {
     while (NavMeshBuilder::IsBuilding()) {
       std::this_thread::sleep_for(std::chrono::microseconds(13889));
       NavMeshBuilder::Integrate();
-      maxIntegrateMs = std::max(maxIntegrateMs, static_cast<double>(NavMeshBuilder::lastCallTicks()) /
-                                                    Stopwatch::kTicksPerMillisecond);
+      maxIntegrateMs = std::max(maxIntegrateMs,
+                                static_cast<double>(NavMeshBuilder::lastCallTicks()) / Stopwatch::kTicksPerMillisecond);
       ++frames;
     }
     maxFrameMs = std::max(loadMs, maxIntegrateMs);

@@ -62,7 +62,9 @@ std::string MakeScene(int objects) {
   return text;
 }
 
-void SceneSizes(benchmark::internal::Benchmark* b) { b->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond); }
+void SceneSizes(benchmark::internal::Benchmark* b) {
+  b->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+}
 
 void BM_YamlLibraryLoad(benchmark::State& state) {
   const std::string text = MakeScene(static_cast<int>(state.range(0)));

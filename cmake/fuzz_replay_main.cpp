@@ -26,7 +26,10 @@ int main(int argc, char** argv) {
       for (auto& e : std::filesystem::recursive_directory_iterator(p))
         if (e.is_regular_file()) entries.push_back(e.path());
       std::sort(entries.begin(), entries.end());
-      for (auto& e : entries) { RunFile(e); ++files; }
+      for (auto& e : entries) {
+        RunFile(e);
+        ++files;
+      }
     } else {
       RunFile(p);
       ++files;

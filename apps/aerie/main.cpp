@@ -35,8 +35,8 @@ namespace {
 
 struct AppOptions {
   std::string contentDir = "content";
-  std::string dataDir;  // the persistent-data folder; the user's data folder when empty
-  int frames = -1;      // when set, stop after this many frames
+  std::string dataDir;    // the persistent-data folder; the user's data folder when empty
+  int frames = -1;        // when set, stop after this many frames
   double seconds = -1.0;  // when set, run until this much game time has passed
   bool realTime = false;
   std::string slot = "NORMAL";
@@ -128,7 +128,6 @@ int ParseOptions(int argc, char** argv, AppOptions& opts) {
   return 0;
 }
 
-
 // What the main job measured on the navigation meshes while it played.
 void PrintNavigation(const game::MainJob::Navigation& nav) {
   if (!nav.costStarted) {
@@ -143,12 +142,12 @@ void PrintNavigation(const game::MainJob::Navigation& nav) {
     std::printf("  %-28s not taken\n", "walking cost centre->perch");
   }
   const engine::Vector3 p = nav.lookout.position;
-  std::printf("  %-28s polygon %u at (%.2f, %.2f, %.2f), %s\n", "lookout on the mesh", nav.lookout.polygon.polyRef,
-              p.x, p.y, p.z, nav.lookoutValid ? "valid" : "invalid");
+  std::printf("  %-28s polygon %u at (%.2f, %.2f, %.2f), %s\n", "lookout on the mesh", nav.lookout.polygon.polyRef, p.x,
+              p.y, p.z, nav.lookoutValid ? "valid" : "invalid");
 }
 
-void PrintReport(const AppOptions& opts, const game::BootSession& session, int frames, float gameTime,
-                 size_t objects, size_t stages) {
+void PrintReport(const AppOptions& opts, const game::BootSession& session, int frames, float gameTime, size_t objects,
+                 size_t stages) {
   std::printf("aerie: content %s, %s time\n", opts.contentDir.c_str(), opts.realTime ? "real" : "simulated");
   std::printf("frames: %d\n", frames);
   if (!opts.realTime) std::printf("game time: %.3f s\n", gameTime);
@@ -211,8 +210,9 @@ int main(int argc, char** argv) {
 
   using Action = game::BootSession::Action;
   using Kind = game::BootSession::ActionKind;
-  game::BootSession session({Action{Kind::PickSlot, opts.slot}, Action{Kind::Play, "", static_cast<float>(opts.playSeconds)},
-                             Action{Kind::Save}, Action{Kind::QuitToMenu}});
+  game::BootSession session({Action{Kind::PickSlot, opts.slot},
+                             Action{Kind::Play, "", static_cast<float>(opts.playSeconds)}, Action{Kind::Save},
+                             Action{Kind::QuitToMenu}});
   session.Begin();
 
   using Clock = std::chrono::steady_clock;
@@ -222,7 +222,9 @@ int main(int argc, char** argv) {
   int frames = 0;
   const bool limited = opts.frames >= 0 || opts.seconds >= 0;
   while (!engine::Application::quitRequested()) {
-    if (opts.seconds >= 0 ? engine::Time::time() >= opts.seconds - 1e-6 : frames >= (opts.frames >= 0 ? opts.frames : kMaxFlowFrames)) break;
+    if (opts.seconds >= 0 ? engine::Time::time() >= opts.seconds - 1e-6
+                          : frames >= (opts.frames >= 0 ? opts.frames : kMaxFlowFrames))
+      break;
     world.RunFrame();
     ++frames;
     if (!session.Advance() && !limited) break;

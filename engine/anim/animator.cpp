@@ -69,9 +69,9 @@ int Animator::Resolve(std::string_view name, AnimatorControllerParameterType typ
     return static_cast<int>(parameters_.size()) - 1;
   }
   if (parameters_[i].type != type) {
-    Debug::LogWarning(fmt::format("Animator parameter '{}' is a {}, not a {}", name, KindName(parameters_[i].type),
-                                  KindName(type)),
-                      this);
+    Debug::LogWarning(
+        fmt::format("Animator parameter '{}' is a {}, not a {}", name, KindName(parameters_[i].type), KindName(type)),
+        this);
     return -1;
   }
   return i;

@@ -49,15 +49,15 @@ TEST_F(CallbackListTest, DelegateEquality) {
     bool equal;
   };
   const Case cases[] = {
-      {D(&a, &Listener::On), D(&a, &Listener::On), true},       // same owner, same member
-      {D(&a, &Listener::On), D(&b, &Listener::On), false},      // another owner
-      {D(&a, &Listener::On), D(&a, &Listener::Other), false},   // another member
+      {D(&a, &Listener::On), D(&a, &Listener::On), true},      // same owner, same member
+      {D(&a, &Listener::On), D(&b, &Listener::On), false},     // another owner
+      {D(&a, &Listener::On), D(&a, &Listener::Other), false},  // another member
       {D(&a, &Listener::Const), D(&a, &Listener::Const), true},
       {D(&FreeA), D(&FreeA), true},
       {D(&FreeA), D(&FreeB), false},
       {D([](int) {}), D(&FreeA), false},  // a plain lambda is a free function
-      {callable, callableCopy, true},   // copies of one callable
-      {callable, D(lambda), false},     // two callables never compare equal
+      {callable, callableCopy, true},     // copies of one callable
+      {callable, D(lambda), false},       // two callables never compare equal
       {D(&a, &Listener::On), D(&FreeA), false},
   };
   for (size_t i = 0; i < std::size(cases); ++i) {
@@ -87,9 +87,9 @@ TEST_F(CallbackListTest, AddingAndRemovingDuringACall) {
   Delegate<void(int)> self;
   self = Delegate<void(int)>([&](int v) {
     seen.push_back(1);
-    list.Remove(self);   // removes itself
-    list.Remove(second); // and a later one: not called from now on
-    list.Add(lateCb);    // added: not called in this call
+    list.Remove(self);    // removes itself
+    list.Remove(second);  // and a later one: not called from now on
+    list.Add(lateCb);     // added: not called in this call
   });
   list.Add(self);
   list.Add(second);

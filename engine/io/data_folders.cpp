@@ -44,7 +44,8 @@ std::string DataFolders::PersistentDataPath() {
     f.persistentChecked = true;
     std::error_code ec;
     std::filesystem::create_directories(*f.persistent, ec);
-    if (ec) Debug::LogErrorFormat("Could not create the persistent-data folder \"{}\": {}", *f.persistent, ec.message());
+    if (ec)
+      Debug::LogErrorFormat("Could not create the persistent-data folder \"{}\": {}", *f.persistent, ec.message());
     File::RemoveStaleTemporaries(*f.persistent, std::chrono::system_clock::now() - kStaleTemporaryAge);
   }
   return *f.persistent;

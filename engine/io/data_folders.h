@@ -1,9 +1,9 @@
 #pragma once
 // The engine's two data folders. Persistent data (save slots, options, the key-value store)
 // defaults to the user's data folder for aerie: $XDG_DATA_HOME/aerie, or ~/.local/share/aerie
-// when that is not set (aerie-data under the working folder when neither is known). Streaming assets (files shipped beside the content and read at run
-// time, such as the language bundles) default to content/StreamingAssets under the working
-// folder. The app and tests set both.
+// when that is not set (aerie-data under the working folder when neither is known). Streaming assets (files shipped
+// beside the content and read at run time, such as the language bundles) default to content/StreamingAssets under the
+// working folder. The app and tests set both.
 
 #include <chrono>
 #include <string>

@@ -1,7 +1,7 @@
 #include "engine/io/file.h"
 
-#include <fcntl.h>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -246,9 +246,9 @@ std::vector<uint8_t> File::ReadAllBytes(const std::string& path, size_t maxBytes
   int flags = ::fcntl(f.fd, F_GETFL);
   if (flags < 0 || ::fcntl(f.fd, F_SETFL, flags & ~O_NONBLOCK) != 0) Throw("read", path, errno);
   auto tooLarge = [&](std::string_view how) {
-    throw IOException(fmt::format("Could not read \"{}\": it {} the limit of {} bytes for this file", path, how,
-                                  maxBytes),
-                      path, EFBIG);
+    throw IOException(
+        fmt::format("Could not read \"{}\": it {} the limit of {} bytes for this file", path, how, maxBytes), path,
+        EFBIG);
   };
   if (st.st_size > 0 && static_cast<uint64_t>(st.st_size) > maxBytes) tooLarge("is larger than");
   std::vector<uint8_t> out;
@@ -335,8 +335,7 @@ void File::ReplaceAtomically(const std::string& path, std::span<const uint8_t> b
   if (!error && Faultable(FileOp::FlushFolder, [&] { return ::fsync(dir.fd); }) != 0) error = errno;
   // Some file systems cannot flush a folder; there is nothing more to do on them.
   if (error && error != EINVAL && error != ENOTSUP)
-    Throw("flush the folder after replacing (the new content is in place, but may not survive a crash)", path,
-          error);
+    Throw("flush the folder after replacing (the new content is in place, but may not survive a crash)", path, error);
 }
 
 void File::ReplaceAtomically(const std::string& path, std::string_view text) { ReplaceAtomically(path, AsBytes(text)); }

@@ -29,7 +29,8 @@ class FileTest : public ::testing::Test {
   // Every entry of the folder, so that a test sees stray temporaries.
   std::vector<std::string> Entries() const {
     std::vector<std::string> out;
-    for (const auto& e : std::filesystem::directory_iterator(folder.Path())) out.push_back(e.path().filename().string());
+    for (const auto& e : std::filesystem::directory_iterator(folder.Path()))
+      out.push_back(e.path().filename().string());
     return out;
   }
   TempFolder folder{"aerie-file"};
@@ -114,9 +115,9 @@ TEST_F(FileTest, ReadsRefuseWhatIsNotARegularFileWithoutWaiting) {
             ADD_FAILURE() << "the read succeeded";
           } catch (const IOException& e) {
             EXPECT_EQ(e.Path(), path);
-            EXPECT_NE(std::string(e.what()).find(fmt::format("\"{}\": it is not a regular file ({})", path,
-                                                             c.description)),
-                      std::string::npos)
+            EXPECT_NE(
+                std::string(e.what()).find(fmt::format("\"{}\": it is not a regular file ({})", path, c.description)),
+                std::string::npos)
                 << e.what();
           }
         },
@@ -212,10 +213,9 @@ TEST_F(FileTest, WriteAndAccessTimesAreSetAndReadBackInUtc) {
   File::WriteAllText(a, "a");
   File::WriteAllText(b, "b");
   const FileTime times[] = {
-      FileTime(seconds(1'700'000'000) + nanoseconds(123'456'789)),
-      FileTime(seconds(0)),
+      FileTime(seconds(1'700'000'000) + nanoseconds(123'456'789)), FileTime(seconds(0)),
       FileTime(seconds(-86'400) + milliseconds(250)),  // before 1970
-      FileTime(seconds(4'102'444'800)),               // 2100
+      FileTime(seconds(4'102'444'800)),                // 2100
   };
   for (FileTime t : times) {
     const FileTime other = t + hours(5);
@@ -334,9 +334,9 @@ TEST_F(FileTest, TemporaryNamesAreRecognisedExactly) {
       {".My slot.sav.5-6-fedcba9876543210.tmp", true},
       {".a.1-2.tmp", true},
       {"NORMAL.sav", false},
-      {"NORMAL.sav.4242-0.tmp", false},   // no leading dot
+      {"NORMAL.sav.4242-0.tmp", false},  // no leading dot
       {".NORMAL.sav.tmp", false},
-      {".NORMAL.sav.4242.tmp", false},    // no counter
+      {".NORMAL.sav.4242.tmp", false},  // no counter
       {".NORMAL.sav.4242-.tmp", false},
       {".NORMAL.sav.-1.tmp", false},
       {".NORMAL.sav.42x-1.tmp", false},
@@ -383,9 +383,9 @@ TEST_F(FileTest, ReplaceRefusesWhatIsNotARegularFileAndLeavesItAsItIs) {
       ADD_FAILURE() << "the replace succeeded";
     } catch (const IOException& e) {
       EXPECT_EQ(e.Path(), path);
-      EXPECT_NE(std::string(e.what()).find(fmt::format("it is not a regular file ({}) and is left as it is",
-                                                       c.description)),
-                std::string::npos)
+      EXPECT_NE(
+          std::string(e.what()).find(fmt::format("it is not a regular file ({}) and is left as it is", c.description)),
+          std::string::npos)
           << e.what();
     }
     EXPECT_TRUE(StillSpecial(c.kind, path));

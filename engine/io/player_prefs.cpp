@@ -38,8 +38,8 @@ void EnsureLoaded(Store& s) {
   std::string folder = DataFolders::PersistentDataPath();
   if (s.loaded && folder == s.folder) return;
   if (s.loaded && s.dirty)
-    Debug::LogWarningFormat("Unsaved key-value store changes for \"{}\" were dropped: the persistent-data folder changed",
-                            s.folder);
+    Debug::LogWarningFormat(
+        "Unsaved key-value store changes for \"{}\" were dropped: the persistent-data folder changed", s.folder);
   s.values.clear();
   s.dirty = false;
   s.keepDamagedFile = false;

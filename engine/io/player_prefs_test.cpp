@@ -73,11 +73,19 @@ TEST_F(PlayerPrefsTest, DeleteKeyAndDeleteAll) {
 }
 
 TEST_F(PlayerPrefsTest, SavedValuesComeBackExactly) {
-  const std::string texts[] = {"",         "plain",      "two\nlines", "quote \" and backslash \\", "  padded  ",
-                               "007",      "true",       "~",          "null",                       "key: value # x",
-                               "héllo ✓", "\t\x01\x7f"};
-  const float floats[] = {0.0f, -0.0f, 0.1f, 1e-45f, std::numeric_limits<float>::max(),
-                          -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity()};
+  const std::string texts[] = {"",           "plain",
+                               "two\nlines", "quote \" and backslash \\",
+                               "  padded  ", "007",
+                               "true",       "~",
+                               "null",       "key: value # x",
+                               "héllo ✓",    "\t\x01\x7f"};
+  const float floats[] = {0.0f,
+                          -0.0f,
+                          0.1f,
+                          1e-45f,
+                          std::numeric_limits<float>::max(),
+                          -std::numeric_limits<float>::infinity(),
+                          std::numeric_limits<float>::infinity()};
   const int32_t ints[] = {0, -1, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()};
   for (size_t i = 0; i < std::size(texts); ++i) PlayerPrefs::SetString("s" + std::to_string(i) + texts[i], texts[i]);
   for (size_t i = 0; i < std::size(floats); ++i) PlayerPrefs::SetFloat("f" + std::to_string(i), floats[i]);
@@ -129,10 +137,23 @@ TEST_F(PlayerPrefsTest, AnyKeyAndAnyTextReadBackExactly) {
   std::string allBytes;
   for (int b = 0; b < 256; ++b) allBytes += static_cast<char>(b);
   std::vector<std::string> texts = {
-      std::string(171, '\x80'), e300, std::string(1023, 'k'), std::string(1024, 'k'), std::string(1025, 'k'),
-      std::string(5000, 'k'), std::string(65, '\x01'), std::string(2000, '\xFF'), allBytes,
-      "\xFF", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xE2\x82", std::string("a\0b", 3),
-      "\r\n\t\x1b\x7f", "\xEF\xBB\xBF at the start",
+      std::string(171, '\x80'),
+      e300,
+      std::string(1023, 'k'),
+      std::string(1024, 'k'),
+      std::string(1025, 'k'),
+      std::string(5000, 'k'),
+      std::string(65, '\x01'),
+      std::string(2000, '\xFF'),
+      allBytes,
+      "\xFF",
+      "\xC0\xAF",
+      "\xED\xA0\x80",
+      "\xF4\x90\x80\x80",
+      "\xE2\x82",
+      std::string("a\0b", 3),
+      "\r\n\t\x1b\x7f",
+      "\xEF\xBB\xBF at the start",
   };
   for (uint32_t cp : {0x85u, 0xA0u, 0x7FFu, 0x800u, 0xD7FFu, 0xE000u, 0xFDCFu, 0xFDD0u, 0xFDEFu, 0xFDF0u, 0xFEFFu,
                       0xFFFDu, 0xFFFEu, 0xFFFFu, 0x10000u, 0x1FFFEu, 0x2028u, 0x10FFFDu, 0x10FFFFu})

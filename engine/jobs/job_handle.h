@@ -28,7 +28,9 @@ class JobHandle {
   static JobHandle CombineDependencies(JobHandle a, JobHandle b, JobHandle c);
   static JobHandle CombineDependencies(std::span<const JobHandle> handles);
   static void CompleteAll(std::span<const JobHandle> handles);
-  static void CompleteAll(std::initializer_list<JobHandle> handles) { CompleteAll(std::span(handles.begin(), handles.size())); }
+  static void CompleteAll(std::initializer_list<JobHandle> handles) {
+    CompleteAll(std::span(handles.begin(), handles.size()));
+  }
   // Hands scheduled jobs to the worker threads now.
   static void ScheduleBatchedJobs();
 

@@ -29,8 +29,8 @@ struct Slot {
   int batch = 1;
   std::atomic<int64_t> nextBegin{0};  // first index not yet handed out; taken without the lock
   int active = 0;                     // threads running pieces of this job
-  int pendingDeps = 0;   // dependencies not yet completed
-  uint64_t sequence = 0; // schedule order
+  int pendingDeps = 0;                // dependencies not yet completed
+  uint64_t sequence = 0;              // schedule order
   uint64_t visitMark = 0;
   std::vector<uint32_t> deps;        // slots this job waits for (live when recorded)
   std::vector<uint32_t> successors;  // slots waiting for this job
@@ -98,7 +98,8 @@ class JobScheduler {
     slot.pendingDeps = 0;
     slot.sequence = nextSequence_++;
     for (JobHandle h : handles) {
-      if (IsLive(h) && std::find(slot.deps.begin(), slot.deps.end(), h.slot_) == slot.deps.end()) AddDependency(s, h.slot_);
+      if (IsLive(h) && std::find(slot.deps.begin(), slot.deps.end(), h.slot_) == slot.deps.end())
+        AddDependency(s, h.slot_);
     }
     return JobHandle(s, slot.generation);
   }
@@ -424,8 +425,8 @@ class JobScheduler {
   std::mutex mutex_;
   std::atomic<uint64_t> readyCount_{0};     // jobs queued so far
   std::atomic<uint64_t> finishedCount_{0};  // finishing passes so far
-  std::condition_variable work_;  // a job became ready, or the workers are to stop
-  std::condition_variable done_;  // a job finished
+  std::condition_variable work_;            // a job became ready, or the workers are to stop
+  std::condition_variable done_;            // a job finished
   std::vector<std::unique_ptr<Slot>> slots_;
   std::vector<uint32_t> finishing_;
   uint32_t freeHead_ = kNone;

@@ -125,7 +125,8 @@ TEST_F(ManualJobs, ABodyThatThrowsIsLoggedAndStillCompletesForItsDependents) {
 TEST_F(ManualJobs, BadSchedulesAreLoggedAndHandBackTheDependency) {
   LogCapture capture;
   JobHandle dep = Record("dep");
-  JobHandle h = JobSystem::ScheduleParallelFor(-5, 1, [](int) {}, dep);
+  JobHandle h = JobSystem::ScheduleParallelFor(
+      -5, 1, [](int) {}, dep);
   EXPECT_EQ(h, dep);
   EXPECT_TRUE(capture.Contains(LogType::Error, "-5"));
   EXPECT_EQ(JobSystem::ScheduleFunction(JobFunction{}, 1, 1, dep), dep);
@@ -249,11 +250,13 @@ TEST_P(BatchJobs, AJobWaitingForItselfIsRefusedInsteadOfHanging) {
   JobHandle gate = JobSystem::Schedule([&] {
     while (!go) std::this_thread::yield();
   });
-  self = JobSystem::Schedule([&] {
-    self.Complete();
-    after.Complete();  // after waits for this job
-    JobSystem::CompleteAll();
-  }, gate);
+  self = JobSystem::Schedule(
+      [&] {
+        self.Complete();
+        after.Complete();  // after waits for this job
+        JobSystem::CompleteAll();
+      },
+      gate);
   after = JobSystem::Schedule([] {}, self);
   go = true;
   after.Complete();
@@ -302,9 +305,9 @@ TEST_F(ThreadedJobs, ManyDependentBatchesProduceTheSerialResult) {
       JobHandle side = JobSystem::Schedule([&] { sideJobs.fetch_add(1); });
       prev = JobHandle::CombineDependencies(prev, side);
     }
-    prev = JobSystem::ScheduleParallelFor(kSize, 64, [&from, &to](int i) {
-      to[static_cast<size_t>(i)] = from[static_cast<size_t>(i)] + i % 7 + 1;
-    }, prev);
+    prev = JobSystem::ScheduleParallelFor(
+        kSize, 64, [&from, &to](int i) { to[static_cast<size_t>(i)] = from[static_cast<size_t>(i)] + i % 7 + 1; },
+        prev);
     if (s % 25 == 0) JobHandle::ScheduleBatchedJobs();
   }
   prev.Complete();
@@ -320,7 +323,8 @@ TEST_F(ThreadedJobs, SeveralThreadsScheduleAndCompleteAtOnce) {
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&, t] {
       for (int c = 0; c < kChains; ++c) {
-        JobHandle h = JobSystem::ScheduleParallelFor(20, 4, [&, t](int) { counters[static_cast<size_t>(t)].fetch_add(1); });
+        JobHandle h =
+            JobSystem::ScheduleParallelFor(20, 4, [&, t](int) { counters[static_cast<size_t>(t)].fetch_add(1); });
         h = JobSystem::Schedule([&, t] { counters[static_cast<size_t>(t)].fetch_add(1000); }, h);
         if (c % 3 == 0) h.Complete();
       }

@@ -19,9 +19,14 @@ class NativeArray {
  public:
   NativeArray() = default;
   NativeArray(size_t length, Allocator allocator = Allocator::Persistent)
-      : data_(length ? std::make_unique<T[]>(length) : nullptr), length_(length), created_(true), allocator_(allocator) {}
+      : data_(length ? std::make_unique<T[]>(length) : nullptr),
+        length_(length),
+        created_(true),
+        allocator_(allocator) {}
   NativeArray(NativeArray&& o) noexcept
-      : data_(std::move(o.data_)), length_(std::exchange(o.length_, 0)), created_(std::exchange(o.created_, false)),
+      : data_(std::move(o.data_)),
+        length_(std::exchange(o.length_, 0)),
+        created_(std::exchange(o.created_, false)),
         allocator_(o.allocator_) {}
   NativeArray& operator=(NativeArray&& o) noexcept {
     if (this != &o) {

@@ -20,7 +20,9 @@ class NativeList {
  public:
   NativeList() = default;
   explicit NativeList(size_t capacity, Allocator allocator = Allocator::Persistent)
-      : data_(capacity ? std::make_unique<T[]>(capacity) : nullptr), capacity_(capacity), created_(true),
+      : data_(capacity ? std::make_unique<T[]>(capacity) : nullptr),
+        capacity_(capacity),
+        created_(true),
         allocator_(allocator) {}
   NativeList(NativeList&& o) noexcept { *this = std::move(o); }
   NativeList& operator=(NativeList&& o) noexcept {

@@ -104,7 +104,7 @@ class NativeMultiHashMap {
   void RequireCreated() const {
     if (!created_) throw std::logic_error("NativeMultiHashMap has been disposed or was never created");
   }
-  size_t Bucket(const K& key) const { return Hash{}(key) & bucketMask_; }
+  size_t Bucket(const K& key) const { return Hash{}(key)&bucketMask_; }
 
   // Walks the bucket chain from entry e to the next entry of it.key.
   bool Find(int32_t e, V& value, Iterator& it) const {

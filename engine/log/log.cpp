@@ -90,9 +90,8 @@ std::vector<LogEntry> LogCapture::Entries() const {
 
 bool LogCapture::Contains(LogType type, std::string_view text) const {
   std::lock_guard lock(mutex_);
-  return std::any_of(entries_.begin(), entries_.end(), [&](const LogEntry& e) {
-    return e.type == type && e.message.find(text) != std::string::npos;
-  });
+  return std::any_of(entries_.begin(), entries_.end(),
+                     [&](const LogEntry& e) { return e.type == type && e.message.find(text) != std::string::npos; });
 }
 
 size_t LogCapture::Count(LogType type) const {

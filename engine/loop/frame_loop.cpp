@@ -71,21 +71,19 @@ FrameStep CompleteScheduledJobsStep() {
 FrameLoop FrameLoop::Default() {
   FrameLoop loop;
   loop.stages_.push_back(MakeStage("Initialization", StageKind::Initialization, {"PlayerUpdateTime"}));
-  loop.stages_.push_back(
-      MakeStage("EarlyUpdate", StageKind::EarlyUpdate, {"UpdatePreloading", "UpdateInputManager"}));
+  loop.stages_.push_back(MakeStage("EarlyUpdate", StageKind::EarlyUpdate, {"UpdatePreloading", "UpdateInputManager"}));
   loop.stages_.push_back(MakeStage("FixedUpdate", StageKind::FixedUpdate,
                                    {"ScriptRunDelayedStartupFrame", "ScriptRunBehaviourFixedUpdate",
                                     "PhysicsFixedUpdate", "ScriptRunDelayedFixedFrameRate"}));
   loop.stages_.push_back(MakeStage("PreUpdate", StageKind::PreUpdate, {"AIUpdate"}));
   loop.stages_.push_back(MakeStage("Update", StageKind::Update,
                                    {"ScriptRunDelayedStartupFrame", "ScriptRunBehaviourUpdate",
-                                    "ScriptRunDelayedDynamicFrameRate", "ScriptRunDelayedTasks",
-                                    "DirectorUpdate"}));
+                                    "ScriptRunDelayedDynamicFrameRate", "ScriptRunDelayedTasks", "DirectorUpdate"}));
   loop.stages_.push_back(MakeStage("PreLateUpdate", StageKind::PreLateUpdate,
                                    {"AIUpdatePostScript", "DirectorUpdateAnimation", "ScriptRunBehaviourLateUpdate"}));
-  FrameStage post = MakeStage("PostLateUpdate", StageKind::PostLateUpdate,
-                              {"PlayerSendFrameStarted", "UpdateAllRenderers", "UpdateAudio", "PlayerEndOfFrame",
-                               "DestroyPendingObjects"});
+  FrameStage post = MakeStage(
+      "PostLateUpdate", StageKind::PostLateUpdate,
+      {"PlayerSendFrameStarted", "UpdateAllRenderers", "UpdateAudio", "PlayerEndOfFrame", "DestroyPendingObjects"});
   post.InsertBefore("DestroyPendingObjects", CompleteScheduledJobsStep());
   loop.stages_.push_back(std::move(post));
   return loop;

@@ -86,13 +86,15 @@ TEST_F(FrameLoopTest, TheFramesEndCompletesScheduledJobsWhileTimeIsSimulated) {
 
 TEST_F(FrameLoopTest, StageEditsFindStepsByPartOfTheirName) {
   FrameStage s;
-  s.steps = {{"PlayerSendFrameStarted", nullptr}, {"UpdateAllRenderers", nullptr}, {"UpdateAudio", nullptr},
+  s.steps = {{"PlayerSendFrameStarted", nullptr},
+             {"UpdateAllRenderers", nullptr},
+             {"UpdateAudio", nullptr},
              {"PlayerEndOfFrame", nullptr}};
   EXPECT_TRUE(s.MoveToFront("Audio"));
   EXPECT_TRUE(s.InsertBefore("FrameStarted", {"hookBefore", nullptr}));
   EXPECT_TRUE(s.InsertAfter("FrameStarted", {"hookAfter", nullptr}));
-  EXPECT_EQ(StepNames(s), (std::vector<std::string>{"UpdateAudio", "hookBefore", "PlayerSendFrameStarted",
-                                                    "hookAfter", "UpdateAllRenderers", "PlayerEndOfFrame"}));
+  EXPECT_EQ(StepNames(s), (std::vector<std::string>{"UpdateAudio", "hookBefore", "PlayerSendFrameStarted", "hookAfter",
+                                                    "UpdateAllRenderers", "PlayerEndOfFrame"}));
   // Missing names change nothing.
   EXPECT_FALSE(s.MoveToFront("Nope"));
   EXPECT_FALSE(s.InsertBefore("Nope", {"x", nullptr}));
@@ -150,9 +152,9 @@ TEST_F(FrameLoopTest, ReducedLoopRunsNoComponentCallbackRoutineOrPhysics) {
   EXPECT_EQ(t->lates, lates0);
   EXPECT_EQ(t->resumes, resumes0);
   EXPECT_EQ(physics, physics0);
-  EXPECT_EQ(preloading, 12);                            // early update is kept
-  EXPECT_EQ(engine::Time::frameCount(), frame0 + 10);   // so is time
-  EXPECT_FALSE(doomedRef);                              // and the deferred destroys
+  EXPECT_EQ(preloading, 12);                           // early update is kept
+  EXPECT_EQ(engine::Time::frameCount(), frame0 + 10);  // so is time
+  EXPECT_FALSE(doomedRef);                             // and the deferred destroys
 
   world().SetFrameLoop(FrameLoop::Default());
   StepFrame();

@@ -69,8 +69,7 @@ float AnimationCurve::Evaluate(float time) const {
   }
 
   // The segment whose start is the last key at or before time.
-  auto next = std::upper_bound(keys_.begin(), keys_.end(), time,
-                               [](float t, const Keyframe& k) { return t < k.time; });
+  auto next = std::upper_bound(keys_.begin(), keys_.end(), time, [](float t, const Keyframe& k) { return t < k.time; });
   if (next == keys_.end()) return last.value;
   if (next == keys_.begin()) return first.value;
   return EvaluateSegment(*(next - 1), *next, time);

@@ -31,7 +31,12 @@ struct Keyframe {
   constexpr Keyframe(float t, float v) : time(t), value(v) {}
   constexpr Keyframe(float t, float v, float in, float out) : time(t), value(v), inTangent(in), outTangent(out) {}
   constexpr Keyframe(float t, float v, float in, float out, float inW, float outW)
-      : time(t), value(v), inTangent(in), outTangent(out), inWeight(inW), outWeight(outW),
+      : time(t),
+        value(v),
+        inTangent(in),
+        outTangent(out),
+        inWeight(inW),
+        outWeight(outW),
         weightedMode(WeightedMode::Both) {}
 };
 

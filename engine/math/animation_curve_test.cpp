@@ -80,11 +80,11 @@ TEST(AnimationCurve, WrapModesOutsideTheKeys) {
     float time, expected;
   };
   const Case cases[] = {
-      {WrapMode::Clamp, WrapMode::Clamp, 1.25f, 10},       {WrapMode::Clamp, WrapMode::Clamp, -3, 0},
-      {WrapMode::Clamp, WrapMode::Loop, 1.25f, 2.5f},      {WrapMode::Clamp, WrapMode::Loop, 3.5f, 5},
-      {WrapMode::Clamp, WrapMode::PingPong, 1.25f, 7.5f},  {WrapMode::Clamp, WrapMode::PingPong, 2.25f, 2.5f},
-      {WrapMode::Loop, WrapMode::Clamp, -0.25f, 7.5f},     {WrapMode::PingPong, WrapMode::Clamp, -0.25f, 2.5f},
-      {WrapMode::ClampForever, WrapMode::Once, -1, 0},     {WrapMode::Default, WrapMode::ClampForever, 9, 10},
+      {WrapMode::Clamp, WrapMode::Clamp, 1.25f, 10},      {WrapMode::Clamp, WrapMode::Clamp, -3, 0},
+      {WrapMode::Clamp, WrapMode::Loop, 1.25f, 2.5f},     {WrapMode::Clamp, WrapMode::Loop, 3.5f, 5},
+      {WrapMode::Clamp, WrapMode::PingPong, 1.25f, 7.5f}, {WrapMode::Clamp, WrapMode::PingPong, 2.25f, 2.5f},
+      {WrapMode::Loop, WrapMode::Clamp, -0.25f, 7.5f},    {WrapMode::PingPong, WrapMode::Clamp, -0.25f, 2.5f},
+      {WrapMode::ClampForever, WrapMode::Once, -1, 0},    {WrapMode::Default, WrapMode::ClampForever, 9, 10},
       {WrapMode::Loop, WrapMode::Loop, 0.5f, 5},
   };
   for (const auto& c : cases) {

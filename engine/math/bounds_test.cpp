@@ -68,11 +68,11 @@ TEST(Bounds, IntersectRay) {
   };
   const Case cases[] = {
       {Vector3(0, 0, -5), Vector3::forward, true, 4},
-      {Vector3(0, 0, -5), Vector3::back, false, 0},           // pointing away
-      {Vector3(0, 3, -5), Vector3::forward, false, 0},        // passes above
-      {Vector3(0, 0, 0), Vector3::right, true, -1},           // starts inside
+      {Vector3(0, 0, -5), Vector3::back, false, 0},     // pointing away
+      {Vector3(0, 3, -5), Vector3::forward, false, 0},  // passes above
+      {Vector3(0, 0, 0), Vector3::right, true, -1},     // starts inside
       {Vector3(-5, -5, -5), Vector3(1, 1, 1), true, 4 * std::sqrt(3.0f)},
-      {Vector3(0, 1, -5), Vector3::forward, true, 4},         // grazes the top face
+      {Vector3(0, 1, -5), Vector3::forward, true, 4},  // grazes the top face
       {Vector3(5, 0, 0), Vector3(-1, 0.1f, 0), true, 4 * std::sqrt(1.01f)},
   };
   for (const auto& c : cases) {
@@ -127,11 +127,10 @@ TEST(Plane, Raycast) {
     float enter;
   };
   const Case cases[] = {
-      {Vector3(0, 4, 0), Vector3::down, true, 4},
-      {Vector3(0, 4, 0), Vector3(1, -1, 0), true, 4 * std::sqrt(2.0f)},
-      {Vector3(0, 4, 0), Vector3::up, false, -4},  // behind the ray
+      {Vector3(0, 4, 0), Vector3::down, true, 4},   {Vector3(0, 4, 0), Vector3(1, -1, 0), true, 4 * std::sqrt(2.0f)},
+      {Vector3(0, 4, 0), Vector3::up, false, -4},    // behind the ray
       {Vector3(0, 4, 0), Vector3::right, false, 0},  // parallel
-      {Vector3(0, -2, 0), Vector3::up, true, 2},    // from the back side
+      {Vector3(0, -2, 0), Vector3::up, true, 2},     // from the back side
   };
   for (const auto& c : cases) {
     float enter = -99;

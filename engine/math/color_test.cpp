@@ -38,9 +38,15 @@ TEST(Color, HsvConversions) {
     Color rgb;
   };
   const Case cases[] = {
-      {0, 1, 1, Color::red},          {1.0f / 3, 1, 1, Color::green}, {2.0f / 3, 1, 1, Color::blue},
-      {1.0f / 6, 1, 1, {1, 1, 0}},    {0.5f, 1, 1, Color::cyan},      {5.0f / 6, 1, 1, Color::magenta},
-      {0, 0, 0.5f, {0.5f, 0.5f, 0.5f}}, {0.25f, 0.5f, 0.8f, {0.6f, 0.8f, 0.4f}}, {0, 0, 0, Color::black},
+      {0, 1, 1, Color::red},
+      {1.0f / 3, 1, 1, Color::green},
+      {2.0f / 3, 1, 1, Color::blue},
+      {1.0f / 6, 1, 1, {1, 1, 0}},
+      {0.5f, 1, 1, Color::cyan},
+      {5.0f / 6, 1, 1, Color::magenta},
+      {0, 0, 0.5f, {0.5f, 0.5f, 0.5f}},
+      {0.25f, 0.5f, 0.8f, {0.6f, 0.8f, 0.4f}},
+      {0, 0, 0, Color::black},
   };
   for (const auto& c : cases) {
     ExpectColor(Color::HSVToRGB(c.h, c.s, c.v), c.rgb);

@@ -31,8 +31,9 @@ TEST(Gradient, BlendInterpolatesColourAndAlphaSeparately) {
   g.SetKeys({GradientColorKey(Color::blue, 1), GradientColorKey(Color::red, 0)},  // given out of order
             {GradientAlphaKey(1, 0.5f), GradientAlphaKey(0, 1)});
   const Case cases[] = {
-      {0, {1, 0, 0, 1}},          {0.25f, {0.75f, 0, 0.25f, 1}}, {0.5f, {0.5f, 0, 0.5f, 1}},
-      {0.75f, {0.25f, 0, 0.75f, 0.5f}}, {1, {0, 0, 1, 0}},      {-5, {1, 0, 0, 1}},
+      {0, {1, 0, 0, 1}},          {0.25f, {0.75f, 0, 0.25f, 1}},
+      {0.5f, {0.5f, 0, 0.5f, 1}}, {0.75f, {0.25f, 0, 0.75f, 0.5f}},
+      {1, {0, 0, 1, 0}},          {-5, {1, 0, 0, 1}},
       {5, {0, 0, 1, 0}},
   };
   for (const auto& c : cases) ExpectColor(g.Evaluate(c.time), c.expected, c.time);
@@ -43,12 +44,12 @@ TEST(Gradient, BlendInterpolatesColourAndAlphaSeparately) {
 TEST(Gradient, FixedHoldsEachKeyUpToIt) {
   Gradient g;
   g.mode = GradientMode::Fixed;
-  g.SetKeys({GradientColorKey(Color::red, 0.2f), GradientColorKey(Color::green, 0.6f),
-             GradientColorKey(Color::blue, 1)},
-            {GradientAlphaKey(0.5f, 0.5f), GradientAlphaKey(1, 1)});
+  g.SetKeys(
+      {GradientColorKey(Color::red, 0.2f), GradientColorKey(Color::green, 0.6f), GradientColorKey(Color::blue, 1)},
+      {GradientAlphaKey(0.5f, 0.5f), GradientAlphaKey(1, 1)});
   const Case cases[] = {
-      {0.1f, {1, 0, 0, 0.5f}}, {0.2f, {1, 0, 0, 0.5f}}, {0.3f, {0, 1, 0, 0.5f}}, {0.6f, {0, 1, 0, 1}},
-      {0.61f, {0, 0, 1, 1}},   {1, {0, 0, 1, 1}},
+      {0.1f, {1, 0, 0, 0.5f}}, {0.2f, {1, 0, 0, 0.5f}}, {0.3f, {0, 1, 0, 0.5f}},
+      {0.6f, {0, 1, 0, 1}},    {0.61f, {0, 0, 1, 1}},   {1, {0, 0, 1, 1}},
   };
   for (const auto& c : cases) ExpectColor(g.Evaluate(c.time), c.expected, c.time);
 }

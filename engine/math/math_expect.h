@@ -12,34 +12,32 @@ namespace engine {
 
 inline void PrintTo(Vector3 v, std::ostream* os) { *os << "(" << v.x << ", " << v.y << ", " << v.z << ")"; }
 inline void PrintTo(Vector2 v, std::ostream* os) { *os << "(" << v.x << ", " << v.y << ")"; }
-inline void PrintTo(Vector4 v, std::ostream* os) { *os << "(" << v.x << ", " << v.y << ", " << v.z << ", " << v.w << ")"; }
+inline void PrintTo(Vector4 v, std::ostream* os) {
+  *os << "(" << v.x << ", " << v.y << ", " << v.z << ", " << v.w << ")";
+}
 inline void PrintTo(Quaternion q, std::ostream* os) {
   *os << "(" << q.x << ", " << q.y << ", " << q.z << ", " << q.w << ")";
 }
 
-inline ::testing::AssertionResult Near(const char* ae, const char* be, const char*, Vector3 a, Vector3 b,
-                                       float tol) {
+inline ::testing::AssertionResult Near(const char* ae, const char* be, const char*, Vector3 a, Vector3 b, float tol) {
   if (std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol && std::fabs(a.z - b.z) <= tol)
     return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << ae << " = (" << a.x << ", " << a.y << ", " << a.z << ") but " << be
-                                       << " = (" << b.x << ", " << b.y << ", " << b.z << ")";
+  return ::testing::AssertionFailure() << ae << " = (" << a.x << ", " << a.y << ", " << a.z << ") but " << be << " = ("
+                                       << b.x << ", " << b.y << ", " << b.z << ")";
 }
 
-inline ::testing::AssertionResult Near(const char* ae, const char* be, const char*, Vector2 a, Vector2 b,
-                                       float tol) {
+inline ::testing::AssertionResult Near(const char* ae, const char* be, const char*, Vector2 a, Vector2 b, float tol) {
   if (std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << ae << " = (" << a.x << ", " << a.y << ") but " << be << " = (" << b.x
-                                       << ", " << b.y << ")";
+  return ::testing::AssertionFailure() << ae << " = (" << a.x << ", " << a.y << ") but " << be << " = (" << b.x << ", "
+                                       << b.y << ")";
 }
 
-inline ::testing::AssertionResult Near(const char* ae, const char* be, const char*, Vector4 a, Vector4 b,
-                                       float tol) {
+inline ::testing::AssertionResult Near(const char* ae, const char* be, const char*, Vector4 a, Vector4 b, float tol) {
   if (std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol && std::fabs(a.z - b.z) <= tol &&
       std::fabs(a.w - b.w) <= tol)
     return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << ae << " = (" << a.x << ", " << a.y << ", " << a.z << ", " << a.w
-                                       << ") but " << be << " = (" << b.x << ", " << b.y << ", " << b.z << ", "
-                                       << b.w << ")";
+  return ::testing::AssertionFailure() << ae << " = (" << a.x << ", " << a.y << ", " << a.z << ", " << a.w << ") but "
+                                       << be << " = (" << b.x << ", " << b.y << ", " << b.z << ", " << b.w << ")";
 }
 
 // Quaternions compare component-wise: the sign matters where the engine fixes it.
@@ -49,12 +47,12 @@ inline ::testing::AssertionResult Near(const char* ae, const char* be, const cha
 }
 
 // The same rotation, either sign.
-inline ::testing::AssertionResult SameRotation(const char* ae, const char* be, const char*, Quaternion a,
-                                               Quaternion b, float tol) {
+inline ::testing::AssertionResult SameRotation(const char* ae, const char* be, const char*, Quaternion a, Quaternion b,
+                                               float tol) {
   if (std::fabs(std::fabs(Quaternion::Dot(a, b)) - 1.0f) <= tol) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << ae << " = (" << a.x << ", " << a.y << ", " << a.z << ", " << a.w
-                                       << ") is not the rotation " << be << " = (" << b.x << ", " << b.y << ", "
-                                       << b.z << ", " << b.w << ")";
+                                       << ") is not the rotation " << be << " = (" << b.x << ", " << b.y << ", " << b.z
+                                       << ", " << b.w << ")";
 }
 
 }  // namespace engine

@@ -85,9 +85,7 @@ inline float Clamp01(float value) { return Clamp(value, 0.0f, 1.0f); }
 inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
 inline float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
 // Where value lies between a and b, clamped to [0, 1]; 0 when a equals b.
-inline float InverseLerp(float a, float b, float value) {
-  return a != b ? Clamp01((value - a) / (b - a)) : 0.0f;
-}
+inline float InverseLerp(float a, float b, float value) { return a != b ? Clamp01((value - a) / (b - a)) : 0.0f; }
 float SmoothStep(float from, float to, float t);
 
 // Whether two floats are equal within a relative tolerance of 1e-6.
@@ -106,10 +104,10 @@ float MoveTowardsAngle(float current, float target, float maxDelta);
 
 // Critically damped spring towards target. currentVelocity is carried between
 // calls by the caller. A delta time of zero or less leaves both unchanged.
-float SmoothDamp(float current, float target, float& currentVelocity, float smoothTime,
-                 float maxSpeed, float deltaTime);
-float SmoothDampAngle(float current, float target, float& currentVelocity, float smoothTime,
-                      float maxSpeed, float deltaTime);
+float SmoothDamp(float current, float target, float& currentVelocity, float smoothTime, float maxSpeed,
+                 float deltaTime);
+float SmoothDampAngle(float current, float target, float& currentVelocity, float smoothTime, float maxSpeed,
+                      float deltaTime);
 
 float Gamma(float value, float absmax, float gamma);
 float GammaToLinearSpace(float value);

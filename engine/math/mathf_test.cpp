@@ -14,8 +14,8 @@ struct Case3 {
 
 TEST(Mathf, DeltaAngleTakesTheShortestWayRound) {
   const Case3 cases[] = {
-      {10, 350, -20}, {350, 10, 20}, {0, 180, 180}, {0, -180, 180}, {0, 540, 180},
-      {1080, 90, 90}, {-90, 90, 180}, {45, 44, -1}, {0, 181, -179}, {720, -720, 0},
+      {10, 350, -20}, {350, 10, 20},  {0, 180, 180}, {0, -180, 180}, {0, 540, 180},
+      {1080, 90, 90}, {-90, 90, 180}, {45, 44, -1},  {0, 181, -179}, {720, -720, 0},
   };
   for (const auto& c : cases) EXPECT_NEAR(Mathf::DeltaAngle(c.a, c.b), c.expected, 1e-4f) << c.a << " -> " << c.b;
 }
@@ -79,8 +79,11 @@ TEST(Mathf, SmoothDampFollowsTheCriticallyDampedSpring) {
     float value, velocity;
   };
   // Steps of 0.02 s from 0 towards 10, smooth time 0.3 s.
-  const Step unlimited[] = {{0.079571f, 7.780729f}, {0.294723f, 13.621441f}, {0.610415f, 17.884925f},
-                            {0.998233f, 20.873662f}, {1.435289f, 22.83923f}};
+  const Step unlimited[] = {{0.079571f, 7.780729f},
+                            {0.294723f, 13.621441f},
+                            {0.610415f, 17.884925f},
+                            {0.998233f, 20.873662f},
+                            {1.435289f, 22.83923f}};
   float value = 0, velocity = 0;
   for (const auto& s : unlimited) {
     value = Mathf::SmoothDamp(value, 10, velocity, 0.3f, Mathf::Infinity, 0.02f);
@@ -123,8 +126,9 @@ TEST(Mathf, RoundingIsToTheEvenNeighbour) {
     float in;
     float out;
   };
-  const Case cases[] = {{0.5f, 0}, {1.5f, 2}, {2.5f, 2}, {3.5f, 4}, {-0.5f, -0}, {-1.5f, -2}, {-2.5f, -2},
-                        {2.4999998f, 2}, {2.5000002f, 3}, {-2.6f, -3}, {7, 7}, {16777216.0f, 16777216.0f}};
+  const Case cases[] = {{0.5f, 0},       {1.5f, 2},   {2.5f, 2},   {3.5f, 4},
+                        {-0.5f, -0},     {-1.5f, -2}, {-2.5f, -2}, {2.4999998f, 2},
+                        {2.5000002f, 3}, {-2.6f, -3}, {7, 7},      {16777216.0f, 16777216.0f}};
   for (const auto& c : cases) {
     EXPECT_EQ(Mathf::Round(c.in), c.out) << c.in;
     EXPECT_EQ(Mathf::RoundToInt(c.in), static_cast<int>(c.out)) << c.in;
@@ -154,8 +158,8 @@ TEST(Mathf, SignAndPowersOfTwo) {
     int in, next, closest;
     bool isPower;
   };
-  const Case cases[] = {{0, 0, 0, false}, {1, 1, 1, true},  {5, 8, 4, false},
-                        {6, 8, 8, false}, {7, 8, 8, false}, {64, 64, 64, true}, {-4, 0, 0, false}};
+  const Case cases[] = {{0, 0, 0, false}, {1, 1, 1, true},    {5, 8, 4, false}, {6, 8, 8, false},
+                        {7, 8, 8, false}, {64, 64, 64, true}, {-4, 0, 0, false}};
   for (const auto& c : cases) {
     EXPECT_EQ(Mathf::NextPowerOfTwo(c.in), c.next) << c.in;
     EXPECT_EQ(Mathf::ClosestPowerOfTwo(c.in), c.closest) << c.in;

@@ -25,8 +25,18 @@ struct Matrix4x4 {
 
   Vector4 GetColumn(int i) const { return {m[i * 4], m[i * 4 + 1], m[i * 4 + 2], m[i * 4 + 3]}; }
   Vector4 GetRow(int i) const { return {m[i], m[i + 4], m[i + 8], m[i + 12]}; }
-  void SetColumn(int i, Vector4 c) { m[i * 4] = c.x; m[i * 4 + 1] = c.y; m[i * 4 + 2] = c.z; m[i * 4 + 3] = c.w; }
-  void SetRow(int i, Vector4 r) { m[i] = r.x; m[i + 4] = r.y; m[i + 8] = r.z; m[i + 12] = r.w; }
+  void SetColumn(int i, Vector4 c) {
+    m[i * 4] = c.x;
+    m[i * 4 + 1] = c.y;
+    m[i * 4 + 2] = c.z;
+    m[i * 4 + 3] = c.w;
+  }
+  void SetRow(int i, Vector4 r) {
+    m[i] = r.x;
+    m[i + 4] = r.y;
+    m[i + 8] = r.z;
+    m[i + 12] = r.w;
+  }
   Vector3 GetPosition() const { return {m[12], m[13], m[14]}; }
 
   // Translation, then rotation, then scale, applied to a point in reverse: scale first.
@@ -58,14 +68,12 @@ struct Matrix4x4 {
   Vector3 MultiplyPoint(Vector3 p) const;
   // Point transform of an affine matrix (no divide).
   Vector3 MultiplyPoint3x4(Vector3 p) const {
-    return {m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12],
-            m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
+    return {m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12], m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
             m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]};
   }
   // Direction transform: no translation.
   Vector3 MultiplyVector(Vector3 v) const {
-    return {m[0] * v.x + m[4] * v.y + m[8] * v.z,
-            m[1] * v.x + m[5] * v.y + m[9] * v.z,
+    return {m[0] * v.x + m[4] * v.y + m[8] * v.z, m[1] * v.x + m[5] * v.y + m[9] * v.z,
             m[2] * v.x + m[6] * v.y + m[10] * v.z};
   }
 

@@ -110,9 +110,8 @@ Quaternion Quaternion::FromToRotation(Vector3 from, Vector3 to) {
     }
     Vector3 axis = Vector3::Cross(a, f).normalized();
     // Either sign is the same rotation; keep the largest component positive.
-    float largest = std::fabs(axis.x) >= std::fabs(axis.y)
-                        ? (std::fabs(axis.x) >= std::fabs(axis.z) ? axis.x : axis.z)
-                        : (std::fabs(axis.y) >= std::fabs(axis.z) ? axis.y : axis.z);
+    float largest = std::fabs(axis.x) >= std::fabs(axis.y) ? (std::fabs(axis.x) >= std::fabs(axis.z) ? axis.x : axis.z)
+                                                           : (std::fabs(axis.y) >= std::fabs(axis.z) ? axis.y : axis.z);
     if (largest < 0.0f) axis = -axis;
     return {axis.x, axis.y, axis.z, 0.0f};
   }

@@ -66,9 +66,9 @@ TEST(Quaternion, EulerAnglesRoundTripIntoZeroTo360) {
     Vector3 in, out;
   };
   const Case cases[] = {
-      {{30, 45, 60}, {30, 45, 60}},      {{-30, 200, 10}, {330, 200, 10}}, {{0, 0, 0}, {0, 0, 0}},
-      {{100, 0, 0}, {80, 180, 180}},     {{0, -90, 0}, {0, 270, 0}},       {{10, 370, -10}, {10, 10, 350}},
-      {{89, 20, 30}, {89, 20, 30}},      {{-89, 0, 5}, {271, 0, 5}},
+      {{30, 45, 60}, {30, 45, 60}},  {{-30, 200, 10}, {330, 200, 10}}, {{0, 0, 0}, {0, 0, 0}},
+      {{100, 0, 0}, {80, 180, 180}}, {{0, -90, 0}, {0, 270, 0}},       {{10, 370, -10}, {10, 10, 350}},
+      {{89, 20, 30}, {89, 20, 30}},  {{-89, 0, 5}, {271, 0, 5}},
   };
   for (const auto& c : cases) {
     Vector3 e = Quaternion::Euler(c.in).eulerAngles();
@@ -172,9 +172,10 @@ TEST(Quaternion, FromToRotation) {
     Vector3 from, to;
   };
   const Case cases[] = {
-      {Vector3::forward, Vector3::right}, {Vector3::up, Vector3::forward}, {Vector3(1, 2, 3), Vector3(-3, 0, 1)},
-      {Vector3::up, Vector3::down},       {Vector3::forward, Vector3::back}, {Vector3(1, 1, 0), Vector3(-2, -2, 0)},
-      {Vector3(3, 0, 0), Vector3(3, 0, 0)}, {Vector3(1, 2, 3), Vector3(-1, 2, 3)},
+      {Vector3::forward, Vector3::right},    {Vector3::up, Vector3::forward},
+      {Vector3(1, 2, 3), Vector3(-3, 0, 1)}, {Vector3::up, Vector3::down},
+      {Vector3::forward, Vector3::back},     {Vector3(1, 1, 0), Vector3(-2, -2, 0)},
+      {Vector3(3, 0, 0), Vector3(3, 0, 0)},  {Vector3(1, 2, 3), Vector3(-1, 2, 3)},
   };
   for (const auto& c : cases) {
     Quaternion q = Quaternion::FromToRotation(c.from, c.to);
@@ -209,8 +210,7 @@ TEST(Quaternion, AngleSlerpLerpAndRotateTowards) {
     float maxDegrees, expectedYaw;
   };
   for (Case k : {Case{30, 30}, Case{90, 90}, Case{200, 90}, Case{0, 0}}) {
-    EXPECT_SAME_ROTATION(Quaternion::RotateTowards(a, b, k.maxDegrees), Quaternion::Euler(0, k.expectedYaw, 0),
-                         kTol);
+    EXPECT_SAME_ROTATION(Quaternion::RotateTowards(a, b, k.maxDegrees), Quaternion::Euler(0, k.expectedYaw, 0), kTol);
   }
   EXPECT_NEAR_V(Quaternion::RotateTowards(b, b, 5), b, 0);
 }

@@ -122,10 +122,8 @@ TEST(Vector3, RotateTowardsTurnsByRadiansAndMovesTheLength) {
   EXPECT_NEAR_V(Vector3::RotateTowards(Vector3::forward, Vector3::right, Mathf::PI / 4, 0),
                 Vector3(kHalfSqrt2, 0, kHalfSqrt2), kTol);
   // Enough angle: reaches the direction; length moves by at most 1.
-  EXPECT_NEAR_V(Vector3::RotateTowards(Vector3::forward, Vector3::right * 3, Mathf::PI, 1), Vector3(2, 0, 0),
-                kTol);
-  EXPECT_NEAR_V(Vector3::RotateTowards(Vector3::forward * 3, Vector3::right, Mathf::PI, 10), Vector3(1, 0, 0),
-                kTol);
+  EXPECT_NEAR_V(Vector3::RotateTowards(Vector3::forward, Vector3::right * 3, Mathf::PI, 1), Vector3(2, 0, 0), kTol);
+  EXPECT_NEAR_V(Vector3::RotateTowards(Vector3::forward * 3, Vector3::right, Mathf::PI, 10), Vector3(1, 0, 0), kTol);
   // Same direction: only the length moves.
   EXPECT_NEAR_V(Vector3::RotateTowards(Vector3::up, Vector3::up * 5, 1, 2), Vector3(0, 3, 0), kTol);
   // Opposite: turns through a perpendicular.

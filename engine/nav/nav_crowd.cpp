@@ -17,8 +17,8 @@ Crowd::~Crowd() = default;
 bool Crowd::Init(int capacity) {
   std::unique_ptr<dtCrowd, void (*)(dtCrowd*)> c(dtAllocCrowd(), &dtFreeCrowd);
   if (!c || !c->init(capacity, std::max(mesh_.type.radius * 2.0f, 1.0f), mesh_.mesh)) {
-    Debug::LogError(fmt::format("Navigation: the crowd of agent type {} could not be made for {} agents",
-                                mesh_.type.id, capacity));
+    Debug::LogError(
+        fmt::format("Navigation: the crowd of agent type {} could not be made for {} agents", mesh_.type.id, capacity));
     return false;
   }
   crowd_ = std::move(c);

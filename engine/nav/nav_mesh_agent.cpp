@@ -124,8 +124,8 @@ struct AgentAccess {
       a.mesh_ = MeshFor(a.agentTypeID_);
       if (a.mesh_ == nullptr) {
         if (!a.warnedType_)
-          Debug::LogError(fmt::format("NavMeshAgent on '{}': agent type {} is not in the navigation settings",
-                                      a.name(), a.agentTypeID_),
+          Debug::LogError(fmt::format("NavMeshAgent on '{}': agent type {} is not in the navigation settings", a.name(),
+                                      a.agentTypeID_),
                           &a);
         a.warnedType_ = true;
         return false;
@@ -150,9 +150,9 @@ struct AgentAccess {
     const dtCrowdAgentParams params = Params(a, EffectiveSpeed(a));
     const int index = m.crowd->Add(&a, at, params);
     if (index < 0) {
-      Debug::LogError(fmt::format("NavMeshAgent on '{}': the crowd of agent type {} takes no more agents", a.name(),
-                                  m.type.id),
-                      &a);
+      Debug::LogError(
+          fmt::format("NavMeshAgent on '{}': the crowd of agent type {} takes no more agents", a.name(), m.type.id),
+          &a);
       m.crowd->ReleaseFilter(filter);
       a.filter_ = -1;
       return false;
@@ -287,8 +287,9 @@ struct AgentAccess {
 
   static void Register(NavMeshAgent& a) {
     auto& list = S().agents;
-    auto at = std::lower_bound(list.begin(), list.end(), &a,
-                               [](NavMeshAgent* x, NavMeshAgent* y) { return x->GetInstanceID() < y->GetInstanceID(); });
+    auto at = std::lower_bound(list.begin(), list.end(), &a, [](NavMeshAgent* x, NavMeshAgent* y) {
+      return x->GetInstanceID() < y->GetInstanceID();
+    });
     list.insert(at, &a);
     a.registered_ = true;
   }
@@ -302,9 +303,8 @@ struct AgentAccess {
   static void CheckAuthored(NavMeshAgent& a) {
     const auto check = [&](float& value, float fallback, bool ok, const char* field) {
       if (ok) return;
-      Debug::LogError(fmt::format("NavMeshAgent on '{}': {} {} is out of range; using {}", a.name(), field, value,
-                                  fallback),
-                      &a);
+      Debug::LogError(
+          fmt::format("NavMeshAgent on '{}': {} {} is out of range; using {}", a.name(), field, value, fallback), &a);
       value = fallback;
     };
     const auto nonNegative = [](float v) { return std::isfinite(v) && v >= 0.0f; };

@@ -367,7 +367,8 @@ TEST_F(NavAgentTest, AFullCrowdGrowsKeepingItsAgentsTargets) {
   for (int i = 0; i < 30; ++i) agents.push_back(Agent({-12.0f + (i % 25), 0, 12.0f - 1.5f * (i / 25)}));
   for (NavMeshAgent* a : agents) EXPECT_TRUE(a->isOnNavMesh());
   StepSeconds(5);
-  for (int i = 0; i < 20; ++i) EXPECT_LT(Flat(agents[static_cast<size_t>(i)]->transform()->position(), {-12.0f + i, 0, -6}), 0.6f);
+  for (int i = 0; i < 20; ++i)
+    EXPECT_LT(Flat(agents[static_cast<size_t>(i)]->transform()->position(), {-12.0f + i, 0, -6}), 0.6f);
 }
 
 TEST_F(NavAgentTest, TheSavesReducedLoopMovesNoAgent) {

@@ -42,9 +42,8 @@ bool Finite(const Matrix4x4& m) {
 }
 
 void LeftOut(const Collider* c, std::string_view why) {
-  Debug::LogError(fmt::format("{} on '{}': {}; it is left out of the navigation mesh", c->GetType().name(), c->name(),
-                              why),
-                  c);
+  Debug::LogError(
+      fmt::format("{} on '{}': {}; it is left out of the navigation mesh", c->GetType().name(), c->name(), why), c);
 }
 
 // The nearest component of type T on the object or above it.
@@ -245,13 +244,13 @@ void ComputeTiles(SceneSources& scene, const AgentMesh& m, const std::vector<con
     const double count = (x1 - x0 + 1) * (z1 - z0 + 1);
     const bool far = !(std::max({std::fabs(x0), std::fabs(x1), std::fabs(z0), std::fabs(z1)}) <= kMaxTileIndex);
     if (far || !(count <= maxTiles)) {
-      const std::string why =
-          far ? fmt::format("it lies more than {} tiles from the origin", kMaxTileIndex)
-              : fmt::format("it spans {} tiles, more than the {} a mesh holds", count, maxTiles);
+      const std::string why = far ? fmt::format("it lies more than {} tiles from the origin", kMaxTileIndex)
+                                  : fmt::format("it spans {} tiles, more than the {} a mesh holds", count, maxTiles);
       if (owners != nullptr)
         LeftOut((*owners)[i], why);
       else
-        Debug::LogError(fmt::format("Navigation: a shape is left out of the mesh of agent type {}: {}", m.type.id, why));
+        Debug::LogError(
+            fmt::format("Navigation: a shape is left out of the mesh of agent type {}: {}", m.type.id, why));
       continue;
     }
     for (int z = static_cast<int>(z0); z <= static_cast<int>(z1); ++z)

@@ -49,8 +49,8 @@ TEST_F(NavBuilderTest, TheSurfaceTakesSolidCollidersOnItsLayersActiveOrNot) {
          s->SetLayerMask(~(1 << 8));
        },
        false},
-      {"on a body that is not kinematic", [](BoxCollider* p, NavMeshSurface*) { p->gameObject()->AddComponent<Rigidbody>(); },
-       false},
+      {"on a body that is not kinematic",
+       [](BoxCollider* p, NavMeshSurface*) { p->gameObject()->AddComponent<Rigidbody>(); }, false},
       {"on a kinematic body",
        [](BoxCollider* p, NavMeshSurface*) { p->gameObject()->AddComponent<Rigidbody>()->SetIsKinematic(true); }, true},
       {"on an inactive object", [](BoxCollider* p, NavMeshSurface*) { p->gameObject()->SetActive(false); }, true},
@@ -273,11 +273,20 @@ T* Asleep() {
 TEST_F(NavBuilderTest, BadGeometryIsLeftOutAndLoggedTheRestBuilds) {
   const float nan = std::nanf("");
   const BadCase cases[] = {
-      {"a box placed at no number", [nan] { Asleep<BoxCollider>()->transform()->SetPosition({nan, 0, 0}); },
+      {"a box placed at no number",
+       [nan] {
+         Asleep<BoxCollider>()->transform()->SetPosition({nan, 0, 0});
+       },
        "BoxCollider on 'bad': its size or placement is not finite; it is left out of the navigation mesh"},
-      {"a box over more tiles than a mesh holds", [] { Asleep<BoxCollider>()->SetSize({1e5f, 1, 1e5f}); },
+      {"a box over more tiles than a mesh holds",
+       [] {
+         Asleep<BoxCollider>()->SetSize({1e5f, 1, 1e5f});
+       },
        "more than the 1024 a mesh holds"},
-      {"a box far beyond the tile grid", [] { Asleep<BoxCollider>()->transform()->SetPosition({1e9f, 0, 0}); },
+      {"a box far beyond the tile grid",
+       [] {
+         Asleep<BoxCollider>()->transform()->SetPosition({1e9f, 0, 0});
+       },
        "it lies more than 100000 tiles from the origin"},
       {"a mesh with a vertex at no number",
        [nan] {
@@ -287,7 +296,9 @@ TEST_F(NavBuilderTest, BadGeometryIsLeftOutAndLoggedTheRestBuilds) {
        },
        "a vertex or its placement is not finite"},
       {"a terrain whose samples do not fit",
-       [] { Asleep<TerrainCollider>()->SetHeights(3, 3, std::vector<float>(4, 0), {5, 1, 5}); },
+       [] {
+         Asleep<TerrainCollider>()->SetHeights(3, 3, std::vector<float>(4, 0), {5, 1, 5});
+       },
        "its height samples do not match its resolution"},
       {"a surface of an unknown agent type", [this] { Surface(9); },
        "NavMeshSurface on 'surface': agent type 9 is not in the navigation settings"},
@@ -336,7 +347,8 @@ TEST_F(NavBuilderTest, TilesPastTheReferenceLimitsAreLeftOutAndLogged) {
     Floor(10, 10, 100, 20);
     Surface();
     Build();
-    EXPECT_TRUE(LoggedError("tile (2, 0) of agent type 0 ('Humanoid') is left out: the mesh holds no more than 2 tiles"));
+    EXPECT_TRUE(
+        LoggedError("tile (2, 0) of agent type 0 ('Humanoid') is left out: the mesh holds no more than 2 tiles"));
     EXPECT_TRUE(OnMesh({20, 0.2f, 20}));
     EXPECT_TRUE(OnMesh({60, 0.2f, 20}));
     EXPECT_FALSE(OnMesh({100, 0.2f, 20}));

@@ -283,7 +283,8 @@ PathQueryStatus NavMeshQuery::EndFindPath(int& pathSize) {
   if (s == nullptr || !s->searching) return kInvalid;
   s->searching = false;
   int n = 0;
-  const dtStatus st = s->searchType->query->finalizeSlicedFindPath(s->path.data(), &n, static_cast<int>(s->path.size()));
+  const dtStatus st =
+      s->searchType->query->finalizeSlicedFindPath(s->path.data(), &n, static_cast<int>(s->path.size()));
   s->pathCount = dtStatusFailed(st) ? 0 : n;
   s->pathAgentType = s->searchType->agentTypeID;
   pathSize = s->pathCount;
@@ -295,7 +296,8 @@ int NavMeshQuery::GetPathResult(std::span<PolygonId> path) const {
   nav_detail::QueryState* s = Live("GetPathResult");
   if (s == nullptr) return 0;
   const int n = std::min(s->pathCount, static_cast<int>(path.size()));
-  for (int i = 0; i < n; ++i) path[static_cast<size_t>(i)] = PolygonId{s->path[static_cast<size_t>(i)], s->pathAgentType};
+  for (int i = 0; i < n; ++i)
+    path[static_cast<size_t>(i)] = PolygonId{s->path[static_cast<size_t>(i)], s->pathAgentType};
   return n;
 }
 

@@ -60,7 +60,8 @@ void EnsureMeshes() {
     m->query = dtAllocNavMeshQuery();
     if (m->mesh == nullptr || dtStatusFailed(m->mesh->init(&params)) || m->query == nullptr ||
         dtStatusFailed(m->query->init(m->mesh, 256))) {
-      Debug::LogError(fmt::format("Navigation: the mesh of agent type {} ('{}') could not be made", type.id, type.name));
+      Debug::LogError(
+          fmt::format("Navigation: the mesh of agent type {} ('{}') could not be made", type.id, type.name));
       continue;
     }
     s.meshes.push_back(std::move(m));

@@ -92,8 +92,8 @@ struct InFlightBuild {
 };
 
 struct TileState {
-  dtTileRef ref = 0;        // the tile in the mesh, 0 when none
-  uint64_t requested = 0;   // generation of the latest build asked for
+  dtTileRef ref = 0;       // the tile in the mesh, 0 when none
+  uint64_t requested = 0;  // generation of the latest build asked for
   std::vector<InFlightBuild> builds;
 };
 
@@ -124,8 +124,8 @@ struct State {
   std::atomic<uint32_t> generation{1};  // bumped when the meshes are remade or dropped
   int settingsVersion = 0;              // of the meshes made
   bool meshesMade = false;
-  std::vector<std::unique_ptr<AgentMesh>> meshes;  // in the order of the settings' agent types
-  std::vector<AgentMesh*> meshesById;               // the same, by ascending agent type id
+  std::vector<std::unique_ptr<AgentMesh>> meshes;           // in the order of the settings' agent types
+  std::vector<AgentMesh*> meshesById;                       // the same, by ascending agent type id
   std::vector<std::shared_ptr<const SceneSources>> loaded;  // in load order
   std::vector<JobHandle> readers;
   std::vector<NavMeshAgent*> agents;  // enabled agents, in creation order

@@ -317,8 +317,8 @@ void BuildTile(const TileBuildInput& in, TileBuildResult& out) {
   if (!r.pmesh || !rcBuildPolyMesh(&ctx, *r.cset, cfg.maxVertsPerPoly, *r.pmesh))
     return fail("the polygons could not be made");
   r.dmesh = rcAllocPolyMeshDetail();
-  if (!r.dmesh || !rcBuildPolyMeshDetail(&ctx, *r.pmesh, *r.chf, cfg.detailSampleDist, cfg.detailSampleMaxError,
-                                         *r.dmesh))
+  if (!r.dmesh ||
+      !rcBuildPolyMeshDetail(&ctx, *r.pmesh, *r.chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *r.dmesh))
     return fail("the detail surface could not be made");
 
   rcPolyMesh& pm = *r.pmesh;

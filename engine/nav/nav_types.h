@@ -51,7 +51,9 @@ constexpr PathQueryStatus operator|(PathQueryStatus a, PathQueryStatus b) {
 constexpr PathQueryStatus operator&(PathQueryStatus a, PathQueryStatus b) {
   return static_cast<PathQueryStatus>(static_cast<uint32_t>(a) & static_cast<uint32_t>(b));
 }
-constexpr PathQueryStatus operator~(PathQueryStatus a) { return static_cast<PathQueryStatus>(~static_cast<uint32_t>(a)); }
+constexpr PathQueryStatus operator~(PathQueryStatus a) {
+  return static_cast<PathQueryStatus>(~static_cast<uint32_t>(a));
+}
 inline PathQueryStatus& operator|=(PathQueryStatus& a, PathQueryStatus b) { return a = a | b; }
 // Whether any of the bits of `bits` is set in `s`.
 constexpr bool HasAny(PathQueryStatus s, PathQueryStatus bits) { return (s & bits) != static_cast<PathQueryStatus>(0); }

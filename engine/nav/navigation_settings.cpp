@@ -202,8 +202,8 @@ bool NavigationSettings::Load(std::string_view yamlText, std::string_view source
         continue;
       }
       if (index < 0 || index >= kAreaCount) {
-        Debug::LogError(fmt::format("{}: {}.index: area {} is beyond the areas 0 to {}; left out", source, where,
-                                    index, kAreaCount - 1));
+        Debug::LogError(fmt::format("{}: {}.index: area {} is beyond the areas 0 to {}; left out", source, where, index,
+                                    kAreaCount - 1));
         continue;
       }
       if (seen[index]) {

@@ -8,7 +8,7 @@
 namespace engine {
 
 const TypeInfo& Behaviour::StaticType() {
-  static const TypeInfo& info = [] () -> const TypeInfo& {
+  static const TypeInfo& info = []() -> const TypeInfo& {
     auto& t = TypeInfo::Build<Behaviour, Component>("Behaviour", 0);
     t.MarkAbstract();
     return t;
@@ -45,11 +45,12 @@ void Behaviour::InvokeRepeating(std::string_view method, float delay, float repe
     return;
   }
   Ref<Behaviour> self(this);
-  World::Current().routines().Invoke(this, std::string(method),
-                                     [self, m] {
-                                       if (Behaviour* b = self.Get()) m->Invoke(b);
-                                     },
-                                     delay, repeatRate);
+  World::Current().routines().Invoke(
+      this, std::string(method),
+      [self, m] {
+        if (Behaviour* b = self.Get()) m->Invoke(b);
+      },
+      delay, repeatRate);
 }
 
 void Behaviour::Invoke(std::function<void()> call, float delay) {

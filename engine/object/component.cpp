@@ -7,7 +7,7 @@
 namespace engine {
 
 const TypeInfo& Component::StaticType() {
-  static const TypeInfo& info = [] () -> const TypeInfo& {
+  static const TypeInfo& info = []() -> const TypeInfo& {
     auto& t = TypeInfo::Build<Component, Object>("Component", 0);
     t.MarkAbstract();
     return t;

@@ -140,24 +140,24 @@ constexpr uint32_t OverrideBit(uint32_t bit) {
 
 // Declares a component class to the type registry (as AERIE_OBJECT) and records which
 // lifecycle callbacks it overrides.
-#define AERIE_COMPONENT(T, Base)                                                                          \
- public:                                                                                                  \
-  using ThisType = T;                                                                                     \
-  using Super = Base;                                                                                     \
-  static uint32_t AerieCallbackMask() {                                                                   \
-    return AERIE_CB_BIT_(T, Awake) | AERIE_CB_BIT_(T, OnEnable) | AERIE_CB_BIT_(T, Start) |               \
-           AERIE_CB_BIT_(T, FixedUpdate) | AERIE_CB_BIT_(T, Update) | AERIE_CB_BIT_(T, LateUpdate) |      \
+#define AERIE_COMPONENT(T, Base)                                                                             \
+ public:                                                                                                     \
+  using ThisType = T;                                                                                        \
+  using Super = Base;                                                                                        \
+  static uint32_t AerieCallbackMask() {                                                                      \
+    return AERIE_CB_BIT_(T, Awake) | AERIE_CB_BIT_(T, OnEnable) | AERIE_CB_BIT_(T, Start) |                  \
+           AERIE_CB_BIT_(T, FixedUpdate) | AERIE_CB_BIT_(T, Update) | AERIE_CB_BIT_(T, LateUpdate) |         \
            AERIE_CB_BIT_(T, OnDisable) | AERIE_CB_BIT_(T, OnDestroy) | AERIE_CB_BIT_(T, OnApplicationQuit) | \
-           AERIE_CB_BIT_(T, OnTriggerEnter, ::engine::Collider*) |                                        \
-           AERIE_CB_BIT_(T, OnTriggerStay, ::engine::Collider*) |                                         \
-           AERIE_CB_BIT_(T, OnTriggerExit, ::engine::Collider*) |                                         \
-           AERIE_CB_BIT_(T, OnCollisionEnter, const ::engine::Collision&) |                               \
-           AERIE_CB_BIT_(T, OnCollisionStay, const ::engine::Collision&) |                                \
-           AERIE_CB_BIT_(T, OnCollisionExit, const ::engine::Collision&);                                 \
-  }                                                                                                       \
-  static const ::engine::TypeInfo& StaticType() {                                                         \
-    static const ::engine::TypeInfo& info = ::engine::TypeInfo::Build<T, Base>(#T, T::AerieCallbackMask()); \
-    return info;                                                                                          \
-  }                                                                                                       \
-  const ::engine::TypeInfo& GetType() const override { return StaticType(); }                             \
+           AERIE_CB_BIT_(T, OnTriggerEnter, ::engine::Collider*) |                                           \
+           AERIE_CB_BIT_(T, OnTriggerStay, ::engine::Collider*) |                                            \
+           AERIE_CB_BIT_(T, OnTriggerExit, ::engine::Collider*) |                                            \
+           AERIE_CB_BIT_(T, OnCollisionEnter, const ::engine::Collision&) |                                  \
+           AERIE_CB_BIT_(T, OnCollisionStay, const ::engine::Collision&) |                                   \
+           AERIE_CB_BIT_(T, OnCollisionExit, const ::engine::Collision&);                                    \
+  }                                                                                                          \
+  static const ::engine::TypeInfo& StaticType() {                                                            \
+    static const ::engine::TypeInfo& info = ::engine::TypeInfo::Build<T, Base>(#T, T::AerieCallbackMask());  \
+    return info;                                                                                             \
+  }                                                                                                          \
+  const ::engine::TypeInfo& GetType() const override { return StaticType(); }                                \
   inline static const bool aerieRegistered_ = (StaticType(), true);

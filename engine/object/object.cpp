@@ -6,7 +6,7 @@
 namespace engine {
 
 const TypeInfo& Object::StaticType() {
-  static const TypeInfo& info = [] () -> const TypeInfo& {
+  static const TypeInfo& info = []() -> const TypeInfo& {
     auto& t = TypeInfo::Build<Object, void>("Object", 0);
     t.MarkAbstract();
     return t;

@@ -88,7 +88,7 @@ template <typename T = Object>
 class Ref {
  public:
   Ref() = default;
-  Ref(std::nullptr_t) {}  // NOLINT(implicit)
+  Ref(std::nullptr_t) {}     // NOLINT(implicit)
   Ref(T* obj) { Set(obj); }  // NOLINT(implicit)
   template <typename U, typename = std::enable_if_t<std::is_convertible_v<U*, T*>>>
   Ref(const Ref<U>& other) : Ref(other.Get()) {}  // NOLINT(implicit)
@@ -203,16 +203,16 @@ std::vector<T*> Object::FindObjectsOfType(bool includeInactive) {
 
 // Declares an engine-object class to the type registry: its name, its base and, through an
 // optional static Describe(TypeBuilder<T>&), its fields, properties and methods.
-#define AERIE_OBJECT(T, Base)                                                                 \
- public:                                                                                      \
-  using ThisType = T;                                                                         \
-  using Super = Base;                                                                         \
-  static const ::engine::TypeInfo& StaticType() {                                             \
-    static_assert(!::engine::detail::kIsComponent<T>, "components declare AERIE_COMPONENT");  \
-    static const ::engine::TypeInfo& info = ::engine::TypeInfo::Build<T, Base>(#T, 0);        \
-    return info;                                                                              \
-  }                                                                                           \
-  const ::engine::TypeInfo& GetType() const override { return StaticType(); }                 \
+#define AERIE_OBJECT(T, Base)                                                                \
+ public:                                                                                     \
+  using ThisType = T;                                                                        \
+  using Super = Base;                                                                        \
+  static const ::engine::TypeInfo& StaticType() {                                            \
+    static_assert(!::engine::detail::kIsComponent<T>, "components declare AERIE_COMPONENT"); \
+    static const ::engine::TypeInfo& info = ::engine::TypeInfo::Build<T, Base>(#T, 0);       \
+    return info;                                                                             \
+  }                                                                                          \
+  const ::engine::TypeInfo& GetType() const override { return StaticType(); }                \
   inline static const bool aerieRegistered_ = (StaticType(), true);
 
 namespace engine {

@@ -182,13 +182,13 @@ const TypeDesc* MakeMapDesc() {
   return &d;
 }
 
-#define AERIE_SCALAR_DESC(T, KIND, NAME)                                         \
-  template <>                                                                    \
-  struct TypeDescOf<T> {                                                         \
-    static const TypeDesc* Get() {                                               \
-      static const TypeDesc d = detail::MakeScalar<T>(ValueKind::KIND, NAME);    \
-      return &d;                                                                 \
-    }                                                                            \
+#define AERIE_SCALAR_DESC(T, KIND, NAME)                                      \
+  template <>                                                                 \
+  struct TypeDescOf<T> {                                                      \
+    static const TypeDesc* Get() {                                            \
+      static const TypeDesc d = detail::MakeScalar<T>(ValueKind::KIND, NAME); \
+      return &d;                                                              \
+    }                                                                         \
   };
 
 AERIE_SCALAR_DESC(bool, Bool, "bool")

@@ -260,8 +260,7 @@ class TypeBuilder {
     }
     return p;
   }
-  TypeBuilder& AddMethod(const char* name, std::size_t parameter,
-                         std::function<void(void*, const Argument&)> invoke) {
+  TypeBuilder& AddMethod(const char* name, std::size_t parameter, std::function<void(void*, const Argument&)> invoke) {
     MethodInfo m;
     m.name = name;
     m.owner = &info_;
@@ -284,7 +283,9 @@ Object* ArgumentToObject(const Argument& a, const TypeInfo& type);
 void* ObjectPart(Object* o, const TypeInfo& type);
 
 template <typename T>
-constexpr bool kDescribable = requires(TypeBuilder<T>& b) { T::Describe(b); };
+constexpr bool kDescribable = requires(TypeBuilder<T>& b) {
+  T::Describe(b);
+};
 }  // namespace detail
 
 template <typename T>
@@ -292,9 +293,8 @@ template <typename C, typename A>
 TypeBuilder<T>& TypeBuilder<T>::Method(const char* name, void (C::*method)(A)) {
   using P = std::remove_cvref_t<A>;
   if constexpr (std::is_same_v<P, bool>) {
-    return AddMethod(name, 1, [method](void* o, const Argument& a) {
-      (static_cast<T*>(o)->*method)(detail::ArgumentToBool(a));
-    });
+    return AddMethod(
+        name, 1, [method](void* o, const Argument& a) { (static_cast<T*>(o)->*method)(detail::ArgumentToBool(a)); });
   } else if constexpr (std::is_integral_v<P> || std::is_enum_v<P>) {
     return AddMethod(name, 2, [method](void* o, const Argument& a) {
       (static_cast<T*>(o)->*method)(static_cast<P>(detail::ArgumentToInt(a)));
@@ -304,9 +304,8 @@ TypeBuilder<T>& TypeBuilder<T>::Method(const char* name, void (C::*method)(A)) {
       (static_cast<T*>(o)->*method)(static_cast<P>(detail::ArgumentToFloat(a)));
     });
   } else if constexpr (std::is_same_v<P, std::string> || std::is_same_v<P, std::string_view>) {
-    return AddMethod(name, 4, [method](void* o, const Argument& a) {
-      (static_cast<T*>(o)->*method)(detail::ArgumentToString(a));
-    });
+    return AddMethod(
+        name, 4, [method](void* o, const Argument& a) { (static_cast<T*>(o)->*method)(detail::ArgumentToString(a)); });
   } else if constexpr (std::is_same_v<P, Argument>) {
     return AddMethod(name, 0, [method](void* o, const Argument& a) { (static_cast<T*>(o)->*method)(a); });
   } else {
@@ -361,23 +360,23 @@ TypeInfo& TypeInfo::Build(const char* name, uint32_t callbackMask) {
 }  // namespace engine
 
 // A described struct or plain class (a nested saved value, an authored sub-object).
-#define AERIE_STRUCT(T)                                                                     \
- public:                                                                                    \
-  using ThisType = T;                                                                       \
-  static const ::engine::TypeInfo& StaticType() {                                           \
-    static const ::engine::TypeInfo& info = ::engine::TypeInfo::Build<T, void>(#T, 0);      \
-    return info;                                                                            \
-  }                                                                                         \
-  static const ::engine::TypeDesc* AerieValueDesc() { return StaticType().valueDesc(); }   \
+#define AERIE_STRUCT(T)                                                                  \
+ public:                                                                                 \
+  using ThisType = T;                                                                    \
+  static const ::engine::TypeInfo& StaticType() {                                        \
+    static const ::engine::TypeInfo& info = ::engine::TypeInfo::Build<T, void>(#T, 0);   \
+    return info;                                                                         \
+  }                                                                                      \
+  static const ::engine::TypeDesc* AerieValueDesc() { return StaticType().valueDesc(); } \
   inline static const bool aerieRegistered_ = (StaticType(), true);
 
 // A described struct deriving from another described struct.
-#define AERIE_STRUCT_DERIVED(T, Base)                                                       \
- public:                                                                                    \
-  using ThisType = T;                                                                       \
-  static const ::engine::TypeInfo& StaticType() {                                           \
-    static const ::engine::TypeInfo& info = ::engine::TypeInfo::Build<T, Base>(#T, 0);      \
-    return info;                                                                            \
-  }                                                                                         \
-  static const ::engine::TypeDesc* AerieValueDesc() { return StaticType().valueDesc(); }   \
+#define AERIE_STRUCT_DERIVED(T, Base)                                                    \
+ public:                                                                                 \
+  using ThisType = T;                                                                    \
+  static const ::engine::TypeInfo& StaticType() {                                        \
+    static const ::engine::TypeInfo& info = ::engine::TypeInfo::Build<T, Base>(#T, 0);   \
+    return info;                                                                         \
+  }                                                                                      \
+  static const ::engine::TypeDesc* AerieValueDesc() { return StaticType().valueDesc(); } \
   inline static const bool aerieRegistered_ = (StaticType(), true);

@@ -143,10 +143,10 @@ TEST_F(TypeRegistryTest, DeclaredTypesDescribeEachMember) {
     ValueKind element;
   };
   const Case cases[] = {
-      {"counts", ValueKind::List, ValueKind::Int32},  {"names", ValueKind::Array, ValueKind::String},
-      {"globals", ValueKind::Map, ValueKind::Int32},  {"when", ValueKind::Struct, ValueKind::Opaque},
-      {"times", ValueKind::List, ValueKind::Struct},  {"mood", ValueKind::Enum, ValueKind::Opaque},
-      {"mask", ValueKind::UInt32, ValueKind::Opaque}, {"offset", ValueKind::Vector3, ValueKind::Opaque},
+      {"counts", ValueKind::List, ValueKind::Int32},       {"names", ValueKind::Array, ValueKind::String},
+      {"globals", ValueKind::Map, ValueKind::Int32},       {"when", ValueKind::Struct, ValueKind::Opaque},
+      {"times", ValueKind::List, ValueKind::Struct},       {"mood", ValueKind::Enum, ValueKind::Opaque},
+      {"mask", ValueKind::UInt32, ValueKind::Opaque},      {"offset", ValueKind::Vector3, ValueKind::Opaque},
       {"target", ValueKind::ObjectRef, ValueKind::Opaque}, {"maxHealth", ValueKind::Float, ValueKind::Opaque},
       {"slots", ValueKind::Array, ValueKind::Int32},
   };
@@ -198,7 +198,8 @@ TEST_F(TypeRegistryTest, SceneReaderPathCreatesByNameAndSetsFields) {
   EXPECT_EQ(entries, 1);
   // A nested struct's own fields.
   void* when = t.FindField("when")->Address(c);
-  *static_cast<int32_t*>(SaveableTime::StaticType().FindField("highInt")->Address(when, SaveableTime::StaticType())) = 9;
+  *static_cast<int32_t*>(SaveableTime::StaticType().FindField("highInt")->Address(when, SaveableTime::StaticType())) =
+      9;
   EXPECT_EQ(a->when.highInt, 9);
 
   // Object references refuse an object of the wrong type.
@@ -282,7 +283,7 @@ TEST_F(TypeRegistryTest, SceneEventsSkipMissingTargetsAndMethods) {
   ev.Add(a, "NoSuchMethod");
   ev.Add(holder, "OnLanded");  // a game object passes it to its components
   ev.Add(a, "Hit", 4);
-  ev.Add(a, "Hit");            // takes the dynamic argument
+  ev.Add(a, "Hit");  // takes the dynamic argument
   engine::Object::DestroyImmediate(doomed->gameObject());
   ev.Invoke(8);
   EXPECT_EQ(a->landed, 1);

@@ -122,8 +122,8 @@ class World {
     void Remove(Component* c);
     void Compact();
   };
-  void Wake(Component* c);            // Awake once, if the game object is active
-  void EnableIfReady(Component* c);   // OnEnable when enabled and active
+  void Wake(Component* c);           // Awake once, if the game object is active
+  void EnableIfReady(Component* c);  // OnEnable when enabled and active
   void DisableIfEnabled(Component* c);
   // Brings activeInHierarchy of go and its subtree up to date with their own flags and
   // their parents'; lists the objects whose value changed, parents first.

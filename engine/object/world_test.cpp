@@ -235,8 +235,8 @@ TEST_F(LifecycleTest, DestroyCallbacksThatDestroyOrAddComponentsAreSafe) {
   auto* child = MakeObject("child", go);
   auto* outside = MakeObject("outside");
   hooked->onDestroy = [&] {
-    Object::DestroyImmediate(sibling);  // a sibling the destruction has not reached yet
-    go->AddComponent<OnlyUpdate>();     // and a newcomer
+    Object::DestroyImmediate(sibling);                    // a sibling the destruction has not reached yet
+    go->AddComponent<OnlyUpdate>();                       // and a newcomer
     child->transform()->SetParent(outside->transform());  // refused: the tree is going
   };
   Take();

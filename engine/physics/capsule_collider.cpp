@@ -26,8 +26,7 @@ void CapsuleCollider::SetDirection(int d) {
   ShapeChanged();
 }
 
-bool CapsuleCollider::Scaled(float radius, float height, int direction, Vector3 scale, float& r,
-                             float& halfSegment) {
+bool CapsuleCollider::Scaled(float radius, float height, int direction, Vector3 scale, float& r, float& halfSegment) {
   if (direction < 0 || direction > 2) return false;
   Vector3 s(std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z));
   float axis = s[direction];
@@ -49,9 +48,10 @@ std::unique_ptr<btCollisionShape> CapsuleCollider::MakeShape(float r, float half
 std::unique_ptr<btCollisionShape> CapsuleCollider::CreateShape(Vector3 scale) const {
   float r, half;
   if (!Scaled(radius_, height_, direction_, scale, r, half)) {
-    Debug::LogErrorFormat("CapsuleCollider on '{}': radius {}, height {}, direction {} make no capsule; the collider "
-                          "stays out of the physics world",
-                          name(), radius_, height_, direction_);
+    Debug::LogErrorFormat(
+        "CapsuleCollider on '{}': radius {}, height {}, direction {} make no capsule; the collider "
+        "stays out of the physics world",
+        name(), radius_, height_, direction_);
     return nullptr;
   }
   auto* self = const_cast<CapsuleCollider*>(this);

@@ -40,9 +40,10 @@ void CharacterController::SetSkinWidth(float s) { skinWidth_ = Mathf::Max(0.0001
 std::unique_ptr<btCollisionShape> CharacterController::CreateShape(Vector3 scale) const {
   float r, half;
   if (!CapsuleCollider::Scaled(radius_, height_, 1, scale, r, half)) {
-    Debug::LogErrorFormat("CharacterController on '{}': radius {} and height {} make no capsule; the controller "
-                          "stays out of the physics world",
-                          name(), radius_, height_);
+    Debug::LogErrorFormat(
+        "CharacterController on '{}': radius {} and height {} make no capsule; the controller "
+        "stays out of the physics world",
+        name(), radius_, height_);
     return nullptr;
   }
   auto* self = const_cast<CharacterController*>(this);
@@ -90,7 +91,8 @@ namespace {
 
 struct ControllerRay : btCollisionWorld::ClosestRayResultCallback {
   ControllerSweep* filter;
-  ControllerRay(const btVector3& a, const btVector3& b, ControllerSweep* f) : ClosestRayResultCallback(a, b), filter(f) {}
+  ControllerRay(const btVector3& a, const btVector3& b, ControllerSweep* f)
+      : ClosestRayResultCallback(a, b), filter(f) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override { return filter->needsCollision(proxy); }
 };
 
@@ -133,9 +135,12 @@ CharacterController::Sweep CharacterController::Cast(Vector3 from, Vector3 motio
 void CharacterController::Classify(Vector3 pos, const Sweep& s, CollisionFlags& flags) const {
   // Below the lower cap's centre is the feet, above the upper cap's centre the head.
   float rel = s.point.y - pos.y;
-  if (rel < -halfSegment_ + 1e-4f && s.normal.y > 0.0f) flags |= CollisionFlags::Below;
-  else if (rel > halfSegment_ - 1e-4f && s.normal.y < 0.0f) flags |= CollisionFlags::Above;
-  else flags |= CollisionFlags::Sides;
+  if (rel < -halfSegment_ + 1e-4f && s.normal.y > 0.0f)
+    flags |= CollisionFlags::Below;
+  else if (rel > halfSegment_ - 1e-4f && s.normal.y < 0.0f)
+    flags |= CollisionFlags::Above;
+  else
+    flags |= CollisionFlags::Sides;
 }
 
 Vector3 CharacterController::Slide(Vector3 pos, Vector3 motion, CollisionFlags& flags, bool noClimb,
@@ -233,8 +238,10 @@ CollisionFlags CharacterController::Move(Vector3 motion) {
     landedSteep = false;
     if (stepUp > 0.0f && HasFlag(downFlags, CollisionFlags::Below) && pos.y > start.y + 1e-4f) {
       Vector3 n;
-      if (contact.y > feet + stepOffset_ + skinWidth_) landedSteep = true;
-      else if (SurfaceUnder(contact, contact - pos, n) && n.y < cosLimit) landedSteep = true;
+      if (contact.y > feet + stepOffset_ + skinWidth_)
+        landedSteep = true;
+      else if (SurfaceUnder(contact, contact - pos, n) && n.y < cosLimit)
+        landedSteep = true;
     }
     f |= downFlags;
     return pos;

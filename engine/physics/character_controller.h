@@ -55,8 +55,7 @@ class CharacterController : public Collider {
   // Moves along `motion` from `pos`, sliding on what it meets; walls (steeper than the slope
   // limit) are not climbed when `noClimb` is set.
   Vector3 Slide(Vector3 pos, Vector3 motion, CollisionFlags& flags, bool noClimb, Vector3* groundNormal,
-                bool stopAtContact = false, float climbLimit = Mathf::Infinity,
-                Vector3* lastContact = nullptr) const;
+                bool stopAtContact = false, float climbLimit = Mathf::Infinity, Vector3* lastContact = nullptr) const;
   void Classify(Vector3 pos, const Sweep& s, CollisionFlags& flags) const;
   // The surface a little beyond `point` (away from the capsule), seen from just above.
   bool SurfaceUnder(Vector3 point, Vector3 away, Vector3& normal) const;

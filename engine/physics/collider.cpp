@@ -268,7 +268,7 @@ bool Receives(const GameObject* go) {
 }
 
 TriggerEvent EventOf(TriggerMessage m) {
-  return m == TriggerMessage::Enter ? TriggerEvent::Enter
+  return m == TriggerMessage::Enter  ? TriggerEvent::Enter
          : m == TriggerMessage::Stay ? TriggerEvent::Stay
                                      : TriggerEvent::Exit;
 }

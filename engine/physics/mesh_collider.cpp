@@ -43,7 +43,8 @@ std::unique_ptr<btCollisionShape> MeshCollider::CreateShape(Vector3 scale) const
   if (m.vertices.empty() || m.triangles.empty()) return refuse("the mesh is empty");
   if (m.triangles.size() % 3 != 0) return refuse("the triangle list is not a multiple of three");
   for (int i : m.triangles)
-    if (i < 0 || i >= static_cast<int>(m.vertices.size())) return refuse("a triangle names a vertex that does not exist");
+    if (i < 0 || i >= static_cast<int>(m.vertices.size()))
+      return refuse("a triangle names a vertex that does not exist");
   for (const Vector3& v : m.vertices)
     if (!IsFinite(v)) return refuse("a vertex is not finite");
   if (!IsFinite(scale)) return refuse("the scale is not finite");
@@ -63,7 +64,7 @@ std::unique_ptr<btCollisionShape> MeshCollider::CreateShape(Vector3 scale) const
   std::unique_ptr<btCollisionShape> shape;
   if (convex_) {
     auto hull = std::make_unique<btConvexHullShape>(baked->vertices.data(), static_cast<int>(m.vertices.size()),
-                                                     static_cast<int>(3 * sizeof(btScalar)));
+                                                    static_cast<int>(3 * sizeof(btScalar)));
     hull->optimizeConvexHull();
     hull->setMargin(0.0f);
     shape = std::move(hull);

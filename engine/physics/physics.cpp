@@ -20,8 +20,7 @@ bool ValidRadius(float r, const char* query) {
 }
 
 bool ValidExtents(Vector3 h, const char* query) {
-  if (IsFinite(h) && h.x >= 0.0f && h.y >= 0.0f && h.z >= 0.0f && (h.x > 0.0f || h.y > 0.0f || h.z > 0.0f))
-    return true;
+  if (IsFinite(h) && h.x >= 0.0f && h.y >= 0.0f && h.z >= 0.0f && (h.x > 0.0f || h.y > 0.0f || h.z > 0.0f)) return true;
   Debug::LogErrorFormat("Physics.{} refused: half extents ({}, {}, {}) make no box", query, h.x, h.y, h.z);
   return false;
 }
@@ -78,8 +77,7 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float 
   return First(W().RaycastAll(origin, direction, maxDistance, W().MakeFilter(layerMask, q), one), one, hit);
 }
 
-std::vector<RaycastHit> Physics::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, int layerMask,
-                                            Q q) {
+std::vector<RaycastHit> Physics::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, int layerMask, Q q) {
   std::vector<RaycastHit> all;
   W().RaycastAll(origin, direction, maxDistance, W().MakeFilter(layerMask, q), {}, &all);
   return all;
@@ -112,8 +110,7 @@ std::vector<RaycastHit> Physics::SphereCastAll(Vector3 origin, float radius, Vec
   std::vector<RaycastHit> all;
   if (!ValidRadius(radius, "SphereCast")) return all;
   btSphereShape shape(radius);
-  W().ShapeCastAll(shape, origin, Quaternion::identity, direction, maxDistance, W().MakeFilter(layerMask, q), {},
-                   &all);
+  W().ShapeCastAll(shape, origin, Quaternion::identity, direction, maxDistance, W().MakeFilter(layerMask, q), {}, &all);
   return all;
 }
 
@@ -121,8 +118,8 @@ int Physics::SphereCastNonAlloc(Vector3 origin, float radius, Vector3 direction,
                                 float maxDistance, int layerMask, Q q) {
   if (!ValidRadius(radius, "SphereCast") || results.empty()) return 0;
   btSphereShape shape(radius);
-  return W().ShapeCastAll(shape, origin, Quaternion::identity, direction, maxDistance,
-                          W().MakeFilter(layerMask, q), results);
+  return W().ShapeCastAll(shape, origin, Quaternion::identity, direction, maxDistance, W().MakeFilter(layerMask, q),
+                          results);
 }
 
 bool Physics::CapsuleCast(Vector3 p1, Vector3 p2, float radius, Vector3 direction, RaycastHit& hit, float maxDistance,
@@ -141,8 +138,8 @@ bool Physics::CapsuleCast(Vector3 p1, Vector3 p2, float radius, Vector3 directio
   return First(n, one, hit);
 }
 
-bool Physics::BoxCast(Vector3 center, Vector3 halfExtents, Vector3 direction, RaycastHit& hit,
-                      Quaternion orientation, float maxDistance, int layerMask, Q q) {
+bool Physics::BoxCast(Vector3 center, Vector3 halfExtents, Vector3 direction, RaycastHit& hit, Quaternion orientation,
+                      float maxDistance, int layerMask, Q q) {
   if (!ValidExtents(halfExtents, "BoxCast")) return false;
   btBoxShape shape(ToBt(halfExtents));
   RaycastHit one[1];
@@ -158,15 +155,14 @@ std::vector<Collider*> Physics::OverlapSphere(Vector3 position, float radius, in
   return all;
 }
 
-int Physics::OverlapSphereNonAlloc(Vector3 position, float radius, std::span<Collider*> results, int layerMask,
-                                   Q q) {
+int Physics::OverlapSphereNonAlloc(Vector3 position, float radius, std::span<Collider*> results, int layerMask, Q q) {
   if (!ValidRadius(radius, "OverlapSphere") || results.empty()) return 0;
   btSphereShape shape(radius);
   return W().Overlap(shape, position, Quaternion::identity, W().MakeFilter(layerMask, q), results);
 }
 
-std::vector<Collider*> Physics::OverlapBox(Vector3 center, Vector3 halfExtents, Quaternion orientation,
-                                           int layerMask, Q q) {
+std::vector<Collider*> Physics::OverlapBox(Vector3 center, Vector3 halfExtents, Quaternion orientation, int layerMask,
+                                           Q q) {
   std::vector<Collider*> all;
   if (!ValidExtents(halfExtents, "OverlapBox")) return all;
   btBoxShape shape(ToBt(halfExtents));

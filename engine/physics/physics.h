@@ -91,8 +91,7 @@ class Physics {
                        Q q = Q::UseGlobal);
 
   static bool SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit,
-                         float maxDistance = Mathf::Infinity, int layerMask = DefaultRaycastLayers,
-                         Q q = Q::UseGlobal);
+                         float maxDistance = Mathf::Infinity, int layerMask = DefaultRaycastLayers, Q q = Q::UseGlobal);
   static std::vector<RaycastHit> SphereCastAll(Vector3 origin, float radius, Vector3 direction,
                                                float maxDistance = Mathf::Infinity,
                                                int layerMask = DefaultRaycastLayers, Q q = Q::UseGlobal);

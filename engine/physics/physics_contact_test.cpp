@@ -321,8 +321,8 @@ namespace engine::physics_test {
 namespace {
 
 // Drops a ball from 2 m (its centre at 2.5) onto the floor and returns the highest it gets after first landing.
-float BounceHeight(PhysicMaterialPtr ballMaterial, PhysicMaterialPtr floorMaterial,
-                   BoxCollider* floor, SphereCollider* ball) {
+float BounceHeight(PhysicMaterialPtr ballMaterial, PhysicMaterialPtr floorMaterial, BoxCollider* floor,
+                   SphereCollider* ball) {
   ball->SetSharedMaterial(ballMaterial);
   floor->SetSharedMaterial(floorMaterial);
   Rigidbody* b = ball->gameObject()->AddComponent<Rigidbody>();

@@ -35,16 +35,72 @@ struct RayCase {
 TEST_F(QueryTest, RaycastCases) {
   using Q = QueryTriggerInteraction;
   const RayCase cases[] = {
-      {"global default sees triggers", {0, 0, 0}, {0, 0, 1}, Mathf::Infinity, Physics::DefaultRaycastLayers, Q::UseGlobal, true, "trigger", 2.5f},
-      {"ignore skips the trigger", {0, 0, 0}, {0, 0, 1}, Mathf::Infinity, Physics::DefaultRaycastLayers, Q::Ignore, true, "near", 4.5f},
-      {"global off skips the trigger", {0, 0, 0}, {0, 0, 1}, Mathf::Infinity, Physics::DefaultRaycastLayers, Q::UseGlobal, false, "near", 4.5f},
-      {"collide overrides global off", {0, 0, 0}, {0, 0, 1}, Mathf::Infinity, Physics::DefaultRaycastLayers, Q::Collide, false, "trigger", 2.5f},
+      {"global default sees triggers",
+       {0, 0, 0},
+       {0, 0, 1},
+       Mathf::Infinity,
+       Physics::DefaultRaycastLayers,
+       Q::UseGlobal,
+       true,
+       "trigger",
+       2.5f},
+      {"ignore skips the trigger",
+       {0, 0, 0},
+       {0, 0, 1},
+       Mathf::Infinity,
+       Physics::DefaultRaycastLayers,
+       Q::Ignore,
+       true,
+       "near",
+       4.5f},
+      {"global off skips the trigger",
+       {0, 0, 0},
+       {0, 0, 1},
+       Mathf::Infinity,
+       Physics::DefaultRaycastLayers,
+       Q::UseGlobal,
+       false,
+       "near",
+       4.5f},
+      {"collide overrides global off",
+       {0, 0, 0},
+       {0, 0, 1},
+       Mathf::Infinity,
+       Physics::DefaultRaycastLayers,
+       Q::Collide,
+       false,
+       "trigger",
+       2.5f},
       {"mask of layer 8 only", {0, 0, 0}, {0, 0, 1}, Mathf::Infinity, 1 << 8, Q::UseGlobal, true, "far", 9.5f},
-      {"default layers pass over Ignore Raycast", {0, 0, 6}, {0, 0, 1}, Mathf::Infinity, Physics::DefaultRaycastLayers, Q::UseGlobal, true, "far", 3.5f},
-      {"all layers see Ignore Raycast", {0, 0, 6}, {0, 0, 1}, Mathf::Infinity, Physics::AllLayers, Q::UseGlobal, true, "ignored", 0.5f},
+      {"default layers pass over Ignore Raycast",
+       {0, 0, 6},
+       {0, 0, 1},
+       Mathf::Infinity,
+       Physics::DefaultRaycastLayers,
+       Q::UseGlobal,
+       true,
+       "far",
+       3.5f},
+      {"all layers see Ignore Raycast",
+       {0, 0, 6},
+       {0, 0, 1},
+       Mathf::Infinity,
+       Physics::AllLayers,
+       Q::UseGlobal,
+       true,
+       "ignored",
+       0.5f},
       {"too short", {0, 0, 0}, {0, 0, 1}, 4.0f, Physics::DefaultRaycastLayers, Q::Ignore, true, nullptr, 0},
       {"pointing away", {0, 0, 0}, {0, 0, -1}, Mathf::Infinity, Physics::AllLayers, Q::Collide, true, nullptr, 0},
-      {"unnormalised direction", {0, 0, 0}, {0, 0, 20}, Mathf::Infinity, Physics::DefaultRaycastLayers, Q::Ignore, true, "near", 4.5f},
+      {"unnormalised direction",
+       {0, 0, 0},
+       {0, 0, 20},
+       Mathf::Infinity,
+       Physics::DefaultRaycastLayers,
+       Q::Ignore,
+       true,
+       "near",
+       4.5f},
       {"passing beside", {2, 0, 0}, {0, 0, 1}, Mathf::Infinity, Physics::AllLayers, Q::Collide, true, nullptr, 0},
   };
   for (const RayCase& c : cases) {
@@ -63,8 +119,8 @@ TEST_F(QueryTest, RaycastCases) {
 }
 
 TEST_F(QueryTest, RaycastAllOrdersByDistanceAndBufferKeepsTheNearest) {
-  auto all = Physics::RaycastAll({0, 0, 0}, {0, 0, 1}, Mathf::Infinity, Physics::AllLayers,
-                                 QueryTriggerInteraction::Collide);
+  auto all =
+      Physics::RaycastAll({0, 0, 0}, {0, 0, 1}, Mathf::Infinity, Physics::AllLayers, QueryTriggerInteraction::Collide);
   ASSERT_EQ(all.size(), 4u);
   const char* order[] = {"trigger", "near", "ignored", "far"};
   for (int i = 0; i < 4; ++i) EXPECT_EQ(all[i].collider()->gameObject()->name(), order[i]);
@@ -107,16 +163,16 @@ TEST_F(QueryTest, ShapeCastsStopWhereTheShapeTouches) {
 
   // A capsule lying along x (caps of 0.5 m round centres 2 m apart) clips the 1 m box with
   // its end cap when that cap reaches past x 0.5, and passes beside it otherwise.
-  ASSERT_TRUE(Physics::CapsuleCast({0.8f, 0, 0}, {2.8f, 0, 0}, 0.5f, {0, 0, 1}, hit, 100,
-                                   Physics::DefaultRaycastLayers, QueryTriggerInteraction::Ignore));
+  ASSERT_TRUE(Physics::CapsuleCast({0.8f, 0, 0}, {2.8f, 0, 0}, 0.5f, {0, 0, 1}, hit, 100, Physics::DefaultRaycastLayers,
+                                   QueryTriggerInteraction::Ignore));
   EXPECT_EQ(hit.collider(), near);
   // The cap's centre is 0.3 m beside the box's edge, so it meets the edge 0.4 m ahead of itself.
   EXPECT_NEAR(hit.distance, 4.5f - 0.4f, 0.03f);
   EXPECT_FALSE(Physics::CapsuleCast({1.1f, 0, 0}, {3.1f, 0, 0}, 0.5f, {0, 0, 1}, hit, 100,
                                     Physics::DefaultRaycastLayers, QueryTriggerInteraction::Ignore));
 
-  auto all = Physics::SphereCastAll({0, 0, 0}, 0.25f, {0, 0, 1}, 100, Physics::AllLayers,
-                                    QueryTriggerInteraction::Ignore);
+  auto all =
+      Physics::SphereCastAll({0, 0, 0}, 0.25f, {0, 0, 1}, 100, Physics::AllLayers, QueryTriggerInteraction::Ignore);
   ASSERT_EQ(all.size(), 3u);
   EXPECT_EQ(all[0].collider(), near);
   EXPECT_EQ(all[2].collider(), far);
@@ -152,8 +208,8 @@ TEST_F(QueryTest, OverlapsFindShapesInsideByLayerAndTriggerRule) {
 TEST_F(QueryTest, LinecastStopsAtTheEndPoint) {
   RaycastHit hit;
   EXPECT_FALSE(Physics::Linecast({0, 0, 0}, {0, 0, 4}, Physics::DefaultRaycastLayers, QueryTriggerInteraction::Ignore));
-  ASSERT_TRUE(Physics::Linecast({0, 0, 0}, {0, 0, 6}, hit, Physics::DefaultRaycastLayers,
-                                QueryTriggerInteraction::Ignore));
+  ASSERT_TRUE(
+      Physics::Linecast({0, 0, 0}, {0, 0, 6}, hit, Physics::DefaultRaycastLayers, QueryTriggerInteraction::Ignore));
   EXPECT_EQ(hit.collider(), near);
 }
 
@@ -199,9 +255,8 @@ TEST_F(PhysicsTest, ColliderClosestPointBoundsAndOwnRaycast) {
     Collider* c;
     Vector3 query, expected;
   } cases[] = {
-      {sphere, {3, 0, 0}, {1, 0, 0}},       {sphere, {0.2f, 0.1f, 0}, {0.2f, 0.1f, 0}},
-      {box, {15, 0.5f, 0}, {11, 0.5f, 0}},  {box, {5, 5, 5}, {9, 1, 1}},
-      {capsule, {20, 10, 0}, {20, 2, 0}},   {capsule, {23, 0, 0}, {20.5f, 0, 0}},
+      {sphere, {3, 0, 0}, {1, 0, 0}}, {sphere, {0.2f, 0.1f, 0}, {0.2f, 0.1f, 0}}, {box, {15, 0.5f, 0}, {11, 0.5f, 0}},
+      {box, {5, 5, 5}, {9, 1, 1}},    {capsule, {20, 10, 0}, {20, 2, 0}},         {capsule, {23, 0, 0}, {20.5f, 0, 0}},
   };
   for (const Case& c : cases) {
     Vector3 p = c.c->ClosestPoint(c.query);

@@ -73,7 +73,10 @@ size_t KeepNearestPerCollider(std::vector<RaycastHit>& hits) {
   for (size_t i = 0; i < hits.size(); ++i) {
     bool seen = false;
     for (size_t j = 0; j < n; ++j)
-      if (hits[j].colliderRef.instanceId() == hits[i].colliderRef.instanceId()) { seen = true; break; }
+      if (hits[j].colliderRef.instanceId() == hits[i].colliderRef.instanceId()) {
+        seen = true;
+        break;
+      }
     if (!seen) hits[n++] = hits[i];
   }
   hits.resize(n);
@@ -178,7 +181,8 @@ PhysicsWorld::PhysicsWorld() {
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-  world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
+  world_ =
+      std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
   filter_ = std::make_unique<PhysicsFilter>(this);
   world_->getPairCache()->setOverlapFilterCallback(filter_.get());
   world_->setGravity(ToBt(gravity_));
@@ -246,11 +250,15 @@ void PhysicsWorld::IgnoreCollision(Collider* a, Collider* b, bool ignore) {
     return;
   }
   if (a == b) return;
-  if (ignore) ignoredPairs_.insert(KeyOf(a, b));
-  else ignoredPairs_.erase(KeyOf(a, b));
+  if (ignore)
+    ignoredPairs_.insert(KeyOf(a, b));
+  else
+    ignoredPairs_.erase(KeyOf(a, b));
   for (Collider* c : {a, b}) {
-    if (c->collisionObject() && c->inWorld()) RefreshPairs(c->collisionObject());
-    else if (c->body_ && c->inWorld()) RefreshPairs(c->body_->collisionObject());
+    if (c->collisionObject() && c->inWorld())
+      RefreshPairs(c->collisionObject());
+    else if (c->body_ && c->inWorld())
+      RefreshPairs(c->body_->collisionObject());
   }
 }
 
@@ -286,9 +294,11 @@ bool PhysicsWorld::PairAllowed(const PhysicsObject& a, const PhysicsObject& b) c
       n = 1;
     }
   };
-  const Collider* const* ca; const Collider* const* cb;
+  const Collider* const* ca;
+  const Collider* const* cb;
   size_t na = 0, nb = 0;
-  const Collider* sa = nullptr; const Collider* sb = nullptr;
+  const Collider* sa = nullptr;
+  const Collider* sb = nullptr;
   collidersOf(a, ca, na, sa);
   collidersOf(b, cb, nb, sb);
   for (size_t i = 0; i < na; ++i)
@@ -320,8 +330,10 @@ void PhysicsWorld::AddObject(btCollisionObject* object, bool isRigidBody) {
 
 void PhysicsWorld::RemoveObject(btCollisionObject* object, bool isRigidBody) {
   CompletePendingQueries();
-  if (isRigidBody) world_->removeRigidBody(static_cast<btRigidBody*>(object));
-  else world_->removeCollisionObject(object);
+  if (isRigidBody)
+    world_->removeRigidBody(static_cast<btRigidBody*>(object));
+  else
+    world_->removeCollisionObject(object);
 }
 
 void PhysicsWorld::RefreshPairs(btCollisionObject* object) {
@@ -409,7 +421,10 @@ void PhysicsWorld::ReportContacts(float dt) {
     };
     bool touching = false;
     for (int k = 0; k < np; ++k)
-      if (touches(m->getContactPoint(k))) { touching = true; break; }
+      if (touches(m->getContactPoint(k))) {
+        touching = true;
+        break;
+      }
     if (!touching) continue;
     const btManifoldPoint& p0 = m->getContactPoint(0);
     Collider* ca = ColliderOf(m->getBody0(), p0.m_index0);
@@ -486,9 +501,12 @@ void PhysicsWorld::DispatchPair(Contact& c, int phase) {
     for (int side = 0; side < 2; ++side) {
       Collider* self = side == 0 ? c.a : c.b;
       Collider* other = side == 0 ? c.b : c.a;
-      if (phase == 0) self->SendTrigger(TriggerMessage::Enter, other);
-      else if (phase == 1) self->SendTrigger(TriggerMessage::Stay, other);
-      else self->SendTrigger(TriggerMessage::Exit, other);
+      if (phase == 0)
+        self->SendTrigger(TriggerMessage::Enter, other);
+      else if (phase == 1)
+        self->SendTrigger(TriggerMessage::Stay, other);
+      else
+        self->SendTrigger(TriggerMessage::Exit, other);
     }
     return;
   }
@@ -508,8 +526,9 @@ void PhysicsWorld::DispatchPair(Contact& c, int phase) {
         p.normal = -p.normal;
         std::swap(p.thisCollider, p.otherCollider);
       }
-    self->SendCollision(phase == 0 ? CollisionMessage::Enter : phase == 1 ? CollisionMessage::Stay
-                                                                           : CollisionMessage::Exit,
+    self->SendCollision(phase == 0   ? CollisionMessage::Enter
+                        : phase == 1 ? CollisionMessage::Stay
+                                     : CollisionMessage::Exit,
                         col);
   }
 }
@@ -531,9 +550,7 @@ void PhysicsWorld::EndContactsOf(Collider* c) {
 
 namespace {
 
-int ChildIndexOf(const btCollisionWorld::LocalShapeInfo* info) {
-  return info ? info->m_triangleIndex : -1;
-}
+int ChildIndexOf(const btCollisionWorld::LocalShapeInfo* info) { return info ? info->m_triangleIndex : -1; }
 
 // Whether a query with this filter can hit anything of the object behind a broadphase proxy:
 // a body is worth testing when any of its solid colliders passes the filter.
@@ -654,8 +671,8 @@ int PhysicsWorld::FinishCast(std::span<RaycastHit> out, std::vector<RaycastHit>*
   return CopyOut(hitScratch_, out, all);
 }
 
-int PhysicsWorld::RaycastAll(Vector3 origin, Vector3 dir, float maxDistance, QueryFilter f,
-                             std::span<RaycastHit> out, std::vector<RaycastHit>* all) {
+int PhysicsWorld::RaycastAll(Vector3 origin, Vector3 dir, float maxDistance, QueryFilter f, std::span<RaycastHit> out,
+                             std::vector<RaycastHit>* all) {
   if (all) all->clear();
   if (!IsFinite(origin) || !IsFinite(dir) || std::isnan(maxDistance)) {
     Debug::LogError("Physics ray cast refused: origin, direction and distance must be finite numbers");

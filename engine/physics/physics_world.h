@@ -94,21 +94,19 @@ class PhysicsWorld {
   // hits: the nearest ones are kept. Returns the number written.
   int RaycastAll(Vector3 origin, Vector3 dir, float maxDistance, QueryFilter f, std::span<RaycastHit> out,
                  std::vector<RaycastHit>* all = nullptr);
-  int ShapeCastAll(const btConvexShape& shape, Vector3 origin, Quaternion rotation, Vector3 dir,
-                   float maxDistance, QueryFilter f, std::span<RaycastHit> out,
-                   std::vector<RaycastHit>* all = nullptr);
+  int ShapeCastAll(const btConvexShape& shape, Vector3 origin, Quaternion rotation, Vector3 dir, float maxDistance,
+                   QueryFilter f, std::span<RaycastHit> out, std::vector<RaycastHit>* all = nullptr);
   int Overlap(const btCollisionShape& shape, Vector3 position, Quaternion rotation, QueryFilter f,
               std::span<Collider*> out, std::vector<Collider*>* all = nullptr, bool firstOnly = false);
   // Ray test safe to run on worker threads while the main thread waits: touches no shared
   // scratch state.
-  bool RaycastClosestThreadSafe(Vector3 origin, Vector3 dir, float maxDistance, QueryFilter f,
-                                RaycastHit& hit) const;
+  bool RaycastClosestThreadSafe(Vector3 origin, Vector3 dir, float maxDistance, QueryFilter f, RaycastHit& hit) const;
 
   // Whether a query sees this collider.
   bool Accepts(const Collider* c, QueryFilter f) const;
   QueryFilter MakeFilter(int layerMask, QueryTriggerInteraction q) const {
-    return {layerMask, q == QueryTriggerInteraction::UseGlobal ? queriesHitTriggers
-                                                               : q == QueryTriggerInteraction::Collide};
+    return {layerMask,
+            q == QueryTriggerInteraction::UseGlobal ? queriesHitTriggers : q == QueryTriggerInteraction::Collide};
   }
   Collider* ColliderOf(const btCollisionObject* object, int childIndex) const;
   bool PairAllowed(const PhysicsObject& a, const PhysicsObject& b) const;
@@ -156,8 +154,8 @@ class PhysicsWorld {
   std::vector<Rigidbody*> bodies_;
   std::vector<CharacterController*> controllers_;
 
-  std::vector<Contact> contacts_;      // touching pairs after the last step, sorted by key
-  std::vector<Contact> newContacts_;   // scratch of a step
+  std::vector<Contact> contacts_;     // touching pairs after the last step, sorted by key
+  std::vector<Contact> newContacts_;  // scratch of a step
   std::vector<RaycastHit> hitScratch_;
   std::vector<Collider*> overlapScratch_;
   float lastDt_ = 0.02f;

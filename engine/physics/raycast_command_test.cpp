@@ -1,6 +1,6 @@
+#include "engine/physics/raycast_command.h"
 #include "engine/jobs/job_system.h"
 #include "engine/physics/physics_test_support.h"
-#include "engine/physics/raycast_command.h"
 
 namespace engine::physics_test {
 namespace {
@@ -11,7 +11,8 @@ class RaycastCommandTest : public PhysicsTest {
   void SetUp() override {
     PhysicsTest::SetUp();
     for (int i = 0; i < 6; ++i)
-      for (int j = 0; j < 6; ++j) Box("box", {i * 2.0f, (i + j) % 3 * 0.5f, j * 2.0f}, Vector3::one, (i + j) % 2 ? 8 : 0);
+      for (int j = 0; j < 6; ++j)
+        Box("box", {i * 2.0f, (i + j) % 3 * 0.5f, j * 2.0f}, Vector3::one, (i + j) % 2 ? 8 : 0);
     Box("trigger", {5, 3, 5}, {4, 1, 4})->SetIsTrigger(true);
   }
   void TearDown() override {

@@ -310,9 +310,7 @@ void Rigidbody::SetVelocity(Vector3 v) {
   if (v.sqrMagnitude() > 0.0f) body_->activate(true);
 }
 
-Vector3 Rigidbody::angularVelocity() const {
-  return body_ ? FromBt(body_->getAngularVelocity()) : angularVelocity_;
-}
+Vector3 Rigidbody::angularVelocity() const { return body_ ? FromBt(body_->getAngularVelocity()) : angularVelocity_; }
 
 void Rigidbody::SetAngularVelocity(Vector3 w) {
   if (!CheckFinite(w, "angular velocity")) return;
@@ -375,9 +373,7 @@ void Rigidbody::AddForce(Vector3 f, ForceMode mode) {
     case ForceMode::Force: body_->applyCentralForce(ToBt(f)); break;
     case ForceMode::Acceleration: body_->applyCentralForce(ToBt(f * mass_)); break;
     case ForceMode::Impulse: body_->applyCentralImpulse(ToBt(f)); break;
-    case ForceMode::VelocityChange:
-      body_->setLinearVelocity(body_->getLinearVelocity() + ToBt(f) * lf);
-      break;
+    case ForceMode::VelocityChange: body_->setLinearVelocity(body_->getLinearVelocity() + ToBt(f) * lf); break;
   }
 }
 
@@ -405,9 +401,7 @@ void Rigidbody::AddTorque(Vector3 t, ForceMode mode) {
   float dt = PhysicsWorld::Instance().lastStepDelta();
   switch (mode) {
     case ForceMode::Force: body_->applyTorque(ToBt(t)); break;
-    case ForceMode::Acceleration:
-      body_->setAngularVelocity(body_->getAngularVelocity() + ToBt(t) * af * dt);
-      break;
+    case ForceMode::Acceleration: body_->setAngularVelocity(body_->getAngularVelocity() + ToBt(t) * af * dt); break;
     case ForceMode::Impulse: body_->applyTorqueImpulse(ToBt(t)); break;
     case ForceMode::VelocityChange: body_->setAngularVelocity(body_->getAngularVelocity() + ToBt(t) * af); break;
   }
@@ -442,9 +436,7 @@ void Rigidbody::WakeUp() {
   if (body_) body_->activate(true);
 }
 
-bool Rigidbody::IsSleeping() const {
-  return body_ && !isKinematic_ && body_->getActivationState() == ISLAND_SLEEPING;
-}
+bool Rigidbody::IsSleeping() const { return body_ && !isKinematic_ && body_->getActivationState() == ISLAND_SLEEPING; }
 
 void Rigidbody::SyncFromTransform() {
   if (!body_) return;

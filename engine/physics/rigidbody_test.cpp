@@ -71,7 +71,12 @@ TEST_F(BodyTest, ExplosionsFallOffLinearlyAndLiftByTheUpwardsModifier) {
       {"at the rim", {10, 0, 0}, 1, 10, 0, ForceMode::Impulse, {0, 0, 0}},
       {"beyond the radius", {0, 0, 12}, 1, 10, 0, ForceMode::Impulse, {0, 0, 0}},
       {"radius 0 is full strength anywhere", {0, 0, 40}, 1, 0, 0, ForceMode::Impulse, {0, 0, 100}},
-      {"upwards modifier tilts, falloff by the true distance", {5, 0, 0}, 1, 10, 5, ForceMode::Impulse,
+      {"upwards modifier tilts, falloff by the true distance",
+       {5, 0, 0},
+       1,
+       10,
+       5,
+       ForceMode::Impulse,
        {50 * s, 50 * s, 0}},
       {"at the centre it pushes up", {0, 0, 0}, 1, 10, 0, ForceMode::Impulse, {0, 100, 0}},
   };
@@ -145,8 +150,10 @@ TEST_F(BodyTest, ContinuousDetectionStopsFastBodiesAtThinWalls) {
     b->SetCollisionDetectionMode(mode);
     b->SetVelocity({0, 0, 200});  // 4 m per step
     Steps(3);
-    if (mode == CollisionDetectionMode::Discrete) EXPECT_GT(b->position().z, 6.0f);
-    else EXPECT_LT(b->position().z, 5.0f);
+    if (mode == CollisionDetectionMode::Discrete)
+      EXPECT_GT(b->position().z, 6.0f);
+    else
+      EXPECT_LT(b->position().z, 5.0f);
     Object::DestroyImmediate(s->gameObject());
   }
 }
@@ -216,8 +223,8 @@ TEST_F(BodyTest, CollidersOfTheBodyAndItsChildrenMoveWithIt) {
   EXPECT_EQ(hit.rigidbody(), b);
   EXPECT_EQ(hit.transform(), b->transform());
   EXPECT_NEAR(hit.point.y, y - 0.5f, 1e-3f);
-  ASSERT_TRUE(Physics::Raycast({0, -10, -2}, {0, 1, 0}, hit, 100, Physics::AllLayers,
-                               QueryTriggerInteraction::Collide));
+  ASSERT_TRUE(
+      Physics::Raycast({0, -10, -2}, {0, 1, 0}, hit, 100, Physics::AllLayers, QueryTriggerInteraction::Collide));
   EXPECT_EQ(hit.collider(), trigger);
   EXPECT_NEAR(hit.point.y, y - 0.5f, 1e-3f);
 

@@ -18,9 +18,10 @@ std::unique_ptr<btCollisionShape> SphereCollider::CreateShape(Vector3 scale) con
   float s = Mathf::Max(std::fabs(scale.x), Mathf::Max(std::fabs(scale.y), std::fabs(scale.z)));
   float r = radius_ * s;
   if (!(r > 0.0f) || !std::isfinite(r)) {
-    Debug::LogErrorFormat("SphereCollider on '{}': radius {} at this scale is not above zero; the collider stays out "
-                          "of the physics world",
-                          name(), radius_);
+    Debug::LogErrorFormat(
+        "SphereCollider on '{}': radius {} at this scale is not above zero; the collider stays out "
+        "of the physics world",
+        name(), radius_);
     return nullptr;
   }
   const_cast<SphereCollider*>(this)->scaledRadius_ = r;

@@ -48,8 +48,8 @@ std::unique_ptr<btCollisionShape> TerrainCollider::CreateShape(Vector3) const {
   }
   minHeight_ = *std::min_element(scaled_.begin(), scaled_.end());
   maxHeight_ = *std::max_element(scaled_.begin(), scaled_.end());
-  auto shape = std::make_unique<btHeightfieldTerrainShape>(resolutionX_, resolutionZ_, scaled_.data(), 1.0f,
-                                                           minHeight_, maxHeight_, 1, PHY_FLOAT, false);
+  auto shape = std::make_unique<btHeightfieldTerrainShape>(resolutionX_, resolutionZ_, scaled_.data(), 1.0f, minHeight_,
+                                                           maxHeight_, 1, PHY_FLOAT, false);
   shape->setLocalScaling(btVector3(size_.x / (resolutionX_ - 1), 1.0f, size_.z / (resolutionZ_ - 1)));
   shape->setMargin(0.0f);
   return shape;

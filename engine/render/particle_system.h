@@ -24,8 +24,7 @@ class ParticleSystem final : public Component {
   static void Describe(TypeBuilder<ParticleSystem>& t);
 
   void Play(bool withChildren = true);
-  void Stop(bool withChildren = true,
-            ParticleSystemStopBehavior behavior = ParticleSystemStopBehavior::StopEmitting);
+  void Stop(bool withChildren = true, ParticleSystemStopBehavior behavior = ParticleSystemStopBehavior::StopEmitting);
   void Pause(bool withChildren = true);
   void Clear(bool withChildren = true);
   // Emits `count` particles at once (limited by maxParticles), playing or not.

@@ -104,7 +104,8 @@ bool QualitySettings::LoadLevels(std::string_view yamlText, std::string_view sou
     } else {
       level.name = rec["name"].Scalar();
       int shadows = static_cast<int>(level.shadows);
-      if (ReadSetting(rec, "shadows", shadows, error) && ReadSetting(rec, "shadowDistance", level.shadowDistance, error) &&
+      if (ReadSetting(rec, "shadows", shadows, error) &&
+          ReadSetting(rec, "shadowDistance", level.shadowDistance, error) &&
           ReadSetting(rec, "antiAliasing", level.antiAliasing, error) &&
           ReadSetting(rec, "vSyncCount", level.vSyncCount, error) &&
           ReadSetting(rec, "globalTextureMipmapLimit", level.globalTextureMipmapLimit, error)) {
@@ -208,7 +209,9 @@ int QualitySettings::vSyncCount() { return S().settings.vSyncCount; }
 void QualitySettings::SetVSyncCount(int count) { S().settings.vSyncCount = std::clamp(count, 0, 4); }
 
 int QualitySettings::globalTextureMipmapLimit() { return S().settings.globalTextureMipmapLimit; }
-void QualitySettings::SetGlobalTextureMipmapLimit(int limit) { S().settings.globalTextureMipmapLimit = std::max(0, limit); }
+void QualitySettings::SetGlobalTextureMipmapLimit(int limit) {
+  S().settings.globalTextureMipmapLimit = std::max(0, limit);
+}
 
 CallbackList<int, int>& QualitySettings::activeQualityLevelChanged() { return S().changed; }
 

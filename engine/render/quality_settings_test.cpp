@@ -72,8 +72,8 @@ TEST_F(QualitySettingsTest, SettersKeepValuesTheEngineAccepts) {
     int samples;
     int expected;
   };
-  for (Case c : {Case{0, 0}, Case{1, 0}, Case{2, 2}, Case{3, 2}, Case{4, 4}, Case{7, 4}, Case{8, 8}, Case{16, 8},
-                 Case{-4, 0}}) {
+  for (Case c :
+       {Case{0, 0}, Case{1, 0}, Case{2, 2}, Case{3, 2}, Case{4, 4}, Case{7, 4}, Case{8, 8}, Case{16, 8}, Case{-4, 0}}) {
     QualitySettings::SetAntiAliasing(c.samples);
     EXPECT_EQ(QualitySettings::antiAliasing(), c.expected) << c.samples;
   }

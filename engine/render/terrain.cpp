@@ -30,8 +30,8 @@ bool TerrainData::SetAlphamaps(int width, int height, int layers, std::vector<fl
 }
 
 std::vector<float> TerrainData::GetAlphamaps(int x, int y, int width, int height) const {
-  const size_t needed = static_cast<size_t>(std::max(alphamapWidth_, 0)) * std::max(alphamapHeight_, 0) *
-                        std::max(alphamapLayers_, 0);
+  const size_t needed =
+      static_cast<size_t>(std::max(alphamapWidth_, 0)) * std::max(alphamapHeight_, 0) * std::max(alphamapLayers_, 0);
   if (x < 0 || y < 0 || width < 0 || height < 0 || x + width > alphamapWidth_ || y + height > alphamapHeight_ ||
       alphamaps_.size() != needed) {
     Debug::LogError(fmt::format("Terrain '{}': splat block {}x{} at ({}, {}) is outside its {}x{} grid", name(), width,
@@ -43,7 +43,8 @@ std::vector<float> TerrainData::GetAlphamaps(int x, int y, int width, int height
   out.reserve(static_cast<size_t>(width) * height * alphamapLayers_);
   for (int row = y; row < y + height; ++row) {
     const size_t start = (static_cast<size_t>(row) * alphamapWidth_ + x) * alphamapLayers_;
-    out.insert(out.end(), alphamaps_.begin() + start, alphamaps_.begin() + start + static_cast<size_t>(width) * alphamapLayers_);
+    out.insert(out.end(), alphamaps_.begin() + start,
+               alphamaps_.begin() + start + static_cast<size_t>(width) * alphamapLayers_);
   }
   return out;
 }

@@ -31,8 +31,8 @@ TEST_F(TerrainTest, BlocksOutsideTheGridAndShortWeightListsAreRefused) {
   EXPECT_FALSE(data->SetAlphamaps(2, 2, 1, {1.0f, 2.0f, 3.0f}));
   EXPECT_TRUE(LoggedError("3 splat weights do not fill a 2x2 grid of 1 layers"));
   ASSERT_TRUE(data->SetAlphamaps(2, 2, 1, {1.0f, 2.0f, 3.0f, 4.0f}));
-  for (auto [x, y, w, h] : {std::tuple{1, 0, 2, 1}, std::tuple{0, 1, 1, 2}, std::tuple{-1, 0, 1, 1},
-                            std::tuple{0, 0, -1, 1}}) {
+  for (auto [x, y, w, h] :
+       {std::tuple{1, 0, 2, 1}, std::tuple{0, 1, 1, 2}, std::tuple{-1, 0, 1, 1}, std::tuple{0, 0, -1, 1}}) {
     EXPECT_TRUE(data->GetAlphamaps(x, y, w, h).empty()) << x << "," << y << " " << w << "x" << h;
   }
   EXPECT_TRUE(LoggedError("is outside its 2x2 grid"));

@@ -62,9 +62,7 @@ const YieldInstruction& NothingYielded() {
 }
 }  // namespace
 
-const YieldInstruction& Routine::Current() const {
-  return handle_ ? handle_.promise().current : NothingYielded();
-}
+const YieldInstruction& Routine::Current() const { return handle_ ? handle_.promise().current : NothingYielded(); }
 
 YieldInstruction& Routine::Current() { return handle_.promise().current; }
 

@@ -62,14 +62,42 @@ TEST_F(RoutineTest, EveryYieldKindResumesInItsFrame) {
     int wantFrame;
   };
   const Case cases[] = {
-      {"next frame", 1, [](int* r) -> Routine { co_yield nullptr; *r = Time::frameCount(); }, 1},
-      {"seconds", 1, [](int* r) -> Routine { co_yield engine::WaitForSeconds(0.1f); *r = Time::frameCount(); }, 8},
+      {"next frame", 1,
+       [](int* r) -> Routine {
+         co_yield nullptr;
+         *r = Time::frameCount();
+       },
+       1},
+      {"seconds", 1,
+       [](int* r) -> Routine {
+         co_yield engine::WaitForSeconds(0.1f);
+         *r = Time::frameCount();
+       },
+       8},
       {"seconds at half speed", 0.5f,
-       [](int* r) -> Routine { co_yield engine::WaitForSeconds(0.1f); *r = Time::frameCount(); }, 15},
+       [](int* r) -> Routine {
+         co_yield engine::WaitForSeconds(0.1f);
+         *r = Time::frameCount();
+       },
+       15},
       {"real time while paused", 0,
-       [](int* r) -> Routine { co_yield engine::WaitForSecondsRealtime(0.1f); *r = Time::frameCount(); }, 8},
-      {"physics step", 1, [](int* r) -> Routine { co_yield engine::WaitForFixedUpdate(); *r = Time::frameCount(); }, 2},
-      {"end of frame", 1, [](int* r) -> Routine { co_yield engine::WaitForEndOfFrame(); *r = Time::frameCount(); }, 1},
+       [](int* r) -> Routine {
+         co_yield engine::WaitForSecondsRealtime(0.1f);
+         *r = Time::frameCount();
+       },
+       8},
+      {"physics step", 1,
+       [](int* r) -> Routine {
+         co_yield engine::WaitForFixedUpdate();
+         *r = Time::frameCount();
+       },
+       2},
+      {"end of frame", 1,
+       [](int* r) -> Routine {
+         co_yield engine::WaitForEndOfFrame();
+         *r = Time::frameCount();
+       },
+       1},
       {"wait object", 1,
        [](int* r) -> Routine {
          co_yield std::make_shared<CountingWait>(3);

@@ -27,8 +27,8 @@ struct TemplateEntry {
 };
 
 struct AssetEntry {
-  Ref<Object> object;        // object assets
-  std::string valueType;     // value assets: "AnimationCurve", "Gradient" or "Color"
+  Ref<Object> object;     // object assets
+  std::string valueType;  // value assets: "AnimationCurve", "Gradient" or "Color"
   YAML::Node value;
 };
 
@@ -103,8 +103,7 @@ namespace {
 
 // Reads the file at `path`; nothing, with the reason in `error`, when it cannot be read. Logs
 // nothing and touches no library state, so any thread may call it.
-std::optional<std::string> ReadContentFile(const std::string& path, std::string_view relativePath,
-                                           std::string& error) {
+std::optional<std::string> ReadContentFile(const std::string& path, std::string_view relativePath, std::string& error) {
   try {
     return File::ReadAllText(path, ContentLibrary::kMaxFileBytes);
   } catch (const std::exception& e) {
@@ -165,7 +164,8 @@ void ContentLibrary::SetBuildList(std::vector<std::string> names) {
       continue;
     }
     if (lib.buildList.size() >= kMaxBuildScenes) {
-      Debug::LogError(fmt::format("build list: scene \"{}\" left out: build indices end at {}", n, kMaxBuildScenes - 1));
+      Debug::LogError(
+          fmt::format("build list: scene \"{}\" left out: build indices end at {}", n, kMaxBuildScenes - 1));
       continue;
     }
     lib.buildList.push_back(std::move(n));

@@ -65,7 +65,8 @@ Scene* TargetScene(Transform* parent) {
 }
 
 bool RootActive(const GameObject* original) {
-  return ContentLibrary::IsTemplateRoot(original) ? ContentLibrary::TemplateRootActive(original) : original->activeSelf();
+  return ContentLibrary::IsTemplateRoot(original) ? ContentLibrary::TemplateRootActive(original)
+                                                  : original->activeSelf();
 }
 
 GameObject* Place(GameObject* original, GameObject* copy, Transform* parent, bool worldSpace) {

@@ -25,7 +25,8 @@ GameObject* Instantiate(GameObject* original, Transform* parent = nullptr, bool 
 // A copy placed at a world position and rotation.
 GameObject* Instantiate(GameObject* original, Vector3 position, Quaternion rotation, Transform* parent = nullptr);
 // A copy of a template by name; null (with a logged error) when there is no such template.
-GameObject* InstantiateTemplate(std::string_view name, Transform* parent = nullptr, bool instantiateInWorldSpace = false);
+GameObject* InstantiateTemplate(std::string_view name, Transform* parent = nullptr,
+                                bool instantiateInWorldSpace = false);
 GameObject* InstantiateTemplate(std::string_view name, Vector3 position, Quaternion rotation,
                                 Transform* parent = nullptr);
 

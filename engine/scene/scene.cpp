@@ -15,8 +15,7 @@ void Scene::GetRootGameObjects(std::vector<GameObject*>& out) const {
   if (!IsValid()) return;
   World::Current().ForEachObject([&](Object* o) {
     auto* go = dynamic_cast<GameObject*>(o);
-    if (go != nullptr && go->scene() == this && go->transform()->parent() == nullptr)
-      out.push_back(go);
+    if (go != nullptr && go->scene() == this && go->transform()->parent() == nullptr) out.push_back(go);
   });
 }
 

@@ -44,7 +44,8 @@ class SceneManagerParseTest : public SceneTest {
  protected:
   void SetUp() override {
     SceneTest::SetUp();
-    AddScene("alpha", "objects:\n  - {id: 1, name: A1, components: [{type: Probe}]}\n  - {id: 2, name: A2, parent: 1}\n");
+    AddScene("alpha",
+             "objects:\n  - {id: 1, name: A1, components: [{type: Probe}]}\n  - {id: 2, name: A2, parent: 1}\n");
   }
 };
 

@@ -11,7 +11,9 @@ class SceneManagerTest : public SceneTest {
  protected:
   void SetUp() override {
     SceneTest::SetUp();
-    AddScene("alpha", "objects:\n  - {id: 1, name: A1, components: [{type: Probe}]}\n  - {id: 2, name: A2, parent: 1, components: [{type: Probe}]}\n");
+    AddScene(
+        "alpha",
+        "objects:\n  - {id: 1, name: A1, components: [{type: Probe}]}\n  - {id: 2, name: A2, parent: 1, components: [{type: Probe}]}\n");
     AddScene("beta", "objects:\n  - {id: 1, name: B1, components: [{type: Probe}]}\n");
     AddScene("gamma", "objects:\n  - {id: 1, name: G1}\n  - {id: 2, name: G2}\n");
   }
@@ -98,13 +100,15 @@ TEST_F(SceneManagerTest, ASynchronousLoadCompletesInTheNextFrameWithTheEnginesCa
   });
   // A step placed after the preloading step sees the scene integrated already.
   FrameLoop loop = FrameLoop::Default();
-  loop.Find(StageKind::EarlyUpdate)->InsertAfter("UpdatePreloading", FrameStep{"Probe", [] { Events().push_back("after preloading"); }});
+  loop.Find(StageKind::EarlyUpdate)->InsertAfter("UpdatePreloading", FrameStep{"Probe", [] {
+                                                                                 Events().push_back("after preloading");
+                                                                               }});
   world().SetFrameLoop(loop);
 
   ASSERT_TRUE(SceneManager::LoadScene("alpha", LoadSceneMode::Additive));
   EXPECT_FALSE(SceneManager::GetSceneByName("alpha")->IsValid());
   StepFrame();
-  const std::vector<std::string> expected = {"Awake A1",          "OnEnable A1", "Awake A2", "OnEnable A2",
+  const std::vector<std::string> expected = {"Awake A1",          "OnEnable A1",      "Awake A2", "OnEnable A2",
                                              "sceneLoaded alpha", "after preloading", "Start A1", "Start A2",
                                              "Update A1",         "Update A2"};
   EXPECT_EQ(Events(), expected);
@@ -285,7 +289,8 @@ TEST_F(SceneManagerTest, ActiveSceneAndMovingObjectsBetweenScenes) {
   Scene* alpha = Load("alpha");
   Scene* beta = Load("beta");
   std::vector<std::pair<std::string, std::string>> changes;
-  SceneManager::activeSceneChanged().Add([&](Scene* from, Scene* to) { changes.emplace_back(from->name(), to->name()); });
+  SceneManager::activeSceneChanged().Add(
+      [&](Scene* from, Scene* to) { changes.emplace_back(from->name(), to->name()); });
   EXPECT_TRUE(SceneManager::SetActiveScene(beta));
   EXPECT_EQ(changes, (std::vector<std::pair<std::string, std::string>>{{"alpha", "beta"}}));
   EXPECT_FALSE(SceneManager::SetActiveScene(SceneManager::GetSceneByName("gamma")));

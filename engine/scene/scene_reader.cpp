@@ -142,10 +142,14 @@ bool ReadColorText(std::string_view text, Color& c) {
   for (size_t i = 0; i + 1 < text.size(); i += 2) {
     int hi = 0, lo = 0;
     auto hex = [](char ch, int& out) {
-      if (ch >= '0' && ch <= '9') out = ch - '0';
-      else if (ch >= 'a' && ch <= 'f') out = ch - 'a' + 10;
-      else if (ch >= 'A' && ch <= 'F') out = ch - 'A' + 10;
-      else return false;
+      if (ch >= '0' && ch <= '9')
+        out = ch - '0';
+      else if (ch >= 'a' && ch <= 'f')
+        out = ch - 'a' + 10;
+      else if (ch >= 'A' && ch <= 'F')
+        out = ch - 'A' + 10;
+      else
+        return false;
       return true;
     };
     if (!hex(text[i + 1], hi) || !hex(text[i + 2], lo)) return false;
@@ -452,7 +456,8 @@ void Builder::AddComponents(GameObject* root, const YAML::Node& list, bool insta
     if (f[kEnabled].IsDefined()) {
       bool enabled = true;
       if (!YAML::convert<bool>::decode(f[kEnabled], enabled)) {
-        Error(typeName + ".enabled", fmt::format("wrong value kind: expected bool, found {}", NodeKindName(f[kEnabled])));
+        Error(typeName + ".enabled",
+              fmt::format("wrong value kind: expected bool, found {}", NodeKindName(f[kEnabled])));
       } else if (auto* b = dynamic_cast<Behaviour*>(comp)) {
         b->SetEnabled(enabled);
       } else if (!enabled) {
@@ -791,7 +796,8 @@ bool Builder::ReadCurve(const YAML::Node& n, AnimationCurve& curve, const std::s
     float v[4] = {0, 0, 0, 0};
     size_t got;
     if (!ReadFloats(keys[i], v, 2, 4, kKeyNames, got) || got < 2) {
-      Error(fmt::format("{}[{}]", where, i), "wrong value kind: a curve key is [time, value] or [time, value, in, out]");
+      Error(fmt::format("{}[{}]", where, i),
+            "wrong value kind: a curve key is [time, value] or [time, value, in, out]");
       return false;
     }
     frames.emplace_back(v[0], v[1], v[2], v[3]);

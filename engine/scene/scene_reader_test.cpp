@@ -155,7 +155,8 @@ objects:
       - {type: Probe, path: Nowhere}
 )");
   Scene* scene = Load("yard");
-  EXPECT_TRUE(LoggedError("object 3 \"crate\", field Probe.path: dangling reference: the instance has no object \"Nowhere\""));
+  EXPECT_TRUE(
+      LoggedError("object 3 \"crate\", field Probe.path: dangling reference: the instance has no object \"Nowhere\""));
   EXPECT_EQ(log.Count(LogType::Error), 1u);
   GameObject* crate = Find(scene, "Crate A");
   ASSERT_NE(crate, nullptr);
@@ -324,8 +325,12 @@ TEST_F(SceneReaderTest, BadContentIsReportedAndTheRestLoads) {
 }
 
 TEST_F(SceneReaderTest, MalformedYamlLoadsAnEmptySceneWithAnError) {
-  const char* texts[] = {"objects: [", "objects: {a: 1}", "- 1\n- 2", "objects:\n  - {id: 1, components: 3}",
-                         "objects:\n  - {id: [1, components: []}", "\t\tobjects:\n:"};
+  const char* texts[] = {"objects: [",
+                         "objects: {a: 1}",
+                         "- 1\n- 2",
+                         "objects:\n  - {id: 1, components: 3}",
+                         "objects:\n  - {id: [1, components: []}",
+                         "\t\tobjects:\n:"};
   for (const char* text : texts) {
     SCOPED_TRACE(text);
     aerie::testing::ResetEngineState();
@@ -388,7 +393,8 @@ TEST_F(SceneReaderTest, ReferencesIntoMapValuesAndAssetsAreRefused) {
 }
 
 TEST_F(SceneReaderTest, ATemplateThatContainsItselfIsRefused) {
-  AddTemplate("loop", "objects:\n  - {id: 1, name: L, components: [{type: Probe, fields: {prefab: {template: loop}}}]}\n");
+  AddTemplate("loop",
+              "objects:\n  - {id: 1, name: L, components: [{type: Probe, fields: {prefab: {template: loop}}}]}\n");
   GameObject* t = ContentLibrary::GetTemplate("loop");
   ASSERT_NE(t, nullptr);
   EXPECT_TRUE(LoggedError("templates/loop.yaml: the template refers to itself"));
@@ -438,7 +444,8 @@ TEST_F(SceneReaderTest, ValuesRepeatedThroughAliasesOrValueAssetsStopAtTheLimit)
                 last->settingsList.back().ids.empty();
        }},
       {"curve keys", "",
-       fmt::format("defs: {{keys: &K {}}}\nobjects:\n{}", Rows("[0, 1]", kAnchorValues), objects("{curve: {keys: *K}}")),
+       fmt::format("defs: {{keys: &K {}}}\nobjects:\n{}", Rows("[0, 1]", kAnchorValues),
+                   objects("{curve: {keys: *K}}")),
        [](Probe* first, Probe* last) {
          return first->curve.length() == static_cast<int>(kAnchorValues) && last->curve.length() == 0;
        }},
@@ -446,7 +453,9 @@ TEST_F(SceneReaderTest, ValuesRepeatedThroughAliasesOrValueAssetsStopAtTheLimit)
        fmt::format("type: Gradient\nvalue: {{alphaKeys: {}}}\n", Rows("{alpha: 0.5, time: 0}", kAnchorValues)),
        fmt::format("objects:\n{}", objects("{gradient: {asset: big}}")),
        [](Probe* first, Probe* last) {
-         auto half = [](Probe* p) { return !p->gradient.alphaKeys().empty() && p->gradient.alphaKeys()[0].alpha == 0.5f; };
+         auto half = [](Probe* p) {
+           return !p->gradient.alphaKeys().empty() && p->gradient.alphaKeys()[0].alpha == 0.5f;
+         };
          return half(first) && !half(last);
        }},
   };
@@ -460,7 +469,8 @@ TEST_F(SceneReaderTest, ValuesRepeatedThroughAliasesOrValueAssetsStopAtTheLimit)
     Scene* scene = Load("repeats");
     ASSERT_TRUE(scene->IsValid());
     EXPECT_TRUE(capture.Contains(LogType::Error, "scenes/repeats.yaml: object #"));
-    EXPECT_TRUE(capture.Contains(LogType::Error, "values repeated through aliases or value assets: the rest is left out"));
+    EXPECT_TRUE(
+        capture.Contains(LogType::Error, "values repeated through aliases or value assets: the rest is left out"));
     EXPECT_EQ(capture.Count(LogType::Error), 1u);
     // The first repeats are read; past the limit the objects are still built, without values.
     Probe* first = ProbeOf(scene, "P0");
@@ -505,13 +515,63 @@ objects:
 // Numbers written plainly are converted without yaml-cpp's string stream; every number
 // must still read as yaml-cpp reads it, or fail as it fails.
 TEST_F(SceneReaderTest, NumbersReadAsYamlCppReadsThem) {
-  const char* texts[] = {
-      "0", "-0", "7", "-7", "255", "256", "2147483647", "2147483648", "-2147483649", "4294967295",
-      "123456789012345678", "1234567890123456789", "9223372036854775807", "9223372036854775808",
-      "-9223372036854775808", "007", "010", "0x1F", "-0x10", "+5", "1_000", "1.5", "-1.5", "0.1", "-0.0",
-      "3.14159265358979323", "0.30000000000000004", "123456789.123456789", "1.", ".5", "-.5", "1e5", "1E-3",
-      "2.5e+2", "1e400", "1e-400", "4.9e-324", ".inf", "-.Inf", "+.INF", ".nan", ".NaN", "1.2.3", "1,5",
-      "--1", "\"-\"", "", "~", "null", "true", "five", "\"12\"", "'3.5'", "!!str 9", "1 2", "[1]", "{a: 1}"};
+  const char* texts[] = {"0",
+                         "-0",
+                         "7",
+                         "-7",
+                         "255",
+                         "256",
+                         "2147483647",
+                         "2147483648",
+                         "-2147483649",
+                         "4294967295",
+                         "123456789012345678",
+                         "1234567890123456789",
+                         "9223372036854775807",
+                         "9223372036854775808",
+                         "-9223372036854775808",
+                         "007",
+                         "010",
+                         "0x1F",
+                         "-0x10",
+                         "+5",
+                         "1_000",
+                         "1.5",
+                         "-1.5",
+                         "0.1",
+                         "-0.0",
+                         "3.14159265358979323",
+                         "0.30000000000000004",
+                         "123456789.123456789",
+                         "1.",
+                         ".5",
+                         "-.5",
+                         "1e5",
+                         "1E-3",
+                         "2.5e+2",
+                         "1e400",
+                         "1e-400",
+                         "4.9e-324",
+                         ".inf",
+                         "-.Inf",
+                         "+.INF",
+                         ".nan",
+                         ".NaN",
+                         "1.2.3",
+                         "1,5",
+                         "--1",
+                         "\"-\"",
+                         "",
+                         "~",
+                         "null",
+                         "true",
+                         "five",
+                         "\"12\"",
+                         "'3.5'",
+                         "!!str 9",
+                         "1 2",
+                         "[1]",
+                         "{a: 1}"};
   for (const char* text : texts) {
     SCOPED_TRACE(text);
     const YAML::Node node = YAML::Load(fmt::format("v: {}", text))["v"];

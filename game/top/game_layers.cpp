@@ -59,8 +59,8 @@ void ReadNames(const YAML::Node& list, std::string_view source) {
     }
     const std::optional<int> index = e["index"] ? Integer(e["index"]) : std::nullopt;
     if (!index || *index < GameLayers::kFirstGameLayer || *index >= GameLayers::kLayerCount) {
-      engine::Debug::LogError(fmt::format("{}: {}.index: '{}' is not a layer of the game (8 to 31); left out",
-                                          source, where, e["index"] ? Text(e["index"]) : "nothing"));
+      engine::Debug::LogError(fmt::format("{}: {}.index: '{}' is not a layer of the game (8 to 31); left out", source,
+                                          where, e["index"] ? Text(e["index"]) : "nothing"));
       continue;
     }
     const YAML::Node name = e["name"];
@@ -74,8 +74,8 @@ void ReadNames(const YAML::Node& list, std::string_view source) {
       continue;
     }
     if (const int other = engine::LayerMask::NameToLayer(name.Scalar()); other >= 0) {
-      engine::Debug::LogError(fmt::format("{}: {}.name: '{}' names layer {} already; left out", source, where,
-                                          name.Scalar(), other));
+      engine::Debug::LogError(
+          fmt::format("{}: {}.name: '{}' names layer {} already; left out", source, where, name.Scalar(), other));
       continue;
     }
     engine::LayerMask::SetLayerName(*index, name.Scalar());
@@ -105,8 +105,8 @@ std::array<uint32_t, GameLayers::kLayerCount> ReadRows(const YAML::Node& list, s
     const YAML::Node e = list[i];
     const std::string where = fmt::format("collisions[{}]", i);
     if (!e.IsMap() || !e["layer"]) {
-      engine::Debug::LogError(fmt::format("{}: {}: a row is a record of a layer and its collisions; left out", source,
-                                          where));
+      engine::Debug::LogError(
+          fmt::format("{}: {}: a row is a record of a layer and its collisions; left out", source, where));
       continue;
     }
     const std::optional<int> layer = LayerOf(e["layer"], source, where + ".layer");

@@ -24,9 +24,9 @@ TEST_F(GameLayersTest, TheBundledFileNamesTheGamesLayersAndKeepsInvisibleOutOfEv
   const struct {
     int index;
     const char* name;
-  } named[] = {{0, "Default"}, {1, "TransparentFX"}, {2, "Ignore Raycast"}, {4, "Water"}, {5, "UI"},
-               {8, "Ground"}, {9, "Invisible"}, {10, "OtherTerrain"}, {11, "Bird"}, {12, "Enemy"},
-               {13, "PermeableEnemy"}, {14, "WorldItems"}, {15, "PlayerDetectionTrigger"}};
+  } named[] = {{0, "Default"},         {1, "TransparentFX"}, {2, "Ignore Raycast"},         {4, "Water"}, {5, "UI"},
+               {8, "Ground"},          {9, "Invisible"},     {10, "OtherTerrain"},          {11, "Bird"}, {12, "Enemy"},
+               {13, "PermeableEnemy"}, {14, "WorldItems"},   {15, "PlayerDetectionTrigger"}};
   for (const auto& n : named) {
     SCOPED_TRACE(n.name);
     EXPECT_EQ(LayerMask::LayerToName(n.index), n.name);
@@ -46,16 +46,16 @@ TEST_F(GameLayersTest, TheBundledFileNamesTheGamesLayersAndKeepsInvisibleOutOfEv
 }
 
 TEST_F(GameLayersTest, RowsListWhatALayerCollidesWithOrWhatItIgnores) {
-  ASSERT_TRUE(GameLayers::Load(
-      "layers:\n"
-      "  - {index: 8, name: Ground}\n"
-      "  - {index: 11, name: Bird}\n"
-      "  - {index: 12, name: Enemy}\n"
-      "  - {index: 20, name: Ghost}\n"
-      "collisions:\n"
-      "  - {layer: Bird, ignores: [Enemy, 4]}\n"
-      "  - {layer: 20, collidesWith: [Ground, Ghost]}\n",
-      "test.yaml"));
+  ASSERT_TRUE(
+      GameLayers::Load("layers:\n"
+                       "  - {index: 8, name: Ground}\n"
+                       "  - {index: 11, name: Bird}\n"
+                       "  - {index: 12, name: Enemy}\n"
+                       "  - {index: 20, name: Ghost}\n"
+                       "collisions:\n"
+                       "  - {layer: Bird, ignores: [Enemy, 4]}\n"
+                       "  - {layer: 20, collidesWith: [Ground, Ghost]}\n",
+                       "test.yaml"));
   EXPECT_FALSE(Collide(11, 12));
   EXPECT_FALSE(Collide(12, 11));
   EXPECT_FALSE(Collide(11, 4)) << "by number";
@@ -76,28 +76,28 @@ TEST_F(GameLayersTest, RowsListWhatALayerCollidesWithOrWhatItIgnores) {
 }
 
 TEST_F(GameLayersTest, BadEntriesAreLoggedWithTheFileAndFieldAndTheRestIsRead) {
-  ASSERT_TRUE(GameLayers::Load(
-      "layers:\n"
-      "  - {index: 8, name: Ground}\n"      // 0
-      "  - {index: 3, name: Low}\n"         // 1: an engine layer
-      "  - {index: 32, name: High}\n"       // 2
-      "  - {index: x, name: Odd}\n"         // 3
-      "  - {index: 9}\n"                    // 4: no name
-      "  - {index: 8, name: Again}\n"       // 5: index given twice
-      "  - {index: 10, name: Water}\n"      // 6: an engine name
-      "  - {index: 11, name: Ground}\n"     // 7: name given twice
-      "  - Bird\n"                          // 8
-      "  - {index: 12, name: Enemy}\n"      // 9
-      "collisions:\n"
-      "  - {layer: Nobody, collidesWith: []}\n"              // 0
-      "  - {layer: Enemy}\n"                                 // 1: neither list
-      "  - {layer: Enemy, collidesWith: [], ignores: []}\n"  // 2: both
-      "  - {layer: Enemy, ignores: Ground}\n"                // 3: not a list
-      "  - {layer: Enemy, ignores: [Ground, Nobody, 40]}\n"  // 4: two bad names, the row stays
-      "  - {layer: Enemy, collidesWith: []}\n"               // 5: a second row
-      "  - {collidesWith: []}\n"                             // 6
-      "colours: [red]\n",
-      "bad.yaml"));
+  ASSERT_TRUE(
+      GameLayers::Load("layers:\n"
+                       "  - {index: 8, name: Ground}\n"   // 0
+                       "  - {index: 3, name: Low}\n"      // 1: an engine layer
+                       "  - {index: 32, name: High}\n"    // 2
+                       "  - {index: x, name: Odd}\n"      // 3
+                       "  - {index: 9}\n"                 // 4: no name
+                       "  - {index: 8, name: Again}\n"    // 5: index given twice
+                       "  - {index: 10, name: Water}\n"   // 6: an engine name
+                       "  - {index: 11, name: Ground}\n"  // 7: name given twice
+                       "  - Bird\n"                       // 8
+                       "  - {index: 12, name: Enemy}\n"   // 9
+                       "collisions:\n"
+                       "  - {layer: Nobody, collidesWith: []}\n"              // 0
+                       "  - {layer: Enemy}\n"                                 // 1: neither list
+                       "  - {layer: Enemy, collidesWith: [], ignores: []}\n"  // 2: both
+                       "  - {layer: Enemy, ignores: Ground}\n"                // 3: not a list
+                       "  - {layer: Enemy, ignores: [Ground, Nobody, 40]}\n"  // 4: two bad names, the row stays
+                       "  - {layer: Enemy, collidesWith: []}\n"               // 5: a second row
+                       "  - {collidesWith: []}\n"                             // 6
+                       "colours: [red]\n",
+                       "bad.yaml"));
   const char* errors[] = {
       "bad.yaml: layers[1].index: '3' is not a layer of the game (8 to 31); left out",
       "bad.yaml: layers[2].index: '32' is not a layer of the game",

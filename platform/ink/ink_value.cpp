@@ -490,7 +490,8 @@ Value CallNative(NativeOp op, const Value* args, int count, const ListDefinition
   if (count == 2 && hasList) {
     const Value& a = args[0];
     const Value& b = args[1];
-    if ((op == NativeOp::Add || op == NativeOp::Subtract) && a.type() == ValueType::List && b.type() == ValueType::Int) {
+    if ((op == NativeOp::Add || op == NativeOp::Subtract) && a.type() == ValueType::List &&
+        b.type() == ValueType::Int) {
       const InkList& l = a.AsList();
       InkList r = Fresh(l);
       if (!r.defs) r.defs = &defs;
@@ -503,8 +504,7 @@ Value CallNative(NativeOp op, const Value* args, int count, const ListDefinition
       }
       return Value::List(std::move(r));
     }
-    if ((op == NativeOp::And || op == NativeOp::Or) &&
-        (a.type() != ValueType::List || b.type() != ValueType::List)) {
+    if ((op == NativeOp::And || op == NativeOp::Or) && (a.type() != ValueType::List || b.type() != ValueType::List)) {
       bool x = a.IsTruthy(), y = b.IsTruthy();
       return Value::Bool(op == NativeOp::And ? (x && y) : (x || y));
     }
@@ -537,9 +537,8 @@ Value CallNative(NativeOp op, const Value* args, int count, const ListDefinition
     switch (op) {
       case NativeOp::Add:
         if (x.size() + y.size() > maxStringLength)
-          Fail("String too long: joining strings of " + std::to_string(x.size()) + " and " +
-               std::to_string(y.size()) + " bytes would pass the limit of " + std::to_string(maxStringLength) +
-               " bytes");
+          Fail("String too long: joining strings of " + std::to_string(x.size()) + " and " + std::to_string(y.size()) +
+               " bytes would pass the limit of " + std::to_string(maxStringLength) + " bytes");
         return Value::String(x + y);
       case NativeOp::Equal: return Value::Bool(x == y);
       case NativeOp::NotEqual: return Value::Bool(x != y);

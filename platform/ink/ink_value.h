@@ -52,7 +52,7 @@ class ListDefinitions {
 };
 
 struct ListItem {
-  int def = -1;  // index into ListDefinitions::defs
+  int def = -1;   // index into ListDefinitions::defs
   int item = -1;  // index into that definition's items
   int value = 0;
   bool operator==(const ListItem& o) const { return def == o.def && item == o.item; }
@@ -166,9 +166,37 @@ class Value {
 const char* ValueTypeName(ValueType t);
 
 enum class NativeOp : uint8_t {
-  Add, Subtract, Divide, Multiply, Mod, Negate, Equal, Greater, Less, GreaterOrEqual, LessOrEqual, NotEqual, Not,
-  And, Or, Min, Max, Pow, Floor, Ceiling, Int, Float, Has, Hasnt, Intersect, ListMin, ListMax, All, Count,
-  ValueOfList, Invert,
+  Add,
+  Subtract,
+  Divide,
+  Multiply,
+  Mod,
+  Negate,
+  Equal,
+  Greater,
+  Less,
+  GreaterOrEqual,
+  LessOrEqual,
+  NotEqual,
+  Not,
+  And,
+  Or,
+  Min,
+  Max,
+  Pow,
+  Floor,
+  Ceiling,
+  Int,
+  Float,
+  Has,
+  Hasnt,
+  Intersect,
+  ListMin,
+  ListMax,
+  All,
+  Count,
+  ValueOfList,
+  Invert,
 };
 
 // Looks up a native function by its name in compiled JSON ("+", "MIN", "L^", ...).

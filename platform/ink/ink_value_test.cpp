@@ -70,8 +70,7 @@ TEST(InkNativeFunctions, ResultsAreTypedByIntegrality) {
       {"1+\"2\"", Call(NativeOp::Add, Value::Int(1), Value::String("2")), ValueType::String, "12"},
       {"\"abc\" ? \"b\"", Call(NativeOp::Has, Value::String("abc"), Value::String("b")), ValueType::Bool, "true"},
       {"1 == 1.0", Call(NativeOp::Equal, Value::Int(1), Value::Float(1)), ValueType::Bool, "true"},
-      {"2^53+1 has no overflow", Call(NativeOp::Multiply, Value::Int(1e9), Value::Int(1e12)), ValueType::Int,
-       "1e+21"},
+      {"2^53+1 has no overflow", Call(NativeOp::Multiply, Value::Int(1e9), Value::Int(1e12)), ValueType::Int, "1e+21"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(c.result.type(), c.type) << c.what;
@@ -114,7 +113,8 @@ TEST(InkNativeFunctions, ListOperations) {
   auto list = [&](std::initializer_list<std::pair<int, int>> items) {
     InkList l;
     l.defs = &defs;
-    for (auto [d, k] : items) l.items.push_back(ListItem{d, k, defs.defs[static_cast<size_t>(d)].items[static_cast<size_t>(k)].second});
+    for (auto [d, k] : items)
+      l.items.push_back(ListItem{d, k, defs.defs[static_cast<size_t>(d)].items[static_cast<size_t>(k)].second});
     return Value::List(l);
   };
   auto call = [&](NativeOp op, Value a, Value b = Value()) {
@@ -165,7 +165,9 @@ TEST(InkNativeFunctions, LongListsKeepTheirOrderAndFindEveryItem) {
   EXPECT_EQ(def.IndexOfName("i61"), 61);
   EXPECT_EQ(def.IndexOfName("nope"), -1);
 
-  auto item = [&](int k, int value = -1) { return ListItem{0, k, value < 0 ? def.items[static_cast<size_t>(k)].second : value}; };
+  auto item = [&](int k, int value = -1) {
+    return ListItem{0, k, value < 0 ? def.items[static_cast<size_t>(k)].second : value};
+  };
   InkList l;
   l.defs = &defs;
   std::vector<int> order;

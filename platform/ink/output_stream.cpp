@@ -6,7 +6,9 @@ namespace platform::ink {
 
 namespace {
 
-bool IsControl(ValueType t) { return t == ValueType::BeginString || t == ValueType::BeginTag || t == ValueType::EndTag; }
+bool IsControl(ValueType t) {
+  return t == ValueType::BeginString || t == ValueType::BeginTag || t == ValueType::EndTag;
+}
 
 void CutFrom(std::vector<int>& positions, size_t from) {
   while (!positions.empty() && static_cast<size_t>(positions.back()) >= from) positions.pop_back();
@@ -140,7 +142,7 @@ void OutputStream::UpdateText() const {
           if (c == ' ' || c == '\t') {
             if (!(m.flags & kPendingSpace))
               m.flags = static_cast<uint8_t>((m.flags & kAtLineStart) ? m.flags | kPendingSpace | kPendingDroppable
-                                                                       : (m.flags | kPendingSpace) & ~kPendingDroppable);
+                                                                      : (m.flags | kPendingSpace) & ~kPendingDroppable);
             continue;
           }
           if (c != '\n' && (m.flags & kPendingSpace) && !(m.flags & kPendingDroppable)) text_ += ' ';

@@ -17,7 +17,9 @@ struct Scanned {
   std::vector<std::string> tags;
 };
 
-bool IsControl(ValueType t) { return t == ValueType::BeginString || t == ValueType::BeginTag || t == ValueType::EndTag; }
+bool IsControl(ValueType t) {
+  return t == ValueType::BeginString || t == ValueType::BeginTag || t == ValueType::EndTag;
+}
 
 Scanned Scan(const std::vector<Value>& items) {
   Scanned s;
@@ -127,10 +129,12 @@ TEST(OutputStream, KeepsPositionsTextAndTagsAsAScanWouldFindThem) {
         stream.Truncate(n);
       } else if (what < 16) {
         size_t from = items.empty() ? 0 : rng() % items.size();
-        bool (*remove)(const Value&) = what == 13   ? [](const Value& v) { return v.type() == ValueType::String; }
-                                       : what == 14 ? IsGlue
-                                                    : [](const Value& v) { return v.IsNewline() || v.IsInlineWhitespace(); };
-        std::vector<Value> kept(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(std::min(from, items.size())));
+        bool (*remove)(const Value&) = what == 13 ? [](const Value& v) { return v.type() == ValueType::String; }
+                                       : what == 14
+                                           ? IsGlue
+                                           : [](const Value& v) { return v.IsNewline() || v.IsInlineWhitespace(); };
+        std::vector<Value> kept(items.begin(),
+                                items.begin() + static_cast<std::ptrdiff_t>(std::min(from, items.size())));
         for (size_t i = from; i < items.size(); ++i)
           if (!remove(items[i])) kept.push_back(items[i]);
         items = kept;

@@ -17,9 +17,14 @@ TEST(SimpleJson, NumbersKeepTheTypeTheirSpellingGives) {
   const std::string nines(309, '9');
   const std::string zeros(400, '0');
   const Case cases[] = {
-      {"7", JsonKind::Int, 7},          {"-12", JsonKind::Int, -12},       {"7.0", JsonKind::Float, 7},
-      {"2.5e3", JsonKind::Float, 2500}, {"1E-2", JsonKind::Float, 0.01},   {"0", JsonKind::Int, 0},
-      {"-0.5", JsonKind::Float, -0.5},  {"1e+999", JsonKind::Float, HUGE_VAL},
+      {"7", JsonKind::Int, 7},
+      {"-12", JsonKind::Int, -12},
+      {"7.0", JsonKind::Float, 7},
+      {"2.5e3", JsonKind::Float, 2500},
+      {"1E-2", JsonKind::Float, 0.01},
+      {"0", JsonKind::Int, 0},
+      {"-0.5", JsonKind::Float, -0.5},
+      {"1e+999", JsonKind::Float, HUGE_VAL},
       {"123456789012345678901234", JsonKind::Float, 1.2345678901234568e23},
       // Beyond the range of a double, whichever way it is written: too large is an
       // infinity, too small is zero.
@@ -38,7 +43,8 @@ TEST(SimpleJson, NumbersKeepTheTypeTheirSpellingGives) {
 }
 
 TEST(SimpleJson, ObjectsKeepMemberOrderAndStringsDecodeEscapes) {
-  JsonValue v = SimpleJson::Parse("\xEF\xBB\xBF{\"z\":1, \"a\":[true,false,null], \"m\":\"q\\\"\\n\\u00e9\\ud83d\\ude00\\/\"}");
+  JsonValue v =
+      SimpleJson::Parse("\xEF\xBB\xBF{\"z\":1, \"a\":[true,false,null], \"m\":\"q\\\"\\n\\u00e9\\ud83d\\ude00\\/\"}");
   ASSERT_EQ(v.kind(), JsonKind::Object);
   ASSERT_EQ(v.members().size(), 3u);
   EXPECT_EQ(v.members()[0].first, "z");
@@ -54,9 +60,8 @@ TEST(SimpleJson, ObjectsKeepMemberOrderAndStringsDecodeEscapes) {
 }
 
 TEST(SimpleJson, MalformedTextIsRefusedWithItsOffset) {
-  const char* bad[] = {"",      "{",           "[1,]",        "{\"a\" 1}", "[1 2]",     "\"abc",
-                       "\"\\x\"", "tru",         "01",          "-",         "1.",        "{\"a\":1}x",
-                       "[\"\x01\"]", "\"\\u12\"", "{1:2}",       "nul"};
+  const char* bad[] = {"",   "{", "[1,]", "{\"a\" 1}",  "[1 2]",      "\"abc",     "\"\\x\"", "tru",
+                       "01", "-", "1.",   "{\"a\":1}x", "[\"\x01\"]", "\"\\u12\"", "{1:2}",   "nul"};
   for (const char* text : bad) {
     try {
       SimpleJson::Parse(text);

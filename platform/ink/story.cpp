@@ -411,8 +411,7 @@ void Story::RemoveFlow(std::string_view name) {
 
 void Story::ResetState() {
   *state_ = StoryState(this);
-  state_->storySeed_ = static_cast<int64_t>(
-      std::chrono::steady_clock::now().time_since_epoch().count() % 100);
+  state_->storySeed_ = static_cast<int64_t>(std::chrono::steady_clock::now().time_since_epoch().count() % 100);
   state_->callStack().Reset(root_);
   hasSnapshot_ = false;
   continueInterrupted_ = false;
@@ -678,8 +677,8 @@ Container* Story::ContainerAtPath(const std::string& path) {
 Pointer Story::DivertTargetPointer(DivertObj* d) {
   if (!d->resolved) {
     size_t lastDot = d->target.rfind('.');
-    std::string_view last = lastDot == std::string::npos ? std::string_view(d->target)
-                                                         : std::string_view(d->target).substr(lastDot + 1);
+    std::string_view last =
+        lastDot == std::string::npos ? std::string_view(d->target) : std::string_view(d->target).substr(lastDot + 1);
     int lastIndex = 0;
     if (ParseIndex(last, lastIndex)) {
       // (container, index): the container holding the target.
@@ -919,8 +918,8 @@ void Story::PerformControlCommand(Cmd cmd) {
       } else {
         count = cmd == Cmd::TurnsSince ? -1 : 0;
         // The reference names the command by its number here.
-        Warning("Failed to find container for ControlCommand " + std::to_string(static_cast<int>(cmd)) +
-                " lookup at " + target.AsString());
+        Warning("Failed to find container for ControlCommand " + std::to_string(static_cast<int>(cmd)) + " lookup at " +
+                target.AsString());
       }
       s.PushEvaluationStack(Value::Int(count));
       break;
@@ -1124,10 +1123,10 @@ void Story::ValidateExternalBindings() {
   if (!missing.empty()) {
     std::string list;
     for (size_t i = 0; i < missing.size(); ++i) list += (i ? "', '" : "") + missing[i];
-    throw StoryException("Error: Missing function binding for external" + std::string(missing.size() > 1 ? "s" : "") +
-                         ": '" + list + "' " +
-                         (allowExternalFunctionFallbacks ? ", and no fallback ink function found."
-                                                         : " (ink fallbacks disabled)"));
+    throw StoryException(
+        "Error: Missing function binding for external" + std::string(missing.size() > 1 ? "s" : "") + ": '" + list +
+        "' " +
+        (allowExternalFunctionFallbacks ? ", and no fallback ink function found." : " (ink fallbacks disabled)"));
   }
 }
 

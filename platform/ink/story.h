@@ -195,7 +195,7 @@ class Story {
   using NameMap = std::unordered_map<std::string, T, NameHash, std::equal_to<>>;
   std::vector<std::string> globalNames_;
   NameMap<int> globalIndex_;
-  NameMap<ListItem> listItemsByName_;  // "item" (first definition wins) and "List.item"
+  NameMap<ListItem> listItemsByName_;   // "item" (first definition wins) and "List.item"
   NameMap<Pointer> pointerCache_;       // exact resolutions of absolute paths
   NameMap<Container*> containerCache_;  // containers named by divert-target values
 
@@ -208,7 +208,8 @@ class Story {
   bool sawLookaheadUnsafeFunctionAfterNewline_ = false;
   bool hasValidatedExternals_ = false;
   bool globalsSealed_ = false;
-  bool continueInterrupted_ = false;  // the last Continue ended by an exception of the game's  // every global is declared: names can be resolved once
+  bool continueInterrupted_ = false;  // the last Continue ended by an exception of the game's  // every global is
+                                      // declared: names can be resolved once
   int recursiveContinueCount_ = 0;
 
   std::unordered_map<std::string, External> externals_;

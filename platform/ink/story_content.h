@@ -17,9 +17,32 @@ struct Container;
 enum class ObjKind : uint8_t { Container, Value, Control, Native, Divert, ChoicePoint, VarRef, ReadCount, VarAssign };
 
 enum class Cmd : uint8_t {
-  EvalStart, EvalOutput, EvalEnd, Duplicate, PopEvaluatedValue, PopFunction, PopTunnel, BeginString, EndString,
-  NoOp, ChoiceCount, Turns, TurnsSince, ReadCount, Random, SeedRandom, VisitIndex, SequenceShuffleIndex,
-  StartThread, Done, End, ListFromInt, ListRange, ListRandom, BeginTag, EndTag,
+  EvalStart,
+  EvalOutput,
+  EvalEnd,
+  Duplicate,
+  PopEvaluatedValue,
+  PopFunction,
+  PopTunnel,
+  BeginString,
+  EndString,
+  NoOp,
+  ChoiceCount,
+  Turns,
+  TurnsSince,
+  ReadCount,
+  Random,
+  SeedRandom,
+  VisitIndex,
+  SequenceShuffleIndex,
+  StartThread,
+  Done,
+  End,
+  ListFromInt,
+  ListRange,
+  ListRandom,
+  BeginTag,
+  EndTag,
 };
 
 enum class PushPopType : uint8_t { Tunnel = 0, Function = 1, FunctionEvaluationFromGame = 2 };
@@ -47,8 +70,8 @@ struct Container final : Obj {
   std::vector<Obj*> content;
   std::vector<std::pair<std::string, Container*>> named;  // inline-named, then named-only children
   int flags = 0;
-  int countIndex = -1;  // slot in the visit and turn tables, -1 when neither is kept
-  std::string path;     // canonical path from the root
+  int countIndex = -1;   // slot in the visit and turn tables, -1 when neither is kept
+  std::string path;      // canonical path from the root
   int64_t pathHash = 0;  // sum of the path's UTF-16 code units (shuffle seeds)
 
   bool visitsCounted() const { return flags & 1; }
@@ -156,7 +179,9 @@ std::string PathOf(const Obj* obj);
 struct PathSearch {
   Obj* obj = nullptr;
   bool approximate = false;
-  Container* container() const { return obj && obj->kind == ObjKind::Container ? static_cast<Container*>(obj) : nullptr; }
+  Container* container() const {
+    return obj && obj->kind == ObjKind::Container ? static_cast<Container*>(obj) : nullptr;
+  }
 };
 
 // Resolves a path: absolute from the root, or relative (leading '.') from `from`.

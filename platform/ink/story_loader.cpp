@@ -19,19 +19,32 @@ struct CmdName {
 };
 
 constexpr CmdName kCommands[] = {
-    {"ev", Cmd::EvalStart},      {"out", Cmd::EvalOutput},
-    {"/ev", Cmd::EvalEnd},       {"du", Cmd::Duplicate},
-    {"pop", Cmd::PopEvaluatedValue}, {"~ret", Cmd::PopFunction},
-    {"->->", Cmd::PopTunnel},    {"str", Cmd::BeginString},
-    {"/str", Cmd::EndString},    {"nop", Cmd::NoOp},
-    {"choiceCnt", Cmd::ChoiceCount}, {"turn", Cmd::Turns},
-    {"turns", Cmd::TurnsSince},  {"readc", Cmd::ReadCount},
-    {"rnd", Cmd::Random},        {"srnd", Cmd::SeedRandom},
-    {"visit", Cmd::VisitIndex},  {"seq", Cmd::SequenceShuffleIndex},
-    {"thread", Cmd::StartThread}, {"done", Cmd::Done},
-    {"end", Cmd::End},           {"listInt", Cmd::ListFromInt},
-    {"range", Cmd::ListRange},   {"lrnd", Cmd::ListRandom},
-    {"#", Cmd::BeginTag},        {"/#", Cmd::EndTag},
+    {"ev", Cmd::EvalStart},
+    {"out", Cmd::EvalOutput},
+    {"/ev", Cmd::EvalEnd},
+    {"du", Cmd::Duplicate},
+    {"pop", Cmd::PopEvaluatedValue},
+    {"~ret", Cmd::PopFunction},
+    {"->->", Cmd::PopTunnel},
+    {"str", Cmd::BeginString},
+    {"/str", Cmd::EndString},
+    {"nop", Cmd::NoOp},
+    {"choiceCnt", Cmd::ChoiceCount},
+    {"turn", Cmd::Turns},
+    {"turns", Cmd::TurnsSince},
+    {"readc", Cmd::ReadCount},
+    {"rnd", Cmd::Random},
+    {"srnd", Cmd::SeedRandom},
+    {"visit", Cmd::VisitIndex},
+    {"seq", Cmd::SequenceShuffleIndex},
+    {"thread", Cmd::StartThread},
+    {"done", Cmd::Done},
+    {"end", Cmd::End},
+    {"listInt", Cmd::ListFromInt},
+    {"range", Cmd::ListRange},
+    {"lrnd", Cmd::ListRandom},
+    {"#", Cmd::BeginTag},
+    {"/#", Cmd::EndTag},
 };
 
 [[noreturn]] void Bad(const std::string& what) { throw StoryException("Failed to load the story: " + what); }
@@ -116,7 +129,8 @@ PathSearch ResolvePath(Container* root, const Obj* from, std::string_view path, 
       const char* e = c.data() + c.size();
       auto r = std::from_chars(b, e, idx);
       if (!c.empty() && r.ec == std::errc() && r.ptr == e) {
-        if (idx >= 0 && idx < static_cast<int>(current->content.size())) found = current->content[static_cast<size_t>(idx)];
+        if (idx >= 0 && idx < static_cast<int>(current->content.size()))
+          found = current->content[static_cast<size_t>(idx)];
       } else {
         found = current->Named(c);
       }
@@ -334,10 +348,32 @@ Obj* Story::ReadObject(const JsonView& json, JsonView::Node node, int depth) {
   }
 
   // Objects: one pass over the members picks out the keys we know.
-  enum Key { kTarget, kVarPtr, kCi, kDivert, kFunc, kTunnel, kExtern, kVar, kCond, kExArgs, kChoice, kFlg, kVarRef,
-             kCount, kVarAssign, kTempAssign, kRe, kTag, kList, kOrigins, kKeys };
-  static constexpr std::string_view kNames[kKeys] = {"^->", "^var", "ci", "->", "f()", "->t->", "x()", "var", "c", "exArgs",
-                                            "*", "flg", "VAR?", "CNT?", "VAR=", "temp=", "re", "#", "list", "origins"};
+  enum Key {
+    kTarget,
+    kVarPtr,
+    kCi,
+    kDivert,
+    kFunc,
+    kTunnel,
+    kExtern,
+    kVar,
+    kCond,
+    kExArgs,
+    kChoice,
+    kFlg,
+    kVarRef,
+    kCount,
+    kVarAssign,
+    kTempAssign,
+    kRe,
+    kTag,
+    kList,
+    kOrigins,
+    kKeys
+  };
+  static constexpr std::string_view kNames[kKeys] = {"^->",  "^var",  "ci",     "->", "f()",  "->t->",  "x()",
+                                                     "var",  "c",     "exArgs", "*",  "flg",  "VAR?",   "CNT?",
+                                                     "VAR=", "temp=", "re",     "#",  "list", "origins"};
   JsonView::Node found[kKeys];
   bool present[kKeys] = {};
   for (size_t i = 0, n = json.Count(node); i < n; ++i) {

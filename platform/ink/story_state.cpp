@@ -19,8 +19,7 @@ Choice ChoiceView::ToChoice() const {
   return c;
 }
 
-ChoicesView::ChoicesView(const std::vector<Record>& records)
-    : records_(records.data()), count_(records.size()) {
+ChoicesView::ChoicesView(const std::vector<Record>& records) : records_(records.data()), count_(records.size()) {
   for (const Record& r : records) size_ += r->isInvisibleDefault ? 0 : 1;
 }
 
@@ -149,7 +148,8 @@ void StoryState::PushToOutputStreamIndividual(const Value& v) {
 void StoryState::TrimNewlinesFromOutputStream() {
   int removeFrom = outputStream_.FirstNewlineAfter(outputStream_.LastSolid());
   if (removeFrom >= 0)
-    outputStream_.EraseFrom(static_cast<size_t>(removeFrom), [](const Value& o) { return o.type() == ValueType::String; });
+    outputStream_.EraseFrom(static_cast<size_t>(removeFrom),
+                            [](const Value& o) { return o.type() == ValueType::String; });
 }
 
 // Glue after the last control marker is spent once text follows it.
@@ -721,7 +721,8 @@ void StoryState::ReadFlow(const JsonValue& flow, const JsonValue* callstack) {
       if (live) {
         rec->thread = *live;
       } else {
-        const JsonValue* saved = choiceThreads ? choiceThreads->Find(std::to_string(rec->originalThreadIndex)) : nullptr;
+        const JsonValue* saved =
+            choiceThreads ? choiceThreads->Find(std::to_string(rec->originalThreadIndex)) : nullptr;
         if (!saved) BadSave("the thread of a choice is missing");
         rec->thread = ReadThread(*saved);
       }
@@ -784,13 +785,15 @@ void StoryState::LoadJsonObj(const JsonValue& dict) {
   if (const JsonValue* vars = dict.Find("variablesState"))
     for (const auto& [name, val] : vars->members()) {
       int g = story_->GlobalIndex(name);
-      if (g < 0 || static_cast<size_t>(g) >= s.defaultGlobals_.size() || s.defaultGlobals_[static_cast<size_t>(g)].IsNull())
+      if (g < 0 || static_cast<size_t>(g) >= s.defaultGlobals_.size() ||
+          s.defaultGlobals_[static_cast<size_t>(g)].IsNull())
         continue;  // not declared by this story
       s.globals_[static_cast<size_t>(g)] = s.ReadValue(val);
     }
   if (const JsonValue* stack = dict.Find("evalStack"))
     for (const JsonValue& v : stack->elements()) s.evaluationStack_.push_back(s.ReadValue(v));
-  if (const JsonValue* divert = dict.Find("currentDivertTarget")) s.divertedPointer_ = s.PointerFromPath(divert->AsString());
+  if (const JsonValue* divert = dict.Find("currentDivertTarget"))
+    s.divertedPointer_ = s.PointerFromPath(divert->AsString());
   auto readCounts = [&](const char* key, std::vector<int>& table) {
     if (const JsonValue* counts = dict.Find(key))
       for (const auto& [path, val] : counts->members()) {

@@ -79,7 +79,7 @@ struct CallStack {
 struct ChoiceRecord {
   std::string text;
   Container* target = nullptr;
-  const Obj* source = nullptr;  // the choice point; null for a loaded one not found
+  const Obj* source = nullptr;   // the choice point; null for a loaded one not found
   std::string loadedSourcePath;  // the saved path when `source` is null
   std::string SourcePath() const;
   bool isInvisibleDefault = false;
@@ -220,9 +220,7 @@ class StoryState {
   void TrimNewlinesFromOutputStream();
   void RemoveExistingGlue();
   void TrimWhitespaceFromFunctionEnd();
-  bool outputStreamEndsInNewline() const {
-    return outputStream_.FirstNewlineAfter(outputStream_.LastSolid()) >= 0;
-  }
+  bool outputStreamEndsInNewline() const { return outputStream_.FirstNewlineAfter(outputStream_.LastSolid()) >= 0; }
   bool outputStreamContainsContent() const;
   bool inStringEvaluation() const { return outputStream_.BeginStringCount() > 0; }
   void PopFromOutputStream(size_t n);

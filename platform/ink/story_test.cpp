@@ -233,7 +233,9 @@ TEST(StoryFlows, EachFlowKeepsItsOwnPlaceAndAllAreSaved) {
   // Saved as the reference runtime saves the same moment: every flow, in the order made.
   story.SwitchFlow("b");
   const std::string saved = story.state().ToJson();
-  EXPECT_EQ(saved, R"({"flows":{"DEFAULT_FLOW":{"callstack":{"threads":[{"callstack":[{"exp":false,"type":0,"temp":{"$r":{"^->":"0.2.$r1"}}}],"threadIndex":0,"previousContentObject":"0.2.8"}],"threadCounter":1},"outputStream":["^Main one.","\n"],"choiceThreads":{"1":{"callstack":[{"cPath":"0.2","idx":8,"exp":false,"type":0,"temp":{"$r":{"^->":"0.2.$r1"}}}],"threadIndex":1,"previousContentObject":"0.2.7"}},"currentChoices":[{"text":"Pick","index":0,"originalChoicePath":"0.2.8","originalThreadIndex":1,"targetPath":"0.c-0","isInvisibleDefault":false}]},"b":{"callstack":{"threads":[{"callstack":[{"exp":false,"type":0,"temp":{"$r":{"^->":"side.0.2.$r1"}}}],"threadIndex":0,"previousContentObject":"side.0.2.8"}],"threadCounter":1},"outputStream":["^Side one.","\n"],"choiceThreads":{"1":{"callstack":[{"cPath":"side.0.2","idx":8,"exp":false,"type":0,"temp":{"$r":{"^->":"side.0.2.$r1"}}}],"threadIndex":1,"previousContentObject":"side.0.2.7"}},"currentChoices":[{"text":"Side pick","index":0,"originalChoicePath":"side.0.2.8","originalThreadIndex":1,"targetPath":"side.0.c-0","isInvisibleDefault":false}]},"a":{"callstack":{"threads":[{"callstack":[{"exp":false,"type":0}],"threadIndex":0}],"threadCounter":0},"outputStream":[],"currentChoices":[]}},"currentFlowName":"b","variablesState":{},"evalStack":[],"visitCounts":{},"turnIndices":{},"turnIdx":0,"storySeed":47,"previousRandom":0,"inkSaveVersion":10,"inkFormatVersion":21})");
+  EXPECT_EQ(
+      saved,
+      R"({"flows":{"DEFAULT_FLOW":{"callstack":{"threads":[{"callstack":[{"exp":false,"type":0,"temp":{"$r":{"^->":"0.2.$r1"}}}],"threadIndex":0,"previousContentObject":"0.2.8"}],"threadCounter":1},"outputStream":["^Main one.","\n"],"choiceThreads":{"1":{"callstack":[{"cPath":"0.2","idx":8,"exp":false,"type":0,"temp":{"$r":{"^->":"0.2.$r1"}}}],"threadIndex":1,"previousContentObject":"0.2.7"}},"currentChoices":[{"text":"Pick","index":0,"originalChoicePath":"0.2.8","originalThreadIndex":1,"targetPath":"0.c-0","isInvisibleDefault":false}]},"b":{"callstack":{"threads":[{"callstack":[{"exp":false,"type":0,"temp":{"$r":{"^->":"side.0.2.$r1"}}}],"threadIndex":0,"previousContentObject":"side.0.2.8"}],"threadCounter":1},"outputStream":["^Side one.","\n"],"choiceThreads":{"1":{"callstack":[{"cPath":"side.0.2","idx":8,"exp":false,"type":0,"temp":{"$r":{"^->":"side.0.2.$r1"}}}],"threadIndex":1,"previousContentObject":"side.0.2.7"}},"currentChoices":[{"text":"Side pick","index":0,"originalChoicePath":"side.0.2.8","originalThreadIndex":1,"targetPath":"side.0.c-0","isInvisibleDefault":false}]},"a":{"callstack":{"threads":[{"callstack":[{"exp":false,"type":0}],"threadIndex":0}],"threadCounter":0},"outputStream":[],"currentChoices":[]}},"currentFlowName":"b","variablesState":{},"evalStack":[],"visitCounts":{},"turnIndices":{},"turnIdx":0,"storySeed":47,"previousRandom":0,"inkSaveVersion":10,"inkFormatVersion":21})");
 
   EXPECT_THROW_WITH(story.RemoveFlow("DEFAULT_FLOW"), "Cannot destroy default flow");
   story.RemoveFlow("b");
@@ -255,7 +257,8 @@ TEST(StoryFlows, EachFlowKeepsItsOwnPlaceAndAllAreSaved) {
   EXPECT_EQ(loaded.ContinueMaximally(), "Pick\nPicked.\n");
 
   // Two flows of one name, or a current flow that is not there, are refused.
-  const std::string twoFlows = R"({"flows":{"a":{"callstack":{"threads":[{"callstack":[{"exp":false,"type":0}],"threadIndex":0}],"threadCounter":0}},"b":{"callstack":{"threads":[{"callstack":[{"exp":false,"type":0}],"threadIndex":0}],"threadCounter":0}}},"currentFlowName":"CURRENT","inkSaveVersion":10})";
+  const std::string twoFlows =
+      R"({"flows":{"a":{"callstack":{"threads":[{"callstack":[{"exp":false,"type":0}],"threadIndex":0}],"threadCounter":0}},"b":{"callstack":{"threads":[{"callstack":[{"exp":false,"type":0}],"threadIndex":0}],"threadCounter":0}}},"currentFlowName":"CURRENT","inkSaveVersion":10})";
   EXPECT_THROW_WITH(loaded.state().LoadJson(twoFlows), "the current flow is missing");
   EXPECT_THROW_WITH(loaded.state().LoadJson(Replace(Replace(twoFlows, "\"b\"", "\"a\""), "CURRENT", "a")),
                     "two flows are named a");
@@ -273,9 +276,8 @@ TEST(StoryFlows, EachFlowKeepsItsOwnPlaceAndAllAreSaved) {
 TEST(StoryFlows, RefusedWhileTheStoryIsBeingContinued) {
   Story story(kEvaluateStory);
   std::string refused;
-  story.ObserveVariable("hp", [&](const std::string&, const Value&) {
-    refused = ThrownMessage([&] { story.SwitchFlow("other"); });
-  });
+  story.ObserveVariable(
+      "hp", [&](const std::string&, const Value&) { refused = ThrownMessage([&] { story.SwitchFlow("other"); }); });
   story.EvaluateFunction("quiet");
   EXPECT_EQ(refused, "Cannot switch flow while the story is being continued");
   EXPECT_EQ(story.currentFlowName(), "DEFAULT_FLOW");
@@ -346,8 +348,8 @@ TEST(StoryExternals, BindingRulesAndCallsAroundTheLookahead) {
           return Value::Number(args[0].AsNumber() * args[1].AsNumber());
         },
         safe);
-    story.BindExternalFunction("describe", [](std::span<const Value> args) { return Value::String(args[0].ToString()); },
-                               true);
+    story.BindExternalFunction(
+        "describe", [](std::span<const Value> args) { return Value::String(args[0].ToString()); }, true);
     EXPECT_THROW_WITH(story.BindExternalFunction("multiply", nullptr), "already been bound");
     EXPECT_EQ(story.Continue(), "Result: 12\n");
     // A lookahead-safe function is also called while looking past the line's end.
@@ -700,7 +702,8 @@ TEST(StoryErrors, StringsStopGrowingAtTheLimit) {
   // The default limit, on the string alone.
   Story atDefault(cases[0].json);
   std::string message = ThrownMessage([&] { atDefault.Continue(); });
-  EXPECT_NE(message.find("String too long: joining strings of 67108864 and 67108864 bytes"), std::string::npos) << message;
+  EXPECT_NE(message.find("String too long: joining strings of 67108864 and 67108864 bytes"), std::string::npos)
+      << message;
 }
 
 }  // namespace

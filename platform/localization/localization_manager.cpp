@@ -103,7 +103,8 @@ bool ParseBundle(const std::string& text, const Language& lang, Bundle& out, std
     return false;
   }
   const std::string where = fmt::format("Language bundle '{}'", lang.bundle);
-  if (const YAML::Node code = root["language"]; !code || !code.IsScalar() || !EqualsIgnoreCase(code.Scalar(), lang.code)) {
+  if (const YAML::Node code = root["language"];
+      !code || !code.IsScalar() || !EqualsIgnoreCase(code.Scalar(), lang.code)) {
     engine::Debug::LogWarning(fmt::format("{}: it does not say it is for '{}'", where, lang.code));
   }
   if (const YAML::Node terms = root["terms"]; terms) {
@@ -158,7 +159,8 @@ bool Settle(int language) {
   }
   slot.request.reset();
   if (!error.empty()) {
-    engine::Debug::LogError(fmt::format("Language bundle '{}' for {} could not be loaded: {}", lang.bundle, lang.name, error));
+    engine::Debug::LogError(
+        fmt::format("Language bundle '{}' for {} could not be loaded: {}", lang.bundle, lang.name, error));
     slot.state = LoadState::Failed;
   } else {
     slot.state = LoadState::Loaded;
@@ -222,7 +224,8 @@ const std::vector<Language>& LocalizationManager::languages() { return S().langu
 int LocalizationManager::FindLanguage(std::string_view nameOrCode) {
   const auto& ls = S().languages;
   for (size_t i = 0; i < ls.size(); ++i) {
-    if (EqualsIgnoreCase(ls[i].name, nameOrCode) || EqualsIgnoreCase(ls[i].code, nameOrCode)) return static_cast<int>(i);
+    if (EqualsIgnoreCase(ls[i].name, nameOrCode) || EqualsIgnoreCase(ls[i].code, nameOrCode))
+      return static_cast<int>(i);
   }
   return -1;
 }
@@ -240,8 +243,8 @@ void LocalizationManager::Initialize(const std::optional<std::string>& startupLa
   if (startupLanguage.has_value()) {
     const int found = FindLanguage(*startupLanguage);
     if (found < 0) {
-      engine::Debug::LogWarning(fmt::format("Unknown start-up language '{}'; using {}", *startupLanguage,
-                                            s.languages[0].name));
+      engine::Debug::LogWarning(
+          fmt::format("Unknown start-up language '{}'; using {}", *startupLanguage, s.languages[0].name));
     } else {
       s.startup = found;
     }

@@ -287,7 +287,8 @@ TEST_F(LocalizationTest, ContentBundlesLoadFromTheStreamingAssets) {
   EXPECT_EQ(LM::GetTranslation("SAVEMSG"), "Game saved");
   const std::string material = LM::GetTranslation("Barlow-Bold SDF Material");
   EXPECT_NE(LM::GetTranslatedObjectByName<engine::Material>(material), nullptr);
-  for (const char* font : {"Barlow-Bold SDF", "MPLUS1p-Bold_JapaneseLanguageName", "NotoSansKR-Bold_KoreanLanguageName"}) {
+  for (const char* font :
+       {"Barlow-Bold SDF", "MPLUS1p-Bold_JapaneseLanguageName", "NotoSansKR-Bold_KoreanLanguageName"}) {
     EXPECT_NE(LM::GetTranslatedObjectByName<engine::Font>(font), nullptr) << font;
   }
   EXPECT_EQ(log.Count(LogType::Error), 0u);

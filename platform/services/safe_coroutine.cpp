@@ -57,27 +57,13 @@ engine::Routine SafeCoroutine::Drive(std::shared_ptr<SafeCoroutine> self) {
         // A nested routine starts at once, as it does under the engine.
         if (wait.IsRoutine()) self->stack_.push_back(wait.TakeRoutine());
         break;
-      case engine::YieldKind::Seconds:
-        co_yield engine::WaitForSeconds(wait.seconds());
-        break;
-      case engine::YieldKind::SecondsRealtime:
-        co_yield engine::WaitForSecondsRealtime(wait.seconds());
-        break;
-      case engine::YieldKind::FixedUpdate:
-        co_yield engine::WaitForFixedUpdate();
-        break;
-      case engine::YieldKind::EndOfFrame:
-        co_yield engine::WaitForEndOfFrame();
-        break;
-      case engine::YieldKind::Custom:
-        co_yield wait.custom();
-        break;
-      case engine::YieldKind::Coroutine:
-        co_yield wait.coroutine();
-        break;
-      case engine::YieldKind::Nothing:
-        co_yield nullptr;
-        break;
+      case engine::YieldKind::Seconds: co_yield engine::WaitForSeconds(wait.seconds()); break;
+      case engine::YieldKind::SecondsRealtime: co_yield engine::WaitForSecondsRealtime(wait.seconds()); break;
+      case engine::YieldKind::FixedUpdate: co_yield engine::WaitForFixedUpdate(); break;
+      case engine::YieldKind::EndOfFrame: co_yield engine::WaitForEndOfFrame(); break;
+      case engine::YieldKind::Custom: co_yield wait.custom(); break;
+      case engine::YieldKind::Coroutine: co_yield wait.coroutine(); break;
+      case engine::YieldKind::Nothing: co_yield nullptr; break;
     }
   }
   self->status_ = Status::Finished;

@@ -77,11 +77,31 @@ TEST_F(BootFlowTest, BootMenuSlotPlaySaveQuitAndTheOtherSlot) {
     EXPECT_TRUE(e.type != engine::LogType::Error && e.type != engine::LogType::Exception) << e.message;
   }
 
-  ExpectInOrder(session, {"first scene", "loaded startup", "services started", "loaded LightingScene",
-                          "loaded main_menu", "menu mode", "menu ready", "pick NORMAL", "unload main_menu",
-                          "loaded meadow", "world ready", "spawned", "played", "save NORMAL", "saved NORMAL.sav",
-                          "quit to menu", "unload meadow", "loaded main_menu", "menu ready", "pick EXPLORE",
-                          "unload main_menu", "loaded meadow", "world ready", "played", "done"});
+  ExpectInOrder(session, {"first scene",
+                          "loaded startup",
+                          "services started",
+                          "loaded LightingScene",
+                          "loaded main_menu",
+                          "menu mode",
+                          "menu ready",
+                          "pick NORMAL",
+                          "unload main_menu",
+                          "loaded meadow",
+                          "world ready",
+                          "spawned",
+                          "played",
+                          "save NORMAL",
+                          "saved NORMAL.sav",
+                          "quit to menu",
+                          "unload meadow",
+                          "loaded main_menu",
+                          "menu ready",
+                          "pick EXPLORE",
+                          "unload main_menu",
+                          "loaded meadow",
+                          "world ready",
+                          "played",
+                          "done"});
   EXPECT_EQ(session.IndexOf("spawned", session.IndexOf("spawned") + 1), -1) << "one first spawn only";
   EXPECT_EQ(session.savesWritten(), (std::vector<std::string>{"NORMAL.sav"}));
 
@@ -116,7 +136,10 @@ TEST_F(BootFlowTest, ASavedSetWithARefusedSceneStillFinishesTheFlowsBehindTheLoa
   aerie::testing::ResetEngineState();
   engine::DataFolders::SetPersistentDataPath(folder.Path());
 
-  BootSession session({{Kind::PickSlot, "NORMAL"}, {Kind::Play, "", 0.2f}, {Kind::QuitToMenu}, {Kind::PickSlot, "NORMAL"},
+  BootSession session({{Kind::PickSlot, "NORMAL"},
+                       {Kind::Play, "", 0.2f},
+                       {Kind::QuitToMenu},
+                       {Kind::PickSlot, "NORMAL"},
                        {Kind::Play, "", 0.2f}});
   ASSERT_TRUE(Run(session));
   EXPECT_TRUE(LoggedException("Cannot load scene gone_forest"));

@@ -135,7 +135,8 @@ class NavigationFlowTest : public aerie::testing::WorldTest {
   void AfterFrame() {
     engine::Scene* meadow = Meadow();
     if (!meadow->isLoaded()) return;
-    if (meshInFrame < 0 && engine::NavMeshBuilder::ForScene(meadow).polygons > 0) meshInFrame = engine::Time::frameCount();
+    if (meshInFrame < 0 && engine::NavMeshBuilder::ForScene(meadow).polygons > 0)
+      meshInFrame = engine::Time::frameCount();
     if (wokenFrame < 0) {
       for (engine::GameObject* root : meadow->GetRootGameObjects())
         if (root->name() != "Meadow" && root->activeSelf()) wokenFrame = engine::Time::frameCount();
@@ -174,7 +175,8 @@ TEST_F(NavigationFlowTest, TheMeadowsMeshCostsAndTheirEndAtTheQuitToTheMenu) {
 
   // The main job's walk from the centre to the perch goes round Rock (1), as Detour's corridor
   // on the same mesh does.
-  ASSERT_TRUE(StepUntil(session, [] { return MainJob::instance().navigation().costTaken; }, 10));
+  ASSERT_TRUE(StepUntil(
+      session, [] { return MainJob::instance().navigation().costTaken; }, 10));
   const MainJob::Navigation& nav = MainJob::instance().navigation();
   const Vector3 centre = PositionOf("Meadow"), perch = PositionOf("Perch");
   const float raw = DetourCorridorWalk(centre, perch);
@@ -203,7 +205,7 @@ TEST_F(NavigationFlowTest, TheMeadowsMeshCostsAndTheirEndAtTheQuitToTheMenu) {
     engine::JobSystem::SetWorkerCount(0);
     helper.StartFindCost(centre, perch, false);
     pendingAtSwap = !helper.LastHandle().IsCompleted();
-    engine::nav_detail::CompleteAllBuilds();  // only the builds run
+    engine::nav_detail::CompleteAllBuilds();   // only the builds run
     engine::NavMeshBuilder::Integrate(false);  // the meadow's tiles go
     acrossUnload = helper.EndFindCost();
     engine::JobSystem::SetWorkerCount(engine::JobSystem::DefaultWorkerCount());

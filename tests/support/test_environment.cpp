@@ -12,8 +12,8 @@
 #include "engine/io/temp_folder.h"
 #include "engine/jobs/job_system.h"
 #include "engine/log/log.h"
-#include "engine/math/random.h"
 #include "engine/loop/stopwatch.h"
+#include "engine/math/random.h"
 #include "engine/object/application.h"
 #include "engine/object/world.h"
 

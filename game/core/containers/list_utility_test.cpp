@@ -53,7 +53,9 @@ TEST(ListUtility, FindMinimumPrefersTheEarlierOfEqualMinima) {
   Target near1{1, 2.0f}, far{2, 9.0f}, near2{3, 2.0f};
   std::vector<Target*> list = {&far, &near1, &near2};
   auto distance = [](Target* t) { return t->distance; };
-  auto closer = [](Target* x, Target* y) { return x->distance < y->distance ? -1 : (x->distance > y->distance ? 1 : 0); };
+  auto closer = [](Target* x, Target* y) {
+    return x->distance < y->distance ? -1 : (x->distance > y->distance ? 1 : 0);
+  };
   EXPECT_EQ(ListUtility::FindMinimum(list, distance), &near1);
   EXPECT_EQ(ListUtility::FindMinimumIndex(list, distance), 1);
   EXPECT_EQ(ListUtility::FindMinimum(list, closer), &near1);
@@ -77,7 +79,8 @@ TEST(ListUtility, DebugAddLogsThenAppends) {
 
 template <typename Map>
 class DictionaryUtilityTest : public ::testing::Test {};
-using Maps = ::testing::Types<std::map<std::string, std::vector<int>>, std::unordered_map<std::string, std::vector<int>>>;
+using Maps =
+    ::testing::Types<std::map<std::string, std::vector<int>>, std::unordered_map<std::string, std::vector<int>>>;
 TYPED_TEST_SUITE(DictionaryUtilityTest, Maps);
 
 TYPED_TEST(DictionaryUtilityTest, ListsPerKey) {

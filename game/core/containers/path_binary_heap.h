@@ -77,7 +77,9 @@ class PathBinaryHeap {
     throw std::out_of_range("PathBinaryHeap::ReduceNodeValue: node is not in the heap");
   }
 
-  [[noreturn]] void OnUpdateNode(const T&) { throw std::logic_error("PathBinaryHeap::OnUpdateNode is not implemented"); }
+  [[noreturn]] void OnUpdateNode(const T&) {
+    throw std::logic_error("PathBinaryHeap::OnUpdateNode is not implemented");
+  }
 
   static int ParentIndex(int i) { return (i - 1) / 2; }
   static int LeftIndex(int i) { return 2 * i + 1; }

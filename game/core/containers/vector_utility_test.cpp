@@ -21,17 +21,13 @@ TEST(VectorUtility, SignedAngleIsNeverNegative) {
     Vector3 from, to;
     float degrees;
   } cases[] = {
-      {{1, 0, 0}, {0, 1, 0}, 90},
-      {{0, 1, 0}, {1, 0, 0}, 90},  // the other way round is not -90
-      {{1, 0, 0}, {-1, 0, 0}, 0},  // opposite directions read as 0
-      {{1, 0, 0}, {1, 0, 0}, 0},
-      {{1, 0, 0}, {1, 1, 0}, 45},
-      {{1, 0, 0}, {-1, 1, 0}, 135},
-      {{0, 0, 1}, {-1, 0, -1}, 135},
-      {{5, 0, 0}, {0, 0, 0.1f}, 90},          // lengths do not matter
-      {{1, 0, 0}, {-1, 0.005f, 0}, 0},       // nearly opposite: below the cross-product threshold
-      {{1, 0, 0}, {1, 0.005f, 0}, 0},        // nearly equal
-      {{0, 0, 0}, {1, 0, 0}, 0},             // a zero vector has no direction
+      {{1, 0, 0}, {0, 1, 0}, 90},      {{0, 1, 0}, {1, 0, 0}, 90},  // the other way round is not -90
+      {{1, 0, 0}, {-1, 0, 0}, 0},                                   // opposite directions read as 0
+      {{1, 0, 0}, {1, 0, 0}, 0},       {{1, 0, 0}, {1, 1, 0}, 45},    {{1, 0, 0}, {-1, 1, 0}, 135},
+      {{0, 0, 1}, {-1, 0, -1}, 135},   {{5, 0, 0}, {0, 0, 0.1f}, 90},  // lengths do not matter
+      {{1, 0, 0}, {-1, 0.005f, 0}, 0},  // nearly opposite: below the cross-product threshold
+      {{1, 0, 0}, {1, 0.005f, 0}, 0},   // nearly equal
+      {{0, 0, 0}, {1, 0, 0}, 0},        // a zero vector has no direction
   };
   for (auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.from.x << "," << c.from.y << "," << c.from.z << " -> " << c.to.x << ","

@@ -26,8 +26,8 @@ class DispatcherTest : public aerie::testing::WorldTest {
 
 TEST_F(DispatcherTest, ExecutesPresentIExecEntriesInOrderAndSkipsTheRest) {
   auto* dispatcher = MakeComponent<GenericExecDispatcher>("dispatcher");
-  dispatcher->execs = {Target("a"), MakeObject("plain"), nullptr, Target("gone"), MakeObject("t")->transform(),
-                       Target("b")};
+  dispatcher->execs = {Target("a"),    MakeObject("plain"),          nullptr,
+                       Target("gone"), MakeObject("t")->transform(), Target("b")};
   engine::Object::DestroyImmediate(dispatcher->execs[3].Get());
   dispatcher->Execute();
   EXPECT_EQ(calls, (Log{"a", "b"}));

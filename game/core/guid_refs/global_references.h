@@ -76,16 +76,15 @@ void Init(IGlobalReference& reference);
 // OnCreated with the registry; its owner removes the callbacks before the field goes away.
 class GlobalReferenceField {
   AERIE_STRUCT(GlobalReferenceField)
-  static void Describe(engine::TypeBuilder<GlobalReferenceField>& t) {
-    t.Field("guid", &GlobalReferenceField::guid);
-  }
+  static void Describe(engine::TypeBuilder<GlobalReferenceField>& t) { t.Field("guid", &GlobalReferenceField::guid); }
 
   using FieldCallback = engine::Delegate<void(GlobalReferenceField*)>;
 
   GlobalReferenceField() = default;
   explicit GlobalReferenceField(const Guid& g) : guid(g) {}
   // A copy takes the GUID and the cache, never the callbacks (they belong to the original).
-  GlobalReferenceField(const GlobalReferenceField& other) : guid(other.guid), referencedObject(other.referencedObject) {}
+  GlobalReferenceField(const GlobalReferenceField& other)
+      : guid(other.guid), referencedObject(other.referencedObject) {}
   GlobalReferenceField& operator=(const GlobalReferenceField& other);
   ~GlobalReferenceField();
 

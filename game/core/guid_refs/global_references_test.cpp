@@ -27,8 +27,11 @@ TEST(GuidTextTest, TextFormsOfTheBytes) {
 }
 
 TEST(GuidTextTest, RefusesMalformedText) {
-  const char* cases[] = {"", "02cf167c63dd467d8bf56aa30b0db6ab", "02cf167c-63dd-467d-8bf5-6aa30b0db6a",
-                         "02cf167c-63dd-467d-8bf5-6aa30b0db6abc", "02cf167c_63dd-467d-8bf5-6aa30b0db6ab",
+  const char* cases[] = {"",
+                         "02cf167c63dd467d8bf56aa30b0db6ab",
+                         "02cf167c-63dd-467d-8bf5-6aa30b0db6a",
+                         "02cf167c-63dd-467d-8bf5-6aa30b0db6abc",
+                         "02cf167c_63dd-467d-8bf5-6aa30b0db6ab",
                          "02cf167g-63dd-467d-8bf5-6aa30b0db6ab"};
   for (const char* text : cases) {
     Guid out = kOther;

@@ -158,7 +158,9 @@ std::vector<char16_t> ArrayString::Slice::ToCharArray() const { return {View().b
 int ArrayString::Slice::CopyTo(std::span<char16_t> destination) const { return CopyUnits(View(), destination); }
 
 bool ArrayString::Slice::StartsWith(std::u16string_view text) const { return HasPrefix(View(), text); }
-bool ArrayString::Slice::StartsWith(std::string_view utf8) const { return HasPrefix(View(), Utf16Text::FromUtf8(utf8)); }
+bool ArrayString::Slice::StartsWith(std::string_view utf8) const {
+  return HasPrefix(View(), Utf16Text::FromUtf8(utf8));
+}
 bool ArrayString::Slice::EndsWith(std::u16string_view text) const { return HasSuffix(View(), text); }
 bool ArrayString::Slice::EndsWith(std::string_view utf8) const { return HasSuffix(View(), Utf16Text::FromUtf8(utf8)); }
 bool ArrayString::Slice::Equals(std::string_view utf8) const { return Utf16Text::EqualsUtf8(View(), utf8); }

@@ -185,8 +185,16 @@ TEST(ArrayString, Utf8ConversionKeepsCharactersOutsideTheBasicPlane) {
   EXPECT_TRUE(text.GetSlice().Equals(utf8));
   EXPECT_TRUE(text.EndsWith("\xf0\x9f\xa6\x85"));
   // Malformed bytes and lone surrogates become U+FFFD instead of failing.
-  EXPECT_EQ(ArrayString("a\xff" "b").ToU16String(), u"a\uFFFDb");
-  EXPECT_EQ(ArrayString(std::u16string_view(u"a\xD800" u"b", 3)).ToString(), "a\xef\xbf\xbd" "b");
+  EXPECT_EQ(ArrayString("a\xff"
+                        "b")
+                .ToU16String(),
+            u"a\uFFFDb");
+  EXPECT_EQ(ArrayString(std::u16string_view(u"a\xD800"
+                                            u"b",
+                                            3))
+                .ToString(),
+            "a\xef\xbf\xbd"
+            "b");
 }
 
 TEST(NativeArrayStringExtensions, CopyToFillsTheFrontOnlyWhenTheTextFits) {

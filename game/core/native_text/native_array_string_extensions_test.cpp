@@ -41,8 +41,8 @@ TEST(TryParseDouble, AcceptedTexts) {
 }
 
 TEST(TryParseDouble, RejectedTexts) {
-  for (std::u16string text : {u"e5", u"1e", u"1.2.3", u"1e5.0", u"1e+", u"1e-", u"1e5e2", u"--1", u"+-1", u"1-2",
-                              u"1+", u"1 2", u"abc", u"0x10", u".e5", u"1e+-5", u"\u0661"}) {
+  for (std::u16string text : {u"e5", u"1e", u"1.2.3", u"1e5.0", u"1e+", u"1e-", u"1e5e2", u"--1", u"+-1", u"1-2", u"1+",
+                              u"1 2", u"abc", u"0x10", u".e5", u"1e+-5", u"\u0661"}) {
     SCOPED_TRACE(std::string(text.begin(), text.end()));
     double value = -99;
     EXPECT_FALSE(TryParseDouble(text, value));

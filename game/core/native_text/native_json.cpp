@@ -26,7 +26,8 @@ namespace {
 // The characters of a number: digits, signs, points and exponent letters.
 constexpr std::array<bool, 128> MakeNumberChars() {
   std::array<bool, 128> c{};
-  for (char x : {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', '+', '-', '.', 'e', 'E'}) c[static_cast<size_t>(x)] = true;
+  for (char x : {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', '+', '-', '.', 'e', 'E'})
+    c[static_cast<size_t>(x)] = true;
   return c;
 }
 constexpr std::array<bool, 128> kNumberChars = MakeNumberChars();
@@ -120,7 +121,11 @@ template <typename Unit>
 class Parser {
  public:
   Parser(const Unit* text, size_t length, char16_t* out, engine::NativeList<JsonObject>& table, Scratch& scratch)
-      : begin_(text), end_(text + length), outBase_(out), table_(table), pending_(scratch.pending),
+      : begin_(text),
+        end_(text + length),
+        outBase_(out),
+        table_(table),
+        pending_(scratch.pending),
         open_(scratch.open) {
     if (pending_.size() < 64) pending_.resize(64);
     if (open_.size() < 16) open_.resize(16);
@@ -435,7 +440,8 @@ class Parser {
     double value = 0;
     bool parsed;
     if constexpr (std::is_same_v<Unit, char16_t>) {
-      parsed = NativeArrayStringExtensions::TryParseDouble(std::u16string_view(start, static_cast<size_t>(p - start)), value);
+      parsed = NativeArrayStringExtensions::TryParseDouble(std::u16string_view(start, static_cast<size_t>(p - start)),
+                                                           value);
     } else {
       parsed = NativeArrayStringExtensions::TryParseDouble(
           std::string_view(reinterpret_cast<const char*>(start), static_cast<size_t>(p - start)), value);

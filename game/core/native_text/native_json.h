@@ -23,7 +23,16 @@
 namespace game::NativeJson {
 
 // NULL_ stands for the kind NULL, a name the C library takes for its macro.
-enum class JsonObjectType : int32_t { NONE = 0, DOUBLE = 1, INT = 2, BOOL = 3, STRING = 4, LIST = 5, DICTIONARY = 6, NULL_ = 7 };
+enum class JsonObjectType : int32_t {
+  NONE = 0,
+  DOUBLE = 1,
+  INT = 2,
+  BOOL = 3,
+  STRING = 4,
+  LIST = 5,
+  DICTIONARY = 6,
+  NULL_ = 7
+};
 
 // Every parse error: the message says what was expected and where.
 class JsonException : public std::runtime_error {

@@ -8,8 +8,8 @@
 
 namespace game {
 
-using platform::ink::JsonKind;
 using NativeJson::JsonObjectType;
+using platform::ink::JsonKind;
 
 JsonKind NativeJsonInkView::Kind(Node node) const {
   switch (At(node).objectType) {

@@ -40,7 +40,9 @@ std::vector<fs::path> CompiledStories() {
   return files;
 }
 
-NativeJsonInkView NativeView(std::string_view text) { return NativeJsonInkView(NativeJson::JsonReader().ReadJsonData(text)); }
+NativeJsonInkView NativeView(std::string_view text) {
+  return NativeJsonInkView(NativeJson::JsonReader().ReadJsonData(text));
+}
 
 // Writes out everything a loader can ask of a view, in walking order. With `gameEscapes`,
 // string texts are shown as the game's reader reads them: the compiler writes a tab as a
@@ -96,8 +98,8 @@ TEST(NativeJsonInkView, NumbersKeepTheirSpellingAndWholeValue) {
   struct Case {
     size_t index;
     JsonKind kind;
-  } cases[] = {{0, JsonKind::Int}, {1, JsonKind::Float}, {2, JsonKind::Float}, {3, JsonKind::Int},
-               {4, JsonKind::Bool}, {5, JsonKind::Null}, {6, JsonKind::Object}};
+  } cases[] = {{0, JsonKind::Int},  {1, JsonKind::Float}, {2, JsonKind::Float}, {3, JsonKind::Int},
+               {4, JsonKind::Bool}, {5, JsonKind::Null},  {6, JsonKind::Object}};
   auto root = view.Root();
   ASSERT_EQ(view.Count(root), 7u);
   for (auto& c : cases) EXPECT_EQ(view.Kind(view.Element(root, c.index)), c.kind) << c.index;

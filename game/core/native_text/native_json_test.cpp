@@ -56,7 +56,8 @@ TEST(NativeJson, TableLayoutPlacesChildrenWhenTheirContainerCloses) {
   } cases[] = {
       {"[]", {{T::LIST, -1, 0, 0}}},
       {"{}", {{T::DICTIONARY, -1, 0, 0}}},
-      {"[1,[2,3]]", {{T::INT, -1, 2, 2}, {T::INT, -1, 3, 3}, {T::INT, -1, 1, 1}, {T::LIST, 0, 2, 0}, {T::LIST, 2, 2, 0}}},
+      {"[1,[2,3]]",
+       {{T::INT, -1, 2, 2}, {T::INT, -1, 3, 3}, {T::INT, -1, 1, 1}, {T::LIST, 0, 2, 0}, {T::LIST, 2, 2, 0}}},
       {"{\"a\":1,\"b\":2}",
        {{T::STRING, 0, 1, 0}, {T::STRING, 1, 1, 0}, {T::INT, -1, 1, 1}, {T::INT, -1, 2, 2}, {T::DICTIONARY, 0, 2, 0}}},
       // A dictionary inside a list inside a dictionary, with an empty list beside it.
@@ -269,8 +270,8 @@ TEST(NativeJson, RecordConstructors) {
   struct Case {
     double value;
     int rounded;
-  } cases[] = {{2.5, 2}, {3.5, 4}, {-2.5, -2}, {-3.5, -4}, {2.4, 2}, {2.6, 3}, {-0.5, 0},
-               {1e300, INT_MAX}, {-1e300, INT_MIN}, {INFINITY, INT_MAX}, {NAN, 0}, {2147483647.4, INT_MAX}};
+  } cases[] = {{2.5, 2},  {3.5, 4},         {-2.5, -2},        {-3.5, -4},          {2.4, 2}, {2.6, 3},
+               {-0.5, 0}, {1e300, INT_MAX}, {-1e300, INT_MIN}, {INFINITY, INT_MAX}, {NAN, 0}, {2147483647.4, INT_MAX}};
   for (auto& c : cases) {
     SCOPED_TRACE(c.value);
     EXPECT_EQ(JsonObject(T::INT, c.value).numRefs, c.rounded);
@@ -335,7 +336,6 @@ TEST(NativeJson, ParsesOnSeveralThreadsAtOnce) {
   for (int n : lengths) EXPECT_EQ(n, 2001);
 }
 
-
 // The table, string text and error of a parse, to compare two reads of one document.
 struct Outcome {
   std::vector<Rec> table;
@@ -383,11 +383,16 @@ void ExpectSameOutcome(const Outcome& a, const Outcome& b) {
 TEST(NativeJson, Utf8TextReadsAsItsUtf16Conversion) {
   const std::string eagle = "\xf0\x9f\xa6\x85";  // a surrogate pair in UTF-16
   const std::string docs[] = {
-      R"({"caf)" "\xc3\xa9" R"(":["na)" "\xc3\xaf" R"(ve",1,2.5,-3,true,null]})",
+      R"({"caf)"
+      "\xc3\xa9"
+      R"(":["na)"
+      "\xc3\xaf"
+      R"(ve",1,2.5,-3,true,null]})",
       "[\"" + eagle + "\\" + eagle + "\",\"\\\xc3\xa9\",\"\\\xff\"]",
       // Malformed UTF-8 in strings: stray continuation bytes, bad leads, truncated, overlong
       // and encoded surrogates each read as U+FFFD, never swallowing the quote after them.
-      "[\"a\x80" "b\",\"\xff\",\"\xe2\x82\",\"\xc0\xaf\",\"\xed\xa0\x80\",\"\xf4\x90\x80\x80\",\"\xe2\"]",
+      "[\"a\x80"
+      "b\",\"\xff\",\"\xe2\x82\",\"\xc0\xaf\",\"\xed\xa0\x80\",\"\xf4\x90\x80\x80\",\"\xe2\"]",
       // Errors after wide characters: offsets count UTF-16 units, not bytes.
       "{\"\xc3\xa9\":1",
       "[\"" + eagle + "\" 2]",
@@ -459,9 +464,9 @@ TEST(NativeJson, StringCharactersAtEveryPositionOfABlock) {
 // Whole numbers are read without the general conversion while they have at most 15 digits;
 // the result must be the conversion's, to the sign of zero and the saturated integer field.
 TEST(NativeJson, WholeNumbersReadAsTheConversionReadsThem) {
-  for (std::string text : {"0", "-0", "007", "-7", "123456789", "-123456789", "2147483647", "2147483648",
-                           "-2147483648", "-2147483649", "999999999999999", "-999999999999999",
-                           "1234567890123456", "99999999999999999999", "-", "1-", "+5"}) {
+  for (std::string text :
+       {"0", "-0", "007", "-7", "123456789", "-123456789", "2147483647", "2147483648", "-2147483648", "-2147483649",
+        "999999999999999", "-999999999999999", "1234567890123456", "99999999999999999999", "-", "1-", "+5"}) {
     SCOPED_TRACE(text);
     double expected = 0;
     if (!NativeArrayStringExtensions::TryParseDouble(std::string_view(text), expected)) {

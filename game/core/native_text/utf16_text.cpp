@@ -101,7 +101,8 @@ bool EqualsUtf8(std::u16string_view units, std::string_view utf8) {
     char32_t cp = NextCodePoint(utf8, b);
     if (cp >= 0x10000) {
       cp -= 0x10000;
-      if (u + 2 > units.size() || units[u] != 0xD800 + (cp >> 10) || units[u + 1] != 0xDC00 + (cp & 0x3FF)) return false;
+      if (u + 2 > units.size() || units[u] != 0xD800 + (cp >> 10) || units[u + 1] != 0xDC00 + (cp & 0x3FF))
+        return false;
       u += 2;
     } else {
       if (u >= units.size() || units[u] != cp) return false;

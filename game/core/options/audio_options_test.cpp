@@ -75,8 +75,12 @@ TEST_F(AudioOptionsTest, LevelsFromFractions) {
     float db;
   };
   // The natural logarithm; 0 and below give the floor; above 1 stays unclamped.
-  const Case cases[] = {{1.0f, 0.0f},       {0.5f, kHalfDb}, {2.0f, -kHalfDb}, {0.0f, AudioOptions::kSilentDb},
-                        {-0.2f, AudioOptions::kSilentDb}, {NAN, AudioOptions::kSilentDb}};
+  const Case cases[] = {{1.0f, 0.0f},
+                        {0.5f, kHalfDb},
+                        {2.0f, -kHalfDb},
+                        {0.0f, AudioOptions::kSilentDb},
+                        {-0.2f, AudioOptions::kSilentDb},
+                        {NAN, AudioOptions::kSilentDb}};
   engine::AudioMixer* mixer = Mixer(-3.0f);
   audio().Init(mixer);
   AudioOptions::PlatformMasterModifier = 1.5f;

@@ -35,8 +35,8 @@ TEST_F(CommandLineHelperTest, TogglesAndParameters) {
       {{"game", "lang="}, false, false, false, ""},
       {{"game", "language=de", "lang"}, false, false, false, std::nullopt},
       {{"game", "LANG=FR"}, false, false, false, "fr"},
-      {{"game", "LaNg=pt-BR=x"}, false, false, false, "pt-br=x"},  // the rest of the argument
-      {{"game", "lang=fr", "lang=ko"}, false, false, false, "ko"},  // the later one wins
+      {{"game", "LaNg=pt-BR=x"}, false, false, false, "pt-br=x"},                           // the rest of the argument
+      {{"game", "lang=fr", "lang=ko"}, false, false, false, "ko"},                          // the later one wins
       {{"game", "-novr", "novr2", "OpenVR", "oculusVR"}, true, true, false, std::nullopt},  // whole arguments only
       {{"game", "novr", "NOVR"}, false, false, true, std::nullopt},
       {{}, false, false, false, std::nullopt},

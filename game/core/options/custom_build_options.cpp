@@ -31,8 +31,6 @@ void CustomBuildOptions::SetInstance(CustomBuildOptions* options) {
   Installed() = options;
 }
 
-void CustomBuildOptions::ResetForTests() {
-  Installed() = nullptr;
-}
+void CustomBuildOptions::ResetForTests() { Installed() = nullptr; }
 
 }  // namespace game

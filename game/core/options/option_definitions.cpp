@@ -36,8 +36,9 @@ std::vector<std::string> OptionDefinitions::Check() const {
     const OptionDefinition& d = definitions[static_cast<size_t>(i)];
     // A fraction divides by the slider's span: a span of zero (or less) has no fractions.
     if (d.optionType == OptionType::SLIDER && d.minValue >= d.maxValue) {
-      faults.push_back(fmt::format("Option definitions: slider {} needs minValue below maxValue (minValue {}, maxValue {})",
-                                   Options::KeyName(i), d.minValue, d.maxValue));
+      faults.push_back(
+          fmt::format("Option definitions: slider {} needs minValue below maxValue (minValue {}, maxValue {})",
+                      Options::KeyName(i), d.minValue, d.maxValue));
     }
     if (d.requiredOption != Options::INVALID && (d.requiredOption < 0 || d.requiredOption >= Length())) {
       faults.push_back(fmt::format("Option definitions: {} requires option {}, which has no definition",

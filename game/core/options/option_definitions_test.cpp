@@ -52,10 +52,10 @@ TEST_F(OptionDefinitionsContentTest, ShippedDefinitionsLoadWholeAndSound) {
 TEST_F(OptionDefinitionsContentTest, CodeManagedFlagsAreExactlyTheEngineBackedKeys) {
   OptionDefinitions* defs = Shipped();
   ASSERT_NE(defs, nullptr);
-  const std::set<int> expected = {Options::FULLSCREEN_MODE,     Options::FX_QUALITY,        Options::QUALITY_PRESET,
-                                  Options::SHADOW_TYPE,         Options::SHADOW_DIST,       Options::ANTIALIASING,
-                                  Options::VSYNC,               Options::VEGETATION_DISTANCE, Options::VEGETATION_ENABLE,
-                                  Options::AMBIENT_OCCLUSION,   Options::LANGUAGE,          Options::TEXTURE_QUALITY};
+  const std::set<int> expected = {
+      Options::FULLSCREEN_MODE,   Options::FX_QUALITY,        Options::QUALITY_PRESET, Options::SHADOW_TYPE,
+      Options::SHADOW_DIST,       Options::ANTIALIASING,      Options::VSYNC,          Options::VEGETATION_DISTANCE,
+      Options::VEGETATION_ENABLE, Options::AMBIENT_OCCLUSION, Options::LANGUAGE,       Options::TEXTURE_QUALITY};
   std::set<int> flagged;
   for (int k = 0; k < defs->Length(); ++k) {
     if ((*defs)[k].isCodeManagedOption) flagged.insert(k);

@@ -39,18 +39,61 @@ State& S() {
   return s;
 }
 
-constexpr const char* kKeyNames[Options::COUNT] = {
-    "VR_COMFORT_CONTROLS", "AUTO_CANCEL_RUN", "INVERT_VERTICAL_AXIS", "ACCELERATION_SCALE", "ADHESION_STRENGTH",
-    "MASTER_VOLUME", "MUSIC_VOLUME", "EFFECTS_VOLUME", "HINT_MODE", "BATON_BUTTON_TOGGLES", "SNAP_TURN_BLINKS",
-    "SNAP_TURN_BLINK_SPEED", "SNAP_TURNS_IN_VR", "SMOOTH_TURN_VR_SPEED", "ALLOW_VR_STRAFE", "VR_RUN_SPEED",
-    "GAMEPAD_MOTION_HEADLOCK", "SNAP_TURN_DEGREES", "BIRD_HAND_LAUNCH", "BIRD_HEALTH_DISPLAY", "HEADBOB",
-    "NONVR_TURN_SPEED", "NONVR_PITCH_SPEED", "VR_SWAP_POINTER_AND_LOCOMOTION_HANDS", "NONVR_FIELD_OF_VIEW",
-    "NONVR_SAFE_AREA", "NONVR_UI_SCALE", "REBIND_CONTROLS", "DESKTOP_VR_MODE", "DESKTOP_VR_ENABLED",
-    "RESOLUTION_X", "RESOLUTION_Y", "FULLSCREEN_MODE", "FX_QUALITY", "MOVEMENT_CONTROLS_WHIP_DIRECTION",
-    "FX_QUALITY_CUSTOM", "VR_RENDER_SCALE", "QUALITY_PRESET", "SHADOW_TYPE", "SHADOW_DIST", "ANTIALIASING", "VSYNC",
-    "VEGETATION_DISTANCE", "VEGETATION_ENABLE", "VEGETATION_DISTANCE_CUSTOM", "VEGETATION_ENABLE_CUSTOM",
-    "AMBIENT_OCCLUSION", "AMBIENT_OCCLUSION_CUSTOM", "HIDE_MOUSE_CURSOR_GAMEPAD", "VR_FACING", "VR_POSTURE",
-    "VR_ALLOW_ROTATION", "AUTOFETCH", "LANGUAGE", "TEXTURE_QUALITY"};
+constexpr const char* kKeyNames[Options::COUNT] = {"VR_COMFORT_CONTROLS",
+                                                   "AUTO_CANCEL_RUN",
+                                                   "INVERT_VERTICAL_AXIS",
+                                                   "ACCELERATION_SCALE",
+                                                   "ADHESION_STRENGTH",
+                                                   "MASTER_VOLUME",
+                                                   "MUSIC_VOLUME",
+                                                   "EFFECTS_VOLUME",
+                                                   "HINT_MODE",
+                                                   "BATON_BUTTON_TOGGLES",
+                                                   "SNAP_TURN_BLINKS",
+                                                   "SNAP_TURN_BLINK_SPEED",
+                                                   "SNAP_TURNS_IN_VR",
+                                                   "SMOOTH_TURN_VR_SPEED",
+                                                   "ALLOW_VR_STRAFE",
+                                                   "VR_RUN_SPEED",
+                                                   "GAMEPAD_MOTION_HEADLOCK",
+                                                   "SNAP_TURN_DEGREES",
+                                                   "BIRD_HAND_LAUNCH",
+                                                   "BIRD_HEALTH_DISPLAY",
+                                                   "HEADBOB",
+                                                   "NONVR_TURN_SPEED",
+                                                   "NONVR_PITCH_SPEED",
+                                                   "VR_SWAP_POINTER_AND_LOCOMOTION_HANDS",
+                                                   "NONVR_FIELD_OF_VIEW",
+                                                   "NONVR_SAFE_AREA",
+                                                   "NONVR_UI_SCALE",
+                                                   "REBIND_CONTROLS",
+                                                   "DESKTOP_VR_MODE",
+                                                   "DESKTOP_VR_ENABLED",
+                                                   "RESOLUTION_X",
+                                                   "RESOLUTION_Y",
+                                                   "FULLSCREEN_MODE",
+                                                   "FX_QUALITY",
+                                                   "MOVEMENT_CONTROLS_WHIP_DIRECTION",
+                                                   "FX_QUALITY_CUSTOM",
+                                                   "VR_RENDER_SCALE",
+                                                   "QUALITY_PRESET",
+                                                   "SHADOW_TYPE",
+                                                   "SHADOW_DIST",
+                                                   "ANTIALIASING",
+                                                   "VSYNC",
+                                                   "VEGETATION_DISTANCE",
+                                                   "VEGETATION_ENABLE",
+                                                   "VEGETATION_DISTANCE_CUSTOM",
+                                                   "VEGETATION_ENABLE_CUSTOM",
+                                                   "AMBIENT_OCCLUSION",
+                                                   "AMBIENT_OCCLUSION_CUSTOM",
+                                                   "HIDE_MOUSE_CURSOR_GAMEPAD",
+                                                   "VR_FACING",
+                                                   "VR_POSTURE",
+                                                   "VR_ALLOW_ROTATION",
+                                                   "AUTOFETCH",
+                                                   "LANGUAGE",
+                                                   "TEXTURE_QUALITY"};
 
 // The languages the options can switch between: the localisation's code, the term of the
 // LANGUAGE list entry and the language name a switch asks for.
@@ -248,16 +291,16 @@ int Options::GetValueFromFraction(AllOptions key, float fraction) {
 int Options::GetRemappedValue(AllOptions key) {
   const OptionDefinition* d = Definition(key, "GetRemappedValue");
   if (d == nullptr) return 0;
-  return engine::Mathf::RoundToInt(engine::Mathf::Lerp(static_cast<float>(d->remapRange.x),
-                                                       static_cast<float>(d->remapRange.y), GetFraction(key)));
+  return engine::Mathf::RoundToInt(
+      engine::Mathf::Lerp(static_cast<float>(d->remapRange.x), static_cast<float>(d->remapRange.y), GetFraction(key)));
 }
 
 int Options::GetRemappedValueFromFraction(AllOptions key, float fraction) {
   const OptionDefinition* d = Definition(key, "GetRemappedValueFromFraction");
   if (d == nullptr) return 0;
   const float stepped = GetFraction(key, GetValueFromFraction(key, fraction));
-  return engine::Mathf::RoundToInt(engine::Mathf::Lerp(static_cast<float>(d->remapRange.x),
-                                                       static_cast<float>(d->remapRange.y), stepped));
+  return engine::Mathf::RoundToInt(
+      engine::Mathf::Lerp(static_cast<float>(d->remapRange.x), static_cast<float>(d->remapRange.y), stepped));
 }
 
 std::string Options::GetLabel(AllOptions key) {
@@ -319,8 +362,7 @@ bool EnabledAt(Options::AllOptions key, int depth) {
     const auto& defs = S().defs;
     if (!S().installed || key < 0 || static_cast<size_t>(key) >= defs.size()) {
       if (S().installed) {
-        engine::Debug::LogError(
-            fmt::format("Options::GetEnabled: no definition for option {}", Options::KeyName(key)));
+        engine::Debug::LogError(fmt::format("Options::GetEnabled: no definition for option {}", Options::KeyName(key)));
       }
       return false;
     }
@@ -461,9 +503,9 @@ void Options::SetCodeManaged(AllOptions key, int val) {
     case SHADOW_TYPE:
       Store(key, val);
       // The engine knows three shadow settings; anything else reads as all shadows.
-      engine::QualitySettings::SetShadows(val <= 0 ? engine::ShadowQuality::Disable
-                                                   : (val == 1 ? engine::ShadowQuality::HardOnly
-                                                               : engine::ShadowQuality::All));
+      engine::QualitySettings::SetShadows(
+          val <= 0 ? engine::ShadowQuality::Disable
+                   : (val == 1 ? engine::ShadowQuality::HardOnly : engine::ShadowQuality::All));
       Raise(key);
       return;
     case SHADOW_DIST:

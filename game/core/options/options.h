@@ -10,8 +10,8 @@
 // give -1 (GetOption, GetOptionDefault) or 0 (GetClampedValue) and writes are ignored.
 
 #include <array>
-#include <memory>  // before the delegate header, which uses std::shared_ptr
 #include <cstdint>
+#include <memory>  // before the delegate header, which uses std::shared_ptr
 #include <span>
 #include <string>
 #include <string_view>

@@ -28,14 +28,16 @@ void OptionsLocalization::BeginLanguageSwitch(std::string_view languageName) {
 }
 
 engine::Material* OptionsLocalization::FindMaterial(std::string_view name) {
-  engine::Object* o = findTranslatedObject ? findTranslatedObject(name, engine::Material::StaticType())
-                                           : LocalizationManager::FindTranslatedObject(name, engine::Material::StaticType());
+  engine::Object* o = findTranslatedObject
+                          ? findTranslatedObject(name, engine::Material::StaticType())
+                          : LocalizationManager::FindTranslatedObject(name, engine::Material::StaticType());
   return dynamic_cast<engine::Material*>(o);
 }
 
 engine::Font* OptionsLocalization::FindFont(std::string_view name) {
-  engine::Object* o = findTranslatedObject ? findTranslatedObject(name, engine::Font::StaticType())
-                                           : LocalizationManager::FindTranslatedObject(name, engine::Font::StaticType());
+  engine::Object* o = findTranslatedObject
+                          ? findTranslatedObject(name, engine::Font::StaticType())
+                          : LocalizationManager::FindTranslatedObject(name, engine::Font::StaticType());
   return dynamic_cast<engine::Font*>(o);
 }
 

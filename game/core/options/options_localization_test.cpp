@@ -38,7 +38,7 @@ class OptionsLanguageTest : public aerie::testing::WorldTest {
     auto defs = testing::PlainDefinitions();
     defs[Options::LANGUAGE].isCodeManagedOption = true;
     defs[Options::LANGUAGE].optionType = option_kinds::OptionType::LIST;
-    defs[Options::LANGUAGE].localizedOptionList = {"LANGUAGE_ENGLISH", "LANGUAGE_FRENCH", "LANGUAGE_GERMAN",
+    defs[Options::LANGUAGE].localizedOptionList = {"LANGUAGE_ENGLISH", "LANGUAGE_FRENCH",   "LANGUAGE_GERMAN",
                                                    "LANGUAGE_SPANISH", "LANGUAGE_JAPANESE", "LANGUAGE_KOREAN"};
     Options::SetDefinitions(testing::MakeDefinitions(defs));
     events.Listen();

@@ -276,7 +276,8 @@ TEST_F(OptionsTest, FractionsAndValuesFromFractions) {
                         {Options::ACCELERATION_SCALE, 0.7f, 4}, {Options::VR_RUN_SPEED, 0.25f, -5},
                         {Options::VR_RUN_SPEED, 0.0f, -10},     {Options::VR_RUN_SPEED, 1.5f, 20}};
   for (const Case& c : cases) {
-    EXPECT_EQ(Options::GetValueFromFraction(c.key, c.fraction), c.value) << Options::KeyName(c.key) << " " << c.fraction;
+    EXPECT_EQ(Options::GetValueFromFraction(c.key, c.fraction), c.value)
+        << Options::KeyName(c.key) << " " << c.fraction;
   }
   EXPECT_FLOAT_EQ(Options::GetFraction(Options::VR_RUN_SPEED), 0.75f);
   EXPECT_FLOAT_EQ(Options::GetFraction(Options::VR_RUN_SPEED, 30), 2.0f);  // not clamped
@@ -363,8 +364,8 @@ class CodeManagedOptionsTest : public OptionsTest {
       defs[static_cast<size_t>(k)].isCodeManagedOption = true;
     }
     defs[Options::LANGUAGE].optionType = OptionType::LIST;
-    defs[Options::LANGUAGE].localizedOptionList = {"LANGUAGE_ENGLISH",  "LANGUAGE_FRENCH",   "LANGUAGE_GERMAN",
-                                                   "LANGUAGE_SPANISH",  "LANGUAGE_JAPANESE", "LANGUAGE_KOREAN",
+    defs[Options::LANGUAGE].localizedOptionList = {"LANGUAGE_ENGLISH", "LANGUAGE_FRENCH",   "LANGUAGE_GERMAN",
+                                                   "LANGUAGE_SPANISH", "LANGUAGE_JAPANESE", "LANGUAGE_KOREAN",
                                                    "LANGUAGE_KLINGON"};
     Install(defs);
     events.Listen();
@@ -393,9 +394,9 @@ TEST_F(CodeManagedOptionsTest, EngineSettingsAreWrittenAndReadBack) {
     int readBack;
   };
   const Case cases[] = {
-      {Options::SHADOW_TYPE, 0, 0},  {Options::SHADOW_TYPE, 1, 1},  {Options::SHADOW_TYPE, 2, 2},
-      {Options::ANTIALIASING, 1, 1}, {Options::ANTIALIASING, 2, 2}, {Options::ANTIALIASING, 3, 3},
-      {Options::ANTIALIASING, 7, 0}, {Options::VSYNC, 0, 0},        {Options::VSYNC, 2, 1},
+      {Options::SHADOW_TYPE, 0, 0},   {Options::SHADOW_TYPE, 1, 1},     {Options::SHADOW_TYPE, 2, 2},
+      {Options::ANTIALIASING, 1, 1},  {Options::ANTIALIASING, 2, 2},    {Options::ANTIALIASING, 3, 3},
+      {Options::ANTIALIASING, 7, 0},  {Options::VSYNC, 0, 0},           {Options::VSYNC, 2, 1},
       {Options::SHADOW_DIST, 75, 75}, {Options::TEXTURE_QUALITY, 2, 2},
   };
   for (const Case& c : cases) {
@@ -473,11 +474,10 @@ TEST_F(CodeManagedOptionsTest, QualityPresetStoresExtrasThenRaisesEightEventsInO
   Options::OnOptionChanged.Add(engine::Delegate<void(Options::AllOptions)>(
       [&](Options::AllOptions) { seenVegetation.push_back(Stored(Options::VEGETATION_DISTANCE)); }));
   Options::SetOption(Options::QUALITY_PRESET, 2);
-  EXPECT_EQ(events.keys,
-            (std::vector<Options::AllOptions>{Options::QUALITY_PRESET, Options::SHADOW_TYPE, Options::SHADOW_DIST,
-                                              Options::ANTIALIASING, Options::VEGETATION_DISTANCE,
-                                              Options::VEGETATION_ENABLE, Options::AMBIENT_OCCLUSION,
-                                              Options::FX_QUALITY}));
+  EXPECT_EQ(events.keys, (std::vector<Options::AllOptions>{Options::QUALITY_PRESET, Options::SHADOW_TYPE,
+                                                           Options::SHADOW_DIST, Options::ANTIALIASING,
+                                                           Options::VEGETATION_DISTANCE, Options::VEGETATION_ENABLE,
+                                                           Options::AMBIENT_OCCLUSION, Options::FX_QUALITY}));
   EXPECT_EQ(seenVegetation, std::vector<int>(8, 14));  // stored before the first event
   EXPECT_EQ(Stored(Options::VEGETATION_ENABLE), 1);
   EXPECT_EQ(Stored(Options::AMBIENT_OCCLUSION), 1);

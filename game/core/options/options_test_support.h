@@ -51,8 +51,8 @@ inline std::vector<uint8_t> BigEndian(const std::vector<int32_t>& values) {
 struct EventLog {
   std::vector<Options::AllOptions> keys;
   void Listen() {
-    Options::OnOptionChanged.Add(engine::Delegate<void(Options::AllOptions)>(
-        [this](Options::AllOptions k) { keys.push_back(k); }));
+    Options::OnOptionChanged.Add(
+        engine::Delegate<void(Options::AllOptions)>([this](Options::AllOptions k) { keys.push_back(k); }));
   }
 };
 

@@ -58,7 +58,8 @@ void GetPooledPrefabBase::Listen(PooledPrefab* p) {
 }
 
 void GetPooledPrefabBase::OnInstanceReturned() {
-  if (PooledPrefab* p = instance.Get()) p->OnReturnToPool.Remove(Returned(this, &GetPooledPrefabBase::OnInstanceReturned));
+  if (PooledPrefab* p = instance.Get())
+    p->OnReturnToPool.Remove(Returned(this, &GetPooledPrefabBase::OnInstanceReturned));
   instance.Reset();
 }
 

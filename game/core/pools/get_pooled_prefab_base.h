@@ -25,7 +25,13 @@ class GetPooledPrefabBase : public engine::Behaviour, public IExec {
  public:
   static void Describe(engine::TypeBuilder<GetPooledPrefabBase>& t);
 
-  enum class DespawnMode : int32_t { ONDISABLE = 0, TIMED = 1, TIMEDONDISABLE = 2, NONE = 3, ONDISABLEWITHINACTIVECHECK = 4 };
+  enum class DespawnMode : int32_t {
+    ONDISABLE = 0,
+    TIMED = 1,
+    TIMEDONDISABLE = 2,
+    NONE = 3,
+    ONDISABLEWITHINACTIVECHECK = 4
+  };
 
   void Execute() override { GetPooledPrefab(); }
   // Takes an instance unless one is held.

@@ -13,9 +13,7 @@ void GetPooledPrefabOnEnable::OnDisable() {
   PooledPrefab* held = instance.Get();
   if (held == nullptr) return;
   switch (despawnMode) {
-    case DespawnMode::ONDISABLE:
-      ReturnToPool();
-      break;
+    case DespawnMode::ONDISABLE: ReturnToPool(); break;
     case DespawnMode::TIMEDONDISABLE:
       held->SetReturnTimer(despawnTime);
       OnInstanceReturned();
@@ -32,8 +30,7 @@ void GetPooledPrefabOnEnable::OnDisable() {
       }
       break;
     case DespawnMode::TIMED:
-    case DespawnMode::NONE:
-      return;
+    case DespawnMode::NONE: return;
   }
   if (spawnOnce) RemoveSelf();
 }

@@ -120,7 +120,7 @@ TEST_F(GetterTest, OnEnableGetterDespawnRules) {
     Mode mode;
     Switch off;
     float despawnTime;
-    float returnsAfter;  // 0: at once
+    float returnsAfter;   // 0: at once
     bool instanceActive;  // the instance's own flag after the switch
   };
   const Case cases[] = {

@@ -31,11 +31,14 @@ class PoolTest : public engine::SceneTestFixture {
   void SetUp() override {
     engine::Time::SetSimulatedFrameRate(10.0f);
     AddScene("persistent", "objects: []\n");
-    AddScene("level", "objects:\n  - {id: 1, name: Spot, transform: {position: [1, 2, 3]}}\n"
-                      "  - {id: 2, name: Child, parent: 1, transform: {position: [0, 1, 0]}}\n");
+    AddScene("level",
+             "objects:\n  - {id: 1, name: Spot, transform: {position: [1, 2, 3]}}\n"
+             "  - {id: 2, name: Child, parent: 1, transform: {position: [0, 1, 0]}}\n");
     AddScene("other", "objects:\n  - {id: 1, name: Far}\n");
-    AddTemplate("Spark", "objects:\n  - {id: 1, name: Spark, components: [{type: PooledPrefab}, {type: WakeCounter}]}\n");
-    AddTemplate("Ember", "objects:\n  - {id: 1, name: Ember, components: [{type: PooledPrefab, fields: {lifetime: 2}}]}\n");
+    AddTemplate("Spark",
+                "objects:\n  - {id: 1, name: Spark, components: [{type: PooledPrefab}, {type: WakeCounter}]}\n");
+    AddTemplate("Ember",
+                "objects:\n  - {id: 1, name: Ember, components: [{type: PooledPrefab, fields: {lifetime: 2}}]}\n");
     AddTemplate("Critter", R"(objects:
   - id: 1
     name: Critter

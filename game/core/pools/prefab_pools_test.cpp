@@ -320,9 +320,10 @@ TEST_F(PoolTest, AnimatorsAreParkedApartAndPutBackAtTheTake) {
 }
 
 TEST_F(PoolTest, PoolsAuthoredAsContentBuildFromTheirAsset) {
-  AddAsset("Pools", "type: PrefabPoolData\nfields:\n  prefabs:\n"
-                    "    - {prefab: {template: Spark}, instanceCount: 2, prewarm: true}\n"
-                    "    - {prefab: {template: Ember}, instanceCount: 1}\n");
+  AddAsset("Pools",
+           "type: PrefabPoolData\nfields:\n  prefabs:\n"
+           "    - {prefab: {template: Spark}, instanceCount: 2, prewarm: true}\n"
+           "    - {prefab: {template: Ember}, instanceCount: 1}\n");
   AddScene("kept", R"(objects:
   - id: 1
     name: Pools

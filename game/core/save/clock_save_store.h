@@ -7,9 +7,7 @@
 
 namespace game::GameSave {
 
-class ClockSaveStoreAdapter final : public ClockSaveStore,
-                                    public IGameSaveMainObjectManual,
-                                    public IGameSaveReload {
+class ClockSaveStoreAdapter final : public ClockSaveStore, public IGameSaveMainObjectManual, public IGameSaveReload {
  public:
   static ClockSaveStoreAdapter& instance();
 

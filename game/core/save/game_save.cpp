@@ -53,7 +53,8 @@ void EditPostLate(engine::FrameLoop& loop) {
   engine::FrameStage* stage = loop.Find(engine::StageKind::PostLateUpdate);
   if (stage == nullptr) return;
   stage->MoveToFront("UpdateAudio");
-  stage->InsertBefore("PlayerSendFrameStarted", {"PerfWatch.OnWaitForLastFrame", [] { PerfWatch::OnWaitForLastFrame(); }});
+  stage->InsertBefore("PlayerSendFrameStarted",
+                      {"PerfWatch.OnWaitForLastFrame", [] { PerfWatch::OnWaitForLastFrame(); }});
   stage->InsertAfter("PlayerSendFrameStarted", {"PerfWatch.OnAfterFrameStart", [] { PerfWatch::OnAfterFrameStart(); }});
 }
 

@@ -103,7 +103,8 @@ bool Load(const Guid& guidBytes, T& obj, const std::string& guidBase64) {
 }
 // One value under `fieldName`, typed by the value's type.
 template <typename T>
-std::string SaveField(const Guid& guidBytes, const std::string& guidBase64, std::string_view fieldName, const T& value) {
+std::string SaveField(const Guid& guidBytes, const std::string& guidBase64, std::string_view fieldName,
+                      const T& value) {
   return SaveFieldValue(guidBytes, guidBase64, fieldName, &value, engine::TypeOf<T>());
 }
 // `val` becomes the value read, or `original` when the field is missing; returns the key text.

@@ -245,8 +245,10 @@ TEST_F(AsyncWriteTest, AFailedFileCallOfTheWriterIsLoggedAndRecorded) {
     bool newContentInPlace;
   };
   const Case cases[] = {
-      {engine::FileOp::Open, "open", false},       {engine::FileOp::Write, "write", false},
-      {engine::FileOp::Flush, "flush", false},     {engine::FileOp::Rename, "rename", false},
+      {engine::FileOp::Open, "open", false},
+      {engine::FileOp::Write, "write", false},
+      {engine::FileOp::Flush, "flush", false},
+      {engine::FileOp::Rename, "rename", false},
       {engine::FileOp::FlushFolder, "flush the folder", true},
   };
   int failures = 0;

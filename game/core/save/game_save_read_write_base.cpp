@@ -45,10 +45,8 @@ bool IsSimpleKind(ValueKind kind) {
     case ValueKind::Int32:
     case ValueKind::Float:
     case ValueKind::Byte:
-    case ValueKind::Bool:
-      return true;
-    default:
-      return false;
+    case ValueKind::Bool: return true;
+    default: return false;
   }
 }
 
@@ -62,20 +60,11 @@ void GameSaveReadWriteBase::WriteScalar(std::string_view fieldName, ValueKind ki
     case ValueKind::String:
       Write(fieldName, std::optional<std::string>(*static_cast<const std::string*>(value)));
       break;
-    case ValueKind::Int32:
-      Write(fieldName, *static_cast<const int32_t*>(value));
-      break;
-    case ValueKind::Float:
-      Write(fieldName, *static_cast<const float*>(value));
-      break;
-    case ValueKind::Byte:
-      Write(fieldName, *static_cast<const uint8_t*>(value));
-      break;
-    case ValueKind::Bool:
-      Write(fieldName, *static_cast<const bool*>(value));
-      break;
-    default:
-      break;
+    case ValueKind::Int32: Write(fieldName, *static_cast<const int32_t*>(value)); break;
+    case ValueKind::Float: Write(fieldName, *static_cast<const float*>(value)); break;
+    case ValueKind::Byte: Write(fieldName, *static_cast<const uint8_t*>(value)); break;
+    case ValueKind::Bool: Write(fieldName, *static_cast<const bool*>(value)); break;
+    default: break;
   }
 }
 
@@ -112,8 +101,7 @@ bool GameSaveReadWriteBase::TryReadScalar(std::string_view fieldName, ValueKind 
       *static_cast<bool*>(value) = v;
       return true;
     }
-    default:
-      return true;
+    default: return true;
   }
 }
 
@@ -190,7 +178,8 @@ void GameSaveReadWriteBase::WriteSimpleList(std::string_view fieldName, const vo
   Write(fieldName, count);
   void* list = const_cast<void*>(val);
   for (int32_t i = 0; i < count; ++i) {
-    WriteScalar(Indexed(fieldName, "", static_cast<size_t>(i)), type->element->kind, type->at(list, static_cast<size_t>(i)));
+    WriteScalar(Indexed(fieldName, "", static_cast<size_t>(i)), type->element->kind,
+                type->at(list, static_cast<size_t>(i)));
   }
 }
 

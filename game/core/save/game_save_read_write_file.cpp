@@ -113,7 +113,9 @@ void GameSaveReadWriteFile::Write(std::string_view fieldName, float val) {
   currentSlot.floatFields().GetOrAdd(currentObject).GetOrAdd(fieldName) = val;
 }
 
-void GameSaveReadWriteFile::Write(std::string_view fieldName, uint8_t val) { Write(fieldName, static_cast<int32_t>(val)); }
+void GameSaveReadWriteFile::Write(std::string_view fieldName, uint8_t val) {
+  Write(fieldName, static_cast<int32_t>(val));
+}
 
 void GameSaveReadWriteFile::Write(std::string_view fieldName, bool val) { Write(fieldName, val ? 1 : 0); }
 
@@ -237,9 +239,8 @@ void GameSaveReadWriteFile::KeepDamagedFile(const std::string& path) {
 void GameSaveReadWriteFile::CheckSize(const std::string& path, size_t bytes) {
   if (bytes <= kMaxFileBytes) return;
   // A file the next start would refuse to read must not replace one it can read.
-  throw engine::IOException("Could not write the save slot file " + path + ": it would take " +
-                                std::to_string(bytes) + " bytes, more than the limit of " +
-                                std::to_string(kMaxFileBytes),
+  throw engine::IOException("Could not write the save slot file " + path + ": it would take " + std::to_string(bytes) +
+                                " bytes, more than the limit of " + std::to_string(kMaxFileBytes),
                             path, EFBIG);
 }
 
@@ -404,7 +405,8 @@ std::string GameSaveReadWriteFile::SelectDefaultSlot() {
     try {
       engine::FileTime normalWrite = engine::File::GetLastWriteTimeUtc(normal);
       engine::FileTime exploreWrite = engine::File::GetLastWriteTimeUtc(explore);
-      engine::Debug::Log("Normal: " + TimeText(engine::File::GetLastAccessTimeUtc(normal)) + " " + TimeText(normalWrite));
+      engine::Debug::Log("Normal: " + TimeText(engine::File::GetLastAccessTimeUtc(normal)) + " " +
+                         TimeText(normalWrite));
       engine::Debug::Log("Explore: " + TimeText(engine::File::GetLastAccessTimeUtc(explore)) + " " +
                          TimeText(exploreWrite));
       if (normalWrite >= exploreWrite) {

@@ -60,7 +60,8 @@ struct SavedEverything {
     t.Field("mode", &SavedEverything::mode, kSaved);
     t.Field("where", &SavedEverything::where, kSaved);
     t.Property("TargetActive", &SavedEverything::GetActive, &SavedEverything::SetActive, kSaved);
-    t.Property("currentEquipmentNames", &SavedEverything::GetNames, &SavedEverything::SetNames, kSaved | engine::kArray);
+    t.Property("currentEquipmentNames", &SavedEverything::GetNames, &SavedEverything::SetNames,
+               kSaved | engine::kArray);
     t.Property("readOnly", &SavedEverything::GetActive, kSaved);
   }
   bool GetActive() const { return active; }
@@ -275,7 +276,7 @@ TEST_F(MemberEncodingTest, MissingElementsAndHugeCountsFailWithoutTakingHalfAVal
   e.mainLoadedScenes = {"old"};
   EXPECT_FALSE(ReadObject(e));
   EXPECT_EQ(e.names, std::vector<std::string>{"old"});  // an array is taken whole or not at all
-  EXPECT_TRUE(e.mainLoadedScenes.empty());               // a list is emptied
+  EXPECT_TRUE(e.mainLoadedScenes.empty());              // a list is emptied
 
   e.mainLoadedScenes = {"one"};
   e.inkGlobalInts.clear();

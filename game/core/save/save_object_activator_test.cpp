@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/scene/scene_reader.h"
 #include "game/core/save/game_save.h"
 #include "game/core/save/game_save_read_write_file.h"
 #include "game/core/save/save_test_support.h"
-#include "engine/scene/scene_reader.h"
 
 namespace game {
 namespace {
@@ -194,7 +194,8 @@ objects:
           guid: {guid: "3d7b4f10-1c2e-4a5b-9d8e-0f1a2b3c4d5e"}
           target: {ref: 1}
           savesOnGameSave: true
-)", nullptr);
+)",
+                                                          nullptr);
   engine::SceneReader::Activate(built);
   ASSERT_EQ(built.objects.size(), 2u);
   auto* a = built.objects[1]->GetComponent<SaveObjectActivator>();

@@ -81,9 +81,7 @@ uint8_t* PutCounts(uint8_t* p, const SlotTables& t) {
   return PutInt32(p, static_cast<int32_t>(t.stringFields.size()));
 }
 
-[[noreturn]] void ThrowChanged() {
-  throw std::logic_error("the save slot changed while it was being encoded");
-}
+[[noreturn]] void ThrowChanged() { throw std::logic_error("the save slot changed while it was being encoded"); }
 
 template <typename F>
 decltype(auto) WithTable(const SlotTables& t, int table, F&& f) {

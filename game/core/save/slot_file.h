@@ -71,8 +71,8 @@ class SlotEncoder {
   void StartWriting();
   const SlotTables* tables_;
   Phase phase_ = Phase::Measure;
-  int table_ = 0;       // 0 ints, 1 floats, 2 strings
-  size_t record_ = 0;   // within the table
+  int table_ = 0;      // 0 ints, 1 floats, 2 strings
+  size_t record_ = 0;  // within the table
   size_t measured_ = 12;
   SlotBytes out_;
   uint8_t* at_ = nullptr;

@@ -111,7 +111,7 @@ TEST(SlotFileTest, TheEncoderRefusesTablesThatChangedWhileItWorked) {
   SlotEncoder encoder(grown);
   while (!encoder.size()) encoder.Step(1);
   grown.intFields.GetOrAdd(kClock).GetOrAdd(std::string(500, 'z')) = 1;
-  EXPECT_THROW(while (!encoder.Step(1)) {}, std::logic_error);
+  EXPECT_THROW(while (!encoder.Step(1)){}, std::logic_error);
 
   // A record went away: the bytes would come up short.
   SlotTables shrunk = Varied();
@@ -120,7 +120,7 @@ TEST(SlotFileTest, TheEncoderRefusesTablesThatChangedWhileItWorked) {
   Guid last = kOther;
   last[0] = 39;
   shrunk.intFields.Erase(last);
-  EXPECT_THROW(while (!other.Step(1)) {}, std::logic_error);
+  EXPECT_THROW(while (!other.Step(1)){}, std::logic_error);
 }
 
 TEST(SlotFileTest, EmptyRecordsAreWrittenAndDroppedOnReading) {
@@ -163,10 +163,12 @@ TEST(SlotFileTest, DamagedFilesAreRefusedWholeWithAReason) {
        Cat({I32(1), I32(0), I32(0), kKey, I32(1), {0x80, 0x80, 0x80, 0x80, 0x80, 0x00, 0, 0, 0, 0}}), "longer than 5"},
       {"length beyond 32 bits", Cat({I32(1), I32(0), I32(0), kKey, I32(1), {0xff, 0xff, 0xff, 0xff, 0x1f, 0, 0}}),
        "beyond 32 bits"},
-      {"key twice", Cat({I32(1), I32(0), I32(0), kKey, I32(2), {1, 'a'}, I32(1), {1, 'a'}, I32(2)}), "twice in one record"},
-      {"record twice",
-       Cat({I32(2), I32(0), I32(0), kKey, I32(1), {1, 'a'}, I32(1), kKey, I32(1), {1, 'b'}, I32(2)}), "twice in one table"},
-      {"record twice in a table that is looked up by its index", [] {
+      {"key twice", Cat({I32(1), I32(0), I32(0), kKey, I32(2), {1, 'a'}, I32(1), {1, 'a'}, I32(2)}),
+       "twice in one record"},
+      {"record twice", Cat({I32(2), I32(0), I32(0), kKey, I32(1), {1, 'a'}, I32(1), kKey, I32(1), {1, 'b'}, I32(2)}),
+       "twice in one table"},
+      {"record twice in a table that is looked up by its index",
+       [] {
          std::vector<uint8_t> bytes = Cat({I32(20), I32(0), I32(0)});
          for (int i = 0; i < 20; ++i) {
            std::vector<uint8_t> key = kKey;
@@ -174,9 +176,9 @@ TEST(SlotFileTest, DamagedFilesAreRefusedWholeWithAReason) {
            bytes = Cat({bytes, key, I32(1), {1, 'a'}, I32(i)});
          }
          return bytes;
-       }(), "twice in one table"},
-      {"string record cut after the marker",
-       Cat({I32(0), I32(0), I32(1), kKey, I32(1), {1, 's', 1}}), "ends inside"},
+       }(),
+       "twice in one table"},
+      {"string record cut after the marker", Cat({I32(0), I32(0), I32(1), kKey, I32(1), {1, 's', 1}}), "ends inside"},
   };
   for (const Case& c : cases) {
     SlotTables out;
@@ -189,11 +191,14 @@ TEST(SlotFileTest, DamagedFilesAreRefusedWholeWithAReason) {
 }
 
 TEST(SlotFileTest, TrailingBytesAreIgnoredAndBadUtf8IsReplacedNotRefused) {
-  std::vector<uint8_t> bytes = Cat({I32(0), I32(0), I32(1), kKey, I32(1), {2, 0xff, 'k', 1, 3, 'a', 0xc3, 'b'}, {9, 9}});
+  std::vector<uint8_t> bytes =
+      Cat({I32(0), I32(0), I32(1), kKey, I32(1), {2, 0xff, 'k', 1, 3, 'a', 0xc3, 'b'}, {9, 9}});
   SlotTables out;
   ASSERT_FALSE(SlotFile::Decode(bytes, out).has_value());
   const auto& record = *out.stringFields.Find(kClock);
-  EXPECT_EQ(record.Find("\xEF\xBF\xBDk")->value(), "a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(record.Find("\xEF\xBF\xBDk")->value(),
+            "a\xEF\xBF\xBD"
+            "b");
 }
 
 TEST(SlotFileTest, Utf8Sanitizing) {

@@ -15,7 +15,9 @@ class BasicActivationTrigger : public engine::Behaviour {
   AERIE_COMPONENT(BasicActivationTrigger, engine::Behaviour)
 
  public:
-  static void Describe(engine::TypeBuilder<BasicActivationTrigger>& t) { t.Field("objs", &BasicActivationTrigger::objs); }
+  static void Describe(engine::TypeBuilder<BasicActivationTrigger>& t) {
+    t.Field("objs", &BasicActivationTrigger::objs);
+  }
   std::vector<engine::Ref<engine::GameObject>> objs;
 
  protected:

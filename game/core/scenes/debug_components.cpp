@@ -91,7 +91,9 @@ void DestroyIfFinalRelease::Awake() { RemoveObject(this); }
 
 void SonavixPreview::Awake() { RemoveObject(this); }
 
-void TestSceneLoad::Start() { TimerManager::AddTimer(2.0f, TimerManager::Callback(this, &TestSceneLoad::LoadNow), this); }
+void TestSceneLoad::Start() {
+  TimerManager::AddTimer(2.0f, TimerManager::Callback(this, &TestSceneLoad::LoadNow), this);
+}
 
 void TestSceneLoad::LoadNow() {
   if (DkSceneManager* manager = DkSceneManager::instance()) manager->LoadUniqueSceneAdditive(kScene, true, true);

@@ -54,7 +54,8 @@ TEST_F(DebugComponentsTest, IntArrayComparer) {
     std::vector<int32_t> a, b;
     bool equal;
   };
-  for (const Case& c : std::vector<Case>{{{}, {}, true}, {{1, 2}, {1, 2}, true}, {{1, 2}, {2, 1}, false}, {{1}, {1, 1}, false}}) {
+  for (const Case& c :
+       std::vector<Case>{{{}, {}, true}, {{1, 2}, {1, 2}, true}, {{1, 2}, {2, 1}, false}, {{1}, {1, 1}, false}}) {
     EXPECT_EQ(MultiTerrain::IntArrayComparer::Equals(c.a, c.b), c.equal);
   }
   EXPECT_EQ(TerrainStitch::IntArrayComparer::GetHashCode({}), 17);

@@ -54,7 +54,8 @@ class DkSceneManager : public engine::Behaviour,
   // screen) have no effect.
   void GameplaySceneLoad(const std::vector<SceneReference>& unloadScenes, const std::vector<SceneReference>& loadScenes,
                          bool waitForFade = false, bool noLoadingScreen = false, bool altLoadingScreen = false);
-  void LoadSceneChildren(const std::vector<SceneReference>& children, const std::string& parentScene, bool clearChildList);
+  void LoadSceneChildren(const std::vector<SceneReference>& children, const std::string& parentScene,
+                         bool clearChildList);
   void LoadSceneChild(const SceneReference& childScene, const std::string& parentScene);
   void UnloadSceneChildren(const std::vector<SceneReference>& children, const std::string& parentScene);
   void FinishUnloadScene(SceneUnloader* unloader);

@@ -23,7 +23,8 @@ DkqAssetBundles& DkqAssetBundles::instance() {
 void DkqAssetBundles::ResetForTests() { Instance().reset(); }
 
 std::shared_ptr<platform::localization::BundleRequest> DkqAssetBundles::LoadBundleAsync(std::string_view bundlePath) {
-  auto read = platform::services::StreamingAssetsReader::LoadAsync(instance().streamingPath + std::string(bundlePath), 0);
+  auto read =
+      platform::services::StreamingAssetsReader::LoadAsync(instance().streamingPath + std::string(bundlePath), 0);
   if (read->succeeded()) return platform::localization::BundleRequest::Completed(read->text());
   return platform::localization::BundleRequest::Failed(read->error());
 }

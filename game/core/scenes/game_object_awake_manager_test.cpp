@@ -38,7 +38,8 @@ class AwakeManagerTest : public scene_flow_test::SceneFlowTest {
   // Each stopwatch read then counts as this many ticks: a read above the budget lets one piece
   // of work through per pass.
   static void TicksPerRead(int64_t ticks) {
-    if (auto* d = dynamic_cast<engine::DeterministicTickSource*>(&engine::Stopwatch::source())) d->SetTicksPerRead(ticks);
+    if (auto* d = dynamic_cast<engine::DeterministicTickSource*>(&engine::Stopwatch::source()))
+      d->SetTicksPerRead(ticks);
   }
   void TearDown() override {
     TicksPerRead(1000);

@@ -28,7 +28,9 @@ void LoadInitialScene::OnDestroy() {
   if (Instance().Get() == this) Instance().Reset();
 }
 
-void LoadInitialScene::Start() { TimerManager::AddTimer(1.0f, TimerManager::Callback(this, &LoadInitialScene::OnStartTimer), this); }
+void LoadInitialScene::Start() {
+  TimerManager::AddTimer(1.0f, TimerManager::Callback(this, &LoadInitialScene::OnStartTimer), this);
+}
 
 void LoadInitialScene::OnStartTimer() {
   const int count = engine::SceneManager::sceneCount();

@@ -20,7 +20,6 @@ class Preallocations {
  public:
   static Preallocations& instance();
 
-
   std::array<engine::Collider*, 16> colliderArray{};
   std::array<engine::RaycastHit, 16> raycastHitArray{};
   std::vector<engine::GameObject*> gameObjectList;

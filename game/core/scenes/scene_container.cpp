@@ -64,7 +64,8 @@ void SceneContainer::LoadScenes() {
 void SceneContainer::SetOptionalScene(int sceneSetIndex) {
   if (sceneSetIndex == currentOptionalSet) return;
   currentOptionalSet = sceneSetIndex;
-  containerGuid.base64cache = GameSave::SaveField(containerGuid.GUID(), containerGuid.base64cache, kOptionalSetField, currentOptionalSet);
+  containerGuid.base64cache =
+      GameSave::SaveField(containerGuid.GUID(), containerGuid.base64cache, kOptionalSetField, currentOptionalSet);
 }
 
 void SceneContainer::SetOptionalSceneRemote(UnityGuidWrapper& guid, int index) {
@@ -77,7 +78,8 @@ void SceneContainer::SetOptionalSceneRemote(UnityGuidWrapper& guid, int index) {
 }
 
 void SceneContainer::RefreshOptionalSceneRemote(const UnityGuidWrapper& guid) {
-  if (SceneContainer* live = GlobalReference::GlobalReferences::Get<SceneContainer>(guid.GUID())) live->RefreshOptionalScene();
+  if (SceneContainer* live = GlobalReference::GlobalReferences::Get<SceneContainer>(guid.GUID()))
+    live->RefreshOptionalScene();
 }
 
 void SceneContainer::RefreshOptionalScene() {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/loop/time.h"
 #include "engine/anim/animator.h"
+#include "engine/loop/time.h"
 #include "game/core/scenes/activation_components.h"
 #include "game/core/scenes/dk_scene_manager.h"
 #include "game/core/scenes/game_object_awake_manager.h"

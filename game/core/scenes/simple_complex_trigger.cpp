@@ -41,7 +41,8 @@ void SimpleComplexTrigger::Notify(bool enter, engine::Collider* other) {
 
 void SimpleComplexTrigger::ChildEnter(int childIndex, engine::Collider* other) {
   if (childIndex < 0 || childIndex > 31) {
-    engine::Debug::LogError("SimpleComplexTrigger: child index " + std::to_string(childIndex) + " is outside 0 to 31", this);
+    engine::Debug::LogError("SimpleComplexTrigger: child index " + std::to_string(childIndex) + " is outside 0 to 31",
+                            this);
     return;
   }
   if (childMask == 0) {

@@ -188,14 +188,10 @@ std::string BootSession::waitingFor() const {
   if (done_) return "nothing";
   if (next_ >= script_.size()) return "the end";
   switch (script_[next_].kind) {
-    case ActionKind::PickSlot:
-      return "the main menu";
-    case ActionKind::Play:
-      return started_ ? "the end of play" : "the slot's world";
-    case ActionKind::Save:
-      return "the save";
-    case ActionKind::QuitToMenu:
-      return "the main menu after quitting";
+    case ActionKind::PickSlot: return "the main menu";
+    case ActionKind::Play: return started_ ? "the end of play" : "the slot's world";
+    case ActionKind::Save: return "the save";
+    case ActionKind::QuitToMenu: return "the main menu after quitting";
   }
   return "";
 }

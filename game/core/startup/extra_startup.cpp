@@ -37,9 +37,12 @@ void ExtraStartup::Describe(engine::TypeBuilder<ExtraStartup>& t) {
 }
 
 const std::vector<std::string>& ExtraStartup::SavedClassTypeNames() {
-  static const std::vector<std::string> names = {"Damageable",           "AntiBirdTurret",
-                                                 "PrefabRegrower",       "SpiderSpawnerAlarmTarget",
-                                                 "PlayerHandTriggerFarmPlot", "FarmProgressionTracker",
+  static const std::vector<std::string> names = {"Damageable",
+                                                 "AntiBirdTurret",
+                                                 "PrefabRegrower",
+                                                 "SpiderSpawnerAlarmTarget",
+                                                 "PlayerHandTriggerFarmPlot",
+                                                 "FarmProgressionTracker",
                                                  "PlayerBarrier"};
   return names;
 }

@@ -1,6 +1,5 @@
 #include "game/core/startup/pre_startup.h"
 
-
 #include "engine/object/world.h"
 #include "engine/render/camera.h"
 #include "engine/scene/scene.h"

@@ -48,10 +48,11 @@ struct Rig {
   std::shared_ptr<BodyState> a;
   std::shared_ptr<BodyState> b;
   Rig(BodyState::Body bodyA, BodyState::Body bodyB = nullptr) {
-    if (!bodyB) bodyB = [](BodyState& s) -> engine::Routine {
-      s.myBehavior->Note("B");
-      co_return;
-    };
+    if (!bodyB)
+      bodyB = [](BodyState& s) -> engine::Routine {
+        s.myBehavior->Note("B");
+        co_return;
+      };
     a = std::make_shared<BodyState>(Phase::A, &owner, std::move(bodyA));
     b = std::make_shared<BodyState>(Phase::B, &owner, std::move(bodyB));
     machine.AddState(a);

@@ -127,8 +127,14 @@ TEST(HudTimerText, MinutesAndSecondsWithTheCapAt99Minutes) {
     int seconds;
     const char* text;
   };
-  for (const Case& c : std::vector<Case>{{0, "00:00"}, {59, "00:59"}, {61, "01:01"}, {600, "10:00"},
-                                         {5998, "99:58"}, {5999, "99:59"}, {6000, "99:59"}, {100000, "99:59"},
+  for (const Case& c : std::vector<Case>{{0, "00:00"},
+                                         {59, "00:59"},
+                                         {61, "01:01"},
+                                         {600, "10:00"},
+                                         {5998, "99:58"},
+                                         {5999, "99:59"},
+                                         {6000, "99:59"},
+                                         {100000, "99:59"},
                                          {-3, "00:00"}}) {
     SCOPED_TRACE(c.seconds);
     hud->SetTime(c.seconds);

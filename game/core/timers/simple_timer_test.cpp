@@ -58,8 +58,8 @@ TEST_F(SimpleTimerTest, AFinishTimeOfZeroIsSetAndFinished) {
   SimpleTimerReal realAtStart(0.0f);
   Frames(10);
   SimpleTimer backToZero(-engine::Time::timeSinceLevelLoad());
-  for (const auto& [name, q] : {std::pair{"set to 0 at time 0", Ask(atStart)},
-                                std::pair{"set back to time 0", Ask(backToZero)}}) {
+  for (const auto& [name, q] :
+       {std::pair{"set to 0 at time 0", Ask(atStart)}, std::pair{"set back to time 0", Ask(backToZero)}}) {
     SCOPED_TRACE(name);
     EXPECT_TRUE(q.isSet);
     EXPECT_TRUE(q.setAndFinished);

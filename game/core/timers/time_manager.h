@@ -28,10 +28,8 @@ class ClockSaveStore {
   // Prepares the saved-member descriptors of TimeManager and TimeManager::SaveableGlobalTime.
   virtual void PrepareClockClassTypes() = 0;
   // A signed 32-bit field of a record in the slot held in memory; none when absent.
-  virtual std::optional<int32_t> ReadInt32(const Guid& guid, const std::string& guidBase64,
-                                           std::string_view field) = 0;
-  virtual void SaveInt32(const Guid& guid, const std::string& guidBase64, std::string_view field,
-                         int32_t value) = 0;
+  virtual std::optional<int32_t> ReadInt32(const Guid& guid, const std::string& guidBase64, std::string_view field) = 0;
+  virtual void SaveInt32(const Guid& guid, const std::string& guidBase64, std::string_view field, int32_t value) = 0;
   // Registers the clock as a manually saved object and as a reload listener; the save system
   // then calls TimeManager::OnSaveAll and TimeManager::Reload.
   virtual void RegisterClock(TimeManager& clock) = 0;

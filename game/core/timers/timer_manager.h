@@ -8,9 +8,9 @@
 #include <memory>  // before the delegate header, which uses std::shared_ptr
 #include <vector>
 
-#include "game/core/containers/path_binary_heap.h"
 #include "engine/events/delegate.h"
 #include "engine/object/object.h"
+#include "game/core/containers/path_binary_heap.h"
 
 namespace game {
 

@@ -109,9 +109,10 @@ TEST_F(TimerManagerTest, ATimerAddedByACallbackWithNoDelayFiresInTheSamePass) {
   int frameOfFirst = -1;
   int frameOfSecond = -1;
   TimerManager::AddTimer(0.5f, TimerManager::Callback([&] {
-    frameOfFirst = engine::Time::frameCount();
-    TimerManager::AddTimer(0.0f, TimerManager::Callback([&] { frameOfSecond = engine::Time::frameCount(); }));
-  }));
+                           frameOfFirst = engine::Time::frameCount();
+                           TimerManager::AddTimer(
+                               0.0f, TimerManager::Callback([&] { frameOfSecond = engine::Time::frameCount(); }));
+                         }));
   RunUntil(1.0f);
   ASSERT_GT(frameOfFirst, 0);
   EXPECT_EQ(frameOfSecond, frameOfFirst);

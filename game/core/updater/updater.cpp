@@ -74,9 +74,7 @@ void Updater::ApplyRemovals(std::vector<Entry>& list, std::vector<int32_t>& remo
 
 Updater::UpdateHandle Updater::AddUpdate(Callback callback) { return Register(UpdateList, std::move(callback)); }
 
-void Updater::RemoveUpdate(UpdateHandle handle) {
-  RemoveOrDefer(UpdateList, RemoveUpdateList, updating, handle);
-}
+void Updater::RemoveUpdate(UpdateHandle handle) { RemoveOrDefer(UpdateList, RemoveUpdateList, updating, handle); }
 
 void Updater::RemoveCurrentUpdate() {
   if (updating || lateUpdating) removeCurrentUpdate = true;
@@ -92,7 +90,9 @@ void Updater::RemovePreLateUpdate(UpdateHandle handle) {
   RemoveOrDefer(PreLateUpdateList, RemovePreLateUpdateList, preLateUpdating, handle);
 }
 
-Updater::UpdateHandle Updater::AddLateUpdate(Callback callback) { return Register(LateUpdateList, std::move(callback)); }
+Updater::UpdateHandle Updater::AddLateUpdate(Callback callback) {
+  return Register(LateUpdateList, std::move(callback));
+}
 
 void Updater::RemoveLateUpdate(UpdateHandle handle) {
   RemoveOrDefer(LateUpdateList, RemoveLateUpdateList, lateUpdating, handle);

@@ -87,7 +87,11 @@ TEST_F(UpdaterTest, OrderAndDeferralRules) {
        },
        {"U|P2 P1|L2 L1"}},
       {"an entry registered during the pass first runs in the next frame",
-       [](Harness& h) { h.Update("A", [&h] { if (!h.handles.count("N")) h.Update("N"); }); },
+       [](Harness& h) {
+         h.Update("A", [&h] {
+           if (!h.handles.count("N")) h.Update("N");
+         });
+       },
        {"A||", "N A||"}},
       {"a one-shot queued by a one-shot runs in the next frame",
        [](Harness& h) { h.Once("O1", [&h] { h.Once("O2"); }); },
@@ -101,8 +105,14 @@ TEST_F(UpdaterTest, OrderAndDeferralRules) {
        {"O1 O2 A||", "A||"}},
       {"one-shots queued from the pre-late and late passes run at the next update pass",
        [](Harness& h) {
-         h.PreLate("P", [&h] { h.Once("fromP"); h.u.RemovePreLateUpdate(h.handles["P"]); });
-         h.Late("L", [&h] { h.Once("fromL"); h.u.RemoveLateUpdate(h.handles["L"]); });
+         h.PreLate("P", [&h] {
+           h.Once("fromP");
+           h.u.RemovePreLateUpdate(h.handles["P"]);
+         });
+         h.Late("L", [&h] {
+           h.Once("fromL");
+           h.u.RemoveLateUpdate(h.handles["L"]);
+         });
        },
        {"|P|L", "fromP fromL||"}},
       {"an entry removed by handle before its turn still runs in this pass",

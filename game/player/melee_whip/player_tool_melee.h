@@ -11,7 +11,8 @@ class PlayerToolMelee {
  public:
   // Owners that hold the switch; no duplicates. The switch is on while any is listed.
   static void AddBatonMenuModeObject(const void* owner) {
-    if (std::find(batonMenuModeObjects.begin(), batonMenuModeObjects.end(), owner) == batonMenuModeObjects.end()) batonMenuModeObjects.push_back(owner);
+    if (std::find(batonMenuModeObjects.begin(), batonMenuModeObjects.end(), owner) == batonMenuModeObjects.end())
+      batonMenuModeObjects.push_back(owner);
   }
   static void RemoveBatonMenuModeObject(const void* owner) { std::erase(batonMenuModeObjects, owner); }
   static inline std::vector<const void*> batonMenuModeObjects;

@@ -78,7 +78,9 @@ FindPathCost::JobInfo::JobInfo(JobHandle h, NativeArray<float> costs)
     : handle(h), costArray(std::move(costs)), initialized(true) {}
 
 FindPathCost::JobInfo::JobInfo(JobInfo&& other) noexcept
-    : handle(other.handle), costArray(std::move(other.costArray)), initialized(std::exchange(other.initialized, false)) {}
+    : handle(other.handle),
+      costArray(std::move(other.costArray)),
+      initialized(std::exchange(other.initialized, false)) {}
 
 FindPathCost::JobInfo& FindPathCost::JobInfo::operator=(JobInfo&& other) noexcept {
   if (this != &other) {

@@ -27,9 +27,10 @@ namespace game {
 class FindPathCost {
  public:
   // Returned in place of a length.
-  static constexpr float PATH_NOT_FOUND = -1.0f;  // no complete path within the budget, a bad location array, no result yet
-  static constexpr float INVALID_START = -2.0f;   // the start is not on the mesh (within the extents)
-  static constexpr float INVALID_END = -3.0f;     // the end is not on the mesh
+  static constexpr float PATH_NOT_FOUND =
+      -1.0f;  // no complete path within the budget, a bad location array, no result yet
+  static constexpr float INVALID_START = -2.0f;  // the start is not on the mesh (within the extents)
+  static constexpr float INVALID_END = -3.0f;    // the end is not on the mesh
   static constexpr float INVALID_START_AND_END = -4.0f;
 
   // Maps each position onto the mesh: outputLoc[i] for positions[i].

@@ -4,8 +4,8 @@
 
 namespace game {
 
-FindPathCostHelper::FindPathCostHelper(int queryNodePoolSize, engine::Vector3 extents_, int agentType_,
-                                       int iterations_, int areaMask_)
+FindPathCostHelper::FindPathCostHelper(int queryNodePoolSize, engine::Vector3 extents_, int agentType_, int iterations_,
+                                       int areaMask_)
     : extents(extents_), agentType(agentType_), areaMask(areaMask_), iterations(iterations_) {
   world = engine::NavMeshWorld::GetDefaultWorld();
   query = engine::NavMeshQuery(world, engine::Allocator::Persistent, queryNodePoolSize);
@@ -30,8 +30,8 @@ FindPathCostHelper& FindPathCostHelper::operator=(FindPathCostHelper&& other) no
 void FindPathCostHelper::StartFindCost(engine::Vector3 startPosition, engine::Vector3 endPosition, bool scheduleJobs) {
   if (inProgress) jobInfo.GetCostAndCleanup();
   inProgress = true;
-  jobInfo = FindPathCost::FindCost(query, startPosition, endPosition, extents, agentType, iterations, dependency,
-                                   areaMask);
+  jobInfo =
+      FindPathCost::FindCost(query, startPosition, endPosition, extents, agentType, iterations, dependency, areaMask);
   dependency = jobInfo.handle;
   // The mesh must not change under the jobs: a tile swap completes them first.
   world.AddDependency(dependency);

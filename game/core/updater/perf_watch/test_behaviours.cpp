@@ -15,7 +15,9 @@ void TimerTest::Start() {
   }
 }
 
-void SafeTimerTest::Start() { TimerManager::AddTimer(10.0f, TimerManager::Callback(this, &SafeTimerTest::OnTimer), this); }
+void SafeTimerTest::Start() {
+  TimerManager::AddTimer(10.0f, TimerManager::Callback(this, &SafeTimerTest::OnTimer), this);
+}
 
 void SafeTimerTest::OnTimer() {
   TimerManager::AddTimer(10.0f, TimerManager::Callback(this, &SafeTimerTest::OnTimer), this);
