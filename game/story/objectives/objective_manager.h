@@ -20,6 +20,10 @@ class ObjectiveManager {
   static bool IsObjectiveComplete(const ObjectiveDefinition* od) {
     return od != nullptr && instance().complete.count(od) > 0;
   }
+  // INCOMPLETE for an objective the manager holds nothing of (and for an empty one).
+  static ObjectiveState GetObjectiveState(const ObjectiveDefinition* od) {
+    return IsObjectiveComplete(od) ? COMPLETE : INCOMPLETE;
+  }
   void CompleteObjective(const ObjectiveDefinition* od) {
     if (od != nullptr) complete.insert(od);
   }
