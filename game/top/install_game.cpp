@@ -9,6 +9,8 @@
 #include "game/core/pools/object_destroyer.h"
 #include "game/core/scenes/batched_activation_trigger.h"
 #include "game/core/startup/boot_session.h"
+#include "game/core/startup/extra_startup.h"
+#include "game/presentation/audio/anim_event_audio_manager.h"
 #include "game/top/content_types.h"
 #include "game/top/game_layers.h"
 #include "game/top/main_job.h"
@@ -27,6 +29,8 @@ void FillCoreHooks() {
   };
   // Start-up session -> the main job's steps during play.
   BootSession::playStep = [] { MainJob::instance().PlayStep(); };
+  // Start-up -> the animation-event sounds' round robin.
+  ExtraStartup::initAnimEventAudio = [] { AnimEventAudioManager::Init(); };
 }
 
 bool LoadNavigationSettings() {

@@ -13,7 +13,6 @@
 #include "game/enemies/drones/drone_raycast_manager.h"
 #include "game/player/player_state/player_damageable.h"
 #include "game/player/player_state/spawn_point_manager.h"
-#include "game/presentation/audio/anim_event_audio_manager.h"
 #include "game/presentation/environment/environment_lighting_manager.h"
 #include "game/presentation/post_process/hmd_roll_tracker.h"
 #include "game/story/conversation/ink_manager.h"
@@ -76,7 +75,7 @@ void ExtraStartup::RunStartup() {
   PreySpawnManager::Init();
   HMDRollTracker::Init();
   RaycastUpdateOrder::Init();
-  AnimEventAudioManager::Init();
+  if (initAnimEventAudio) initAnimEventAudio();
   AutoPickupOffGround::AutoPickupOffGroundManager::Init();
   for (const std::string& name : SavedClassTypeNames()) {
     if (const engine::TypeInfo* type = engine::TypeRegistry::Find(name)) GameSave::AddClassType(*type);

@@ -3,6 +3,7 @@
 // initialises the game's services in one fixed order, once per run of the game. Its destruction
 // ends the story loader thread and frees the native buffers of the raycast services.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,10 @@ class ExtraStartup : public engine::Behaviour {
   std::vector<engine::Ref<engine::Object>> extraReferences;
 
   static inline bool hasRun = false;
+
+  // Initialises the animation-event sounds in its place in the order; the game's top module
+  // fills it (the audio is built above the core). Left empty, that step is skipped.
+  static inline std::function<void()> initAnimEventAudio;
 
  protected:
   void Start() override;
