@@ -38,6 +38,7 @@
 #include "engine/physics/box_collider.h"
 #include "engine/physics/physics.h"
 #include "tests/support/allocation_counter.h"
+#include "tests/support/raw_detour_portal.h"
 
 namespace {
 
@@ -111,27 +112,6 @@ struct RawDetour {
     q->findNearestPoly(c, kExtents, &filter, &ref, out);
     return ref;
   }
-  // The edge between two linked polygons, as a raw Detour user reads it.
-  static bool Portal(const dtNavMesh& mesh, dtPolyRef from, dtPolyRef to, float* left, float* right) {
-    const dtMeshTile* tile = nullptr;
-    const dtPoly* poly = nullptr;
-    if (dtStatusFailed(mesh.getTileAndPolyByRef(from, &tile, &poly))) return false;
-    for (unsigned int i = poly->firstLink; i != DT_NULL_LINK; i = tile->links[i].next) {
-      const dtLink& link = tile->links[i];
-      if (link.ref != to) continue;
-      const float* v0 = &tile->verts[poly->verts[link.edge] * 3];
-      const float* v1 = &tile->verts[poly->verts[(link.edge + 1) % poly->vertCount] * 3];
-      if (link.side != 0xff && (link.bmin != 0 || link.bmax != 255)) {
-        dtVlerp(left, v0, v1, link.bmin / 255.0f);
-        dtVlerp(right, v0, v1, link.bmax / 255.0f);
-      } else {
-        dtVcopy(left, v0);
-        dtVcopy(right, v1);
-      }
-      return true;
-    }
-    return false;
-  }
   int Path(const Pair& pair, float& sink) {
     float a[3], b[3];
     const dtPolyRef ra = Map(pair.a, a), rb = Map(pair.b, b);
@@ -142,7 +122,9 @@ struct RawDetour {
     q->finalizeSlicedFindPath(path.data(), &n, kNodes);
     float l[3], r[3];
     for (int i = 0; i + 1 < n; ++i)
-      if (Portal(RawMesh(), path[static_cast<size_t>(i)], path[static_cast<size_t>(i) + 1], l, r)) sink += l[0] + r[2];
+      if (aerie::testing::RawDetourPortal(RawMesh(), path[static_cast<size_t>(i)], path[static_cast<size_t>(i) + 1], l,
+                                          r))
+        sink += l[0] + r[2];
     return n;
   }
 };

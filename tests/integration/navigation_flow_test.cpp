@@ -25,6 +25,7 @@
 #include "game/core/startup/boot_session.h"
 #include "game/player/player_state/player_spawning.h"
 #include "game/top/main_job.h"
+#include "tests/support/raw_detour_portal.h"
 #include "tests/support/world_fixture.h"
 
 namespace game {
@@ -43,28 +44,6 @@ Vector3 PositionOf(const char* name) {
     if (root->name() == name) return root->transform()->position();
   ADD_FAILURE() << name << " is not in the meadow";
   return {};
-}
-
-// The edge between two neighbouring polygons, from the first one's links in Detour's mesh.
-bool Portal(const dtNavMesh& mesh, dtPolyRef from, dtPolyRef to, Vector3& left, Vector3& right) {
-  const dtMeshTile* tile = nullptr;
-  const dtPoly* poly = nullptr;
-  if (dtStatusFailed(mesh.getTileAndPolyByRef(from, &tile, &poly))) return false;
-  for (unsigned int i = poly->firstLink; i != DT_NULL_LINK; i = tile->links[i].next) {
-    const dtLink& link = tile->links[i];
-    if (link.ref != to) continue;
-    const float* v0 = &tile->verts[poly->verts[link.edge] * 3];
-    const float* v1 = &tile->verts[poly->verts[(link.edge + 1) % poly->vertCount] * 3];
-    left = {v0[0], v0[1], v0[2]};
-    right = {v1[0], v1[1], v1[2]};
-    if (link.side != 0xff && (link.bmin != 0 || link.bmax != 255)) {
-      const Vector3 a = left, d = right - left;
-      left = a + d * (link.bmin / 255.0f);
-      right = a + d * (link.bmax / 255.0f);
-    }
-    return true;
-  }
-  return false;
 }
 
 // The corridor walk straight from Detour on the same mesh: the nearest polygons, Detour's own
@@ -90,8 +69,9 @@ float DetourCorridorWalk(Vector3 from, Vector3 to) {
     Vector3 p(sa[0], sa[1], sa[2]);
     sum = 0;
     for (int i = 0; i + 1 < n; ++i) {
-      Vector3 left, right;
-      if (!Portal(*m->mesh, path[i], path[i + 1], left, right)) return -100;
+      float l[3], r[3];
+      if (!aerie::testing::RawDetourPortal(*m->mesh, path[i], path[i + 1], l, r)) return -100;
+      const Vector3 left(l[0], l[1], l[2]), right(r[0], r[1], r[2]);
       const Vector3 d = right - left;
       const float t = std::clamp(Vector3::Dot(p - left, d) / d.sqrMagnitude(), 0.0f, 1.0f);
       const Vector3 nearest = left + d * t;
