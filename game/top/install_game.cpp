@@ -10,7 +10,7 @@
 #include "game/core/scenes/batched_activation_trigger.h"
 #include "game/core/startup/boot_session.h"
 #include "game/core/startup/extra_startup.h"
-#include "game/presentation/audio/anim_event_audio_manager.h"
+#include "game/presentation/audio/anim_events/anim_event_audio_manager.h"
 #include "game/top/content_types.h"
 #include "game/top/game_layers.h"
 #include "game/top/main_job.h"
