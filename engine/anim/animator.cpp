@@ -2,7 +2,12 @@
 
 #include <fmt/format.h>
 
+#include <set>
+#include <string>
+
 #include "engine/log/log.h"
+#include "engine/object/game_object.h"
+#include "engine/object/world.h"
 
 namespace engine {
 
@@ -16,11 +21,81 @@ const char* KindName(AnimatorControllerParameterType t) {
   }
   return "unknown";
 }
+
+// The Argument alternatives an event can carry, as MethodInfo::parameter numbers them.
+constexpr size_t kIntArgument = 2;
+constexpr size_t kFloatArgument = 3;
+constexpr size_t kStringArgument = 4;
+static_assert(std::is_same_v<std::variant_alternative_t<kIntArgument, Argument>, int>);
+static_assert(std::is_same_v<std::variant_alternative_t<kFloatArgument, Argument>, float>);
+static_assert(std::is_same_v<std::variant_alternative_t<kStringArgument, Argument>, std::string>);
+
+const char* ParameterName(size_t parameter) {
+  switch (parameter) {
+    case 1: return "a bool";
+    case kIntArgument: return "an int";
+    case kFloatArgument: return "a float";
+    case kStringArgument: return "a string";
+    case 5: return "an object";
+  }
+  return "nothing";
+}
+
+// "Type.function" of every handler already reported as taking the wrong kind of argument.
+std::set<std::string, std::less<>>& ReportedMismatches() {
+  static std::set<std::string, std::less<>> reported;
+  return reported;
+}
+const bool kResetRegistered = (World::AddResetHook([] { ReportedMismatches().clear(); }), true);
 }  // namespace
 
 void Animator::Describe(TypeBuilder<Animator>& t) {
   t.Field("parameters", &Animator::parameters_);
   t.Field("speed", &Animator::speed_);
+  t.Field("fireEvents", &Animator::fireEvents_);
+}
+
+int Animator::FireEvent(std::string_view function, std::string_view argument) {
+  if (!fireEvents_ || !isActiveAndEnabled()) return 0;
+  return Fire(function, Argument(std::in_place_index<kStringArgument>, argument));
+}
+int Animator::FireEvent(std::string_view function, int argument) {
+  if (!fireEvents_ || !isActiveAndEnabled()) return 0;
+  return Fire(function, Argument(std::in_place_index<kIntArgument>, argument));
+}
+int Animator::FireEvent(std::string_view function, float argument) {
+  if (!fireEvents_ || !isActiveAndEnabled()) return 0;
+  return Fire(function, Argument(std::in_place_index<kFloatArgument>, argument));
+}
+
+int Animator::Fire(std::string_view function, const Argument& argument) {
+  GameObject* go = gameObject();
+  int called = 0;
+  // Index loop over the object's components as they are now: a handler may add some.
+  const auto& components = go->components();
+  for (size_t i = 0; i < components.size(); ++i) {
+    Component* c = components[i];
+    if (!Object::IsAlive(c)) continue;
+    const MethodInfo* m = c->GetType().FindMethod(function);
+    if (m == nullptr) continue;
+    // A handler without a parameter (or taking any argument) is called whatever the event
+    // carries; one of another kind is an authoring error.
+    if (m->parameter != 0 && m->parameter != argument.index()) {
+      std::string key = fmt::format("{}.{}", c->GetType().name(), function);
+      auto& reported = ReportedMismatches();
+      if (reported.find(key) == reported.end()) {
+        Debug::LogError(
+            fmt::format("Animation event '{}' on '{}' carries {}, but {} takes {}; the handler is skipped", function,
+                        go->name(), ParameterName(argument.index()), key, ParameterName(m->parameter)),
+            c);
+        reported.insert(std::move(key));
+      }
+      continue;
+    }
+    ++called;
+    World::Guarded(c, [&] { m->Invoke(c, argument); });
+  }
+  return called;
 }
 
 int32_t Animator::StringToHash(std::string_view name) {

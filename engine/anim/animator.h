@@ -11,6 +11,15 @@
 //
 // The record keeps the most recent writes (256 unless set otherwise), so that an animator
 // written every frame neither grows without end nor allocates once its record is full.
+//
+// Animation events: a clip that reaches an event calls `FireEvent(function, argument)` with
+// the event's function name and its argument (a string, an int or a float). Every component
+// of the animator's object whose type registered a method of that name (`TypeBuilder::Event`,
+// or any method callable by name) is called with it, in component order. Nothing fires while
+// `fireEvents` is off (code turns it off for animators far from the player), nor while the
+// animator is not active and enabled (it plays no clip then). A handler whose parameter is of
+// another kind than the argument is an authoring error: it is logged once per type and
+// function for the run of the World, and skipped. A name that no component handles does nothing.
 
 #include <cstdint>
 #include <string>
@@ -95,6 +104,14 @@ class Animator final : public Behaviour {
   float speed() const { return speed_; }
   void SetSpeed(float speed) { speed_ = speed; }
 
+  // Whether clip events call their handlers (on by default; authored as `fireEvents`).
+  bool fireEvents() const { return fireEvents_; }
+  void SetFireEvents(bool value) { fireEvents_ = value; }
+  // Raises an animation event (see above); answers how many handlers were called.
+  int FireEvent(std::string_view function, std::string_view argument);
+  int FireEvent(std::string_view function, int argument);
+  int FireEvent(std::string_view function, float argument);
+
  protected:
   void Awake() override;
 
@@ -110,6 +127,7 @@ class Animator final : public Behaviour {
   int Find(std::string_view name) const;
   void Write(int index, const AnimatorWrite& w);
   void EnsureValues();
+  int Fire(std::string_view function, const Argument& argument);
 
   std::vector<AnimatorControllerParameter> parameters_;
   std::vector<Value> values_;
@@ -118,6 +136,7 @@ class Animator final : public Behaviour {
   size_t writeHead_ = 0;  // the slot the next write goes to
   size_t writeCount_ = 0;
   float speed_ = 1.0f;
+  bool fireEvents_ = true;
 };
 
 }  // namespace engine

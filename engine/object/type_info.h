@@ -244,6 +244,16 @@ class TypeBuilder {
   }
   template <typename C, typename A>
   TypeBuilder& Method(const char* name, void (C::*method)(A));
+  // An animation-event handler (Animator::FireEvent): a method callable by name that takes
+  // the event's argument, a string, an int (or an enumeration) or a float.
+  template <typename C, typename A>
+  TypeBuilder& Event(const char* name, void (C::*method)(A)) {
+    using P = std::remove_cvref_t<A>;
+    static_assert(std::is_same_v<P, std::string> || std::is_same_v<P, std::string_view> || std::is_same_v<P, int> ||
+                      std::is_enum_v<P> || std::is_same_v<P, float>,
+                  "an animation event passes a string, an int or a float");
+    return Method(name, method);
+  }
 
  private:
   template <typename C, typename G>

@@ -6,6 +6,8 @@
 #include "engine/render/renderer.h"
 #include "engine/render/shader.h"
 #include "engine/render/terrain.h"
+#include "engine/render/texture_2d.h"
+#include "engine/render/video_player.h"
 
 namespace engine {
 
@@ -17,6 +19,8 @@ void RegisterRenderTypes() {
   ParticleSystem::StaticType();
   TerrainData::StaticType();
   Terrain::StaticType();
+  Texture2D::StaticType();
+  VideoPlayer::StaticType();
 }
 
 }  // namespace engine

@@ -43,6 +43,7 @@ struct Library {
   std::set<std::string, std::less<>> templatesBuilding;
   std::map<std::string, AssetEntry, std::less<>> assets;
   std::unordered_set<int32_t> assetIds;
+  std::map<std::string, Ref<Object>, std::less<>> fileObjects;  // by content file
 };
 
 Library& Lib() {
@@ -190,22 +191,19 @@ Scene* ContentLibrary::TemplateScene() {
   return lib.templateScene.get();
 }
 
-GameObject* ContentLibrary::GetTemplate(std::string_view name) {
+namespace {
+
+// Builds the template of a content file into the holding scene and records its root; null
+// (logged) when the file has no root object or names itself while being built.
+GameObject* BuildTemplate(const std::string& file, const ParsedContent& content) {
   Library& lib = Lib();
-  if (auto it = lib.templates.find(name); it != lib.templates.end()) {
-    if (GameObject* root = it->second.root.Get()) return root;
-    lib.templates.erase(it);
-  }
-  std::string file = fmt::format("templates/{}.yaml", name);
-  if (lib.templatesBuilding.count(name) != 0) {
+  if (lib.templatesBuilding.count(file) != 0) {
     Debug::LogError(fmt::format("{}: the template refers to itself while it is built", file));
     return nullptr;
   }
-  auto text = ReadText(file);
-  if (!text) return nullptr;
-  lib.templatesBuilding.insert(std::string(name));
-  BuiltObjects built = SceneReader::Build(file, *text, TemplateScene());
-  lib.templatesBuilding.erase(lib.templatesBuilding.find(name));
+  lib.templatesBuilding.insert(file);
+  BuiltObjects built = SceneReader::Build(file, content, ContentLibrary::TemplateScene());
+  lib.templatesBuilding.erase(lib.templatesBuilding.find(file));
   if (built.roots.empty()) {
     Debug::LogError(fmt::format("{}: a template needs one root object", file));
     for (GameObject* go : built.objects) Object::DestroyImmediate(go);
@@ -225,8 +223,24 @@ GameObject* ContentLibrary::GetTemplate(std::string_view name) {
     for (size_t j = 0; j < built.objects.size(); ++j)
       if (built.objects[j] == built.roots[i] && built.active[j]) built.roots[i]->SetActive(true);
   }
-  lib.templates[std::string(name)] = TemplateEntry{root, rootActive};
   lib.templateRootActive[root->GetInstanceID()] = rootActive;
+  return root;
+}
+
+}  // namespace
+
+GameObject* ContentLibrary::GetTemplate(std::string_view name) {
+  Library& lib = Lib();
+  if (auto it = lib.templates.find(name); it != lib.templates.end()) {
+    if (GameObject* root = it->second.root.Get()) return root;
+    lib.templates.erase(it);
+  }
+  std::string file = fmt::format("templates/{}.yaml", name);
+  auto text = ReadText(file);
+  if (!text) return nullptr;
+  GameObject* root = BuildTemplate(file, SceneReader::Parse(file, *text));
+  if (root == nullptr) return nullptr;
+  lib.templates[std::string(name)] = TemplateEntry{root, TemplateRootActive(root)};
   return root;
 }
 
@@ -241,6 +255,23 @@ bool ContentLibrary::TemplateRootActive(const GameObject* go) {
 }
 
 namespace {
+
+// An object asset of the named type, created and filled from the asset document; null
+// (logged) when the type is no asset type.
+Object* BuildObjectAsset(const std::string& file, std::string_view name, const std::string& typeName,
+                         const YAML::Node& doc) {
+  const TypeInfo* type = TypeRegistry::Find(typeName);
+  if (type == nullptr || !type->isObjectType() || !type->CanCreate() || type->IsSubclassOf(Component::StaticType()) ||
+      type->IsSubclassOf(GameObject::StaticType())) {
+    Debug::LogError(fmt::format("{}: asset \"{}\": unknown type \"{}\" (not an asset type)", file, name, typeName));
+    return nullptr;
+  }
+  Object* obj = type->CreateObject();
+  obj->SetName(name);
+  SceneReader::FillObject(obj, Child(doc, "fields"), file, fmt::format("asset \"{}\"", name));
+  if (auto* so = dynamic_cast<ScriptableObject*>(obj)) so->NotifyLoaded();
+  return obj;
+}
 
 // Reads the asset file into the cache (object assets are created and filled); null when it
 // cannot be read.
@@ -274,16 +305,8 @@ AssetEntry* LoadAsset(std::string_view name) {
       return nullptr;
     }
   } else {
-    const TypeInfo* type = TypeRegistry::Find(typeName);
-    if (type == nullptr || !type->isObjectType() || !type->CanCreate() || type->IsSubclassOf(Component::StaticType()) ||
-        type->IsSubclassOf(GameObject::StaticType())) {
-      Debug::LogError(fmt::format("{}: asset \"{}\": unknown type \"{}\" (not an asset type)", file, name, typeName));
-      return nullptr;
-    }
-    Object* obj = type->CreateObject();
-    obj->SetName(name);
-    SceneReader::FillObject(obj, Child(doc, "fields"), file, fmt::format("asset \"{}\"", name));
-    if (auto* so = dynamic_cast<ScriptableObject*>(obj)) so->NotifyLoaded();
+    Object* obj = BuildObjectAsset(file, name, typeName, doc);
+    if (obj == nullptr) return nullptr;
     entry.object = obj;
     lib.assetIds.insert(obj->GetInstanceID());
   }
@@ -316,6 +339,42 @@ std::optional<YAML::Node> ContentLibrary::GetValueAsset(std::string_view name, s
     return std::nullopt;
   }
   return e->value;
+}
+
+bool ContentLibrary::Exists(std::string_view relativePath) {
+  Library& lib = Lib();
+  if (lib.sources.find(relativePath) != lib.sources.end()) return true;
+  if (!Path::StaysInside(relativePath)) return false;
+  return File::Kind(Path::Combine(lib.root, relativePath)) != PathKind::Missing;
+}
+
+Object* ContentLibrary::GetFileObject(std::string_view relativePath, std::string_view name) {
+  Library& lib = Lib();
+  if (auto it = lib.fileObjects.find(relativePath); it != lib.fileObjects.end()) {
+    if (Object* o = it->second.Get()) return o;
+    lib.fileObjects.erase(it);
+  }
+  std::string file(relativePath);
+  auto text = ReadText(file);
+  if (!text) return nullptr;
+  ParsedContent content = SceneReader::Parse(file, *text);
+  const YAML::Node& doc = content.doc();
+  Object* obj = nullptr;
+  if (doc.IsMap() && Child(doc, "objects").IsDefined()) {
+    obj = BuildTemplate(file, content);
+  } else if (doc.IsMap() && Child(doc, "type").IsScalar()) {
+    std::string typeName = Child(doc, "type").Scalar();
+    if (IsValueAssetType(typeName)) {
+      Debug::LogError(fmt::format("{}: a {} value is not an object", file, typeName));
+    } else {
+      obj = BuildObjectAsset(file, name, typeName, doc);
+    }
+  } else if (doc.IsDefined() && !doc.IsNull()) {
+    Debug::LogError(
+        fmt::format("{}: malformed content: an object template lists \"objects\", an asset names its \"type\"", file));
+  }
+  if (obj != nullptr) lib.fileObjects.insert_or_assign(std::move(file), Ref<Object>(obj));
+  return obj;
 }
 
 bool ContentLibrary::IsAsset(const Object* o) { return o != nullptr && Lib().assetIds.count(o->GetInstanceID()) != 0; }
@@ -367,6 +426,7 @@ void ContentLibrary::Reset() {
   lib.templatesBuilding.clear();
   lib.assets.clear();
   lib.assetIds.clear();
+  lib.fileObjects.clear();
   lib.templateScene.reset();
   lib.buildListRead = false;
   lib.buildList.clear();

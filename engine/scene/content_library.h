@@ -80,6 +80,15 @@ class ContentLibrary {
   // A value asset (a curve, gradient or colour): its `value` node when the asset has the
   // type `typeName`; nothing (with `error` filled) otherwise.
   static std::optional<YAML::Node> GetValueAsset(std::string_view name, std::string_view typeName, std::string& error);
+  // Whether there is something to read at a content path: a source given for it, or anything
+  // under the root (ReadText then refuses what is not a regular file). False for a name that
+  // would leave the content folder.
+  static bool Exists(std::string_view relativePath);
+  // The object a content file holds, built on first use and kept for the World's life: the
+  // root of an object template (a file with "objects", built as GetTemplate builds one) or an
+  // object asset (a file with "type", named `name`; it counts as used, never released). Null,
+  // with a logged error naming the file, when it cannot be read or holds neither.
+  static Object* GetFileObject(std::string_view relativePath, std::string_view name);
   // Whether the object is a loaded object asset.
   static bool IsAsset(const Object* o);
   // Destroys the object assets nothing else refers to (through described fields).
