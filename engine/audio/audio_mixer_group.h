@@ -2,7 +2,7 @@
 // AudioMixerGroup: one output group of a mixer (music, effects, voices...). Audio sources
 // name the group they play through; the group names its mixer. Authored as an asset:
 //   type: AudioMixerGroup
-//   fields: {audioMixer: MainMixer}
+//   fields: {audioMixer: {asset: MainMixer}}
 
 #include "engine/audio/audio_mixer.h"
 #include "engine/object/object.h"

@@ -9,7 +9,7 @@
 //
 // Authored as an asset:
 //   type: AudioMixerSnapshot
-//   fields: {audioMixer: MainMixer, parameters: {MasterVolume: -80, MusicVolume: -80}}
+//   fields: {audioMixer: {asset: MainMixer}, parameters: {MasterVolume: -80, MusicVolume: -80}}
 
 #include <map>
 #include <string>

@@ -13,7 +13,9 @@
 //    playing), except those set to ignore the listener's pause.
 //  - Pause holds a source (not playing) until UnPause; Stop ends it and rewinds.
 //  - Disabling the source, or its object, stops it; a disabled source refuses to play (with a
-//    warning).
+//    warning). With playOnAwake, a source with a clip starts each time it is enabled.
+//  - Play on a stopped source starts at its time (0 unless SetTime moved it); on a playing,
+//    waiting or paused one it starts over from 0.
 // Only playing sources cost anything per frame.
 
 #include <cstdint>
@@ -88,7 +90,7 @@ class AudioSource final : public Behaviour {
   void Pause();
   void UnPause();
   // Playing or waiting out its delay, and not paused.
-  bool isPlaying() const { return state_ == State::Playing || state_ == State::Delayed; }
+  bool isPlaying() const { return (state_ == State::Playing || state_ == State::Delayed) && !paused_; }
   // Paused by Pause (UnPause resumes).
   bool isPaused() const { return paused_; }
   // Seconds into the clip.
@@ -107,7 +109,7 @@ class AudioSource final : public Behaviour {
   static int playingCount();
 
  protected:
-  void Awake() override;
+  void OnEnable() override;
   void OnDisable() override;
 
  private:
