@@ -179,13 +179,16 @@ int PlaylistController::NextIndex(const Playlist& list, const Song& ended) {
     ResetShuffle(list);
     std::erase(shuffleLeft_, ended.index);
   }
-  if (shuffleLeft_.empty()) {
-    if (!loopPlaylist_) return -1;
-    ResetShuffle(list);
-    // A new round never opens with the song that closed the last one.
-    if (count > 1) std::erase(shuffleLeft_, ended.index);
+  if (!shuffleLeft_.empty()) {
+    return shuffleLeft_[static_cast<size_t>(random_.Range(0, static_cast<int>(shuffleLeft_.size())))];
   }
-  return shuffleLeft_[static_cast<size_t>(random_.Range(0, static_cast<int>(shuffleLeft_.size())))];
+  if (!loopPlaylist_) return -1;
+  ResetShuffle(list);
+  if (count == 1) return 0;
+  // A new round never opens with the song that closed the last one (it plays later in it).
+  int pick = random_.Range(0, count - 1);
+  if (pick >= ended.index) ++pick;
+  return pick;
 }
 
 // --- Playing ---
