@@ -28,8 +28,9 @@
 #include "platform/audio_middleware/sound_group_variation.h"
 
 namespace engine {
+class AudioSource;
 class Transform;
-}
+}  // namespace engine
 
 namespace platform::audio_middleware {
 
@@ -139,6 +140,12 @@ class SonavixAudio final : public engine::Behaviour {
   // Registered group names, in registration order.
   std::vector<std::string> GroupNames() const;
 
+  // Every volume the middleware gives a voice goes through this one writer; the game may
+  // install its own (none: the audio source's SetVolume). It is kept across World resets.
+  using VoiceVolumeWriter = void (*)(engine::AudioSource* source, float volume);
+  static void SetVoiceVolumeWriter(VoiceVolumeWriter writer);
+  static void WriteVoiceVolume(engine::AudioSource* source, float volume);
+
   // Used by stock groups.
   static void RegisterStockGroup(SonavixSoundGroup* group);
   static void UnregisterStockGroup(SonavixSoundGroup* group);
@@ -148,6 +155,9 @@ class SonavixAudio final : public engine::Behaviour {
   void Start() override;
   void Update() override;
   void OnDestroy() override;
+
+ private:
+  bool idle_ = false;  // a second root: it does nothing
 };
 
 }  // namespace platform::audio_middleware

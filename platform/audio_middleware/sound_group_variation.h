@@ -84,18 +84,20 @@ class SoundGroupVariation final : public engine::Behaviour {
     engine::Vector3 point;
   };
   void BindToStockGroup(SonavixSoundGroup* group, int clipIndex);
-  void BindToVirtualGroup(IVirtualSoundGroup* group, engine::Component* provider, int clipIndex,
-                          const std::string* groupName);
+  void BindToVirtualGroup(IVirtualSoundGroup* group, engine::Component* provider, int clipIndex);
   void Play(const PlayRequest& request);
   // The voice's volume and pitch before the group's settings (the audio source's authored or
   // configured values, kept at first play).
   float originalVolume() const { return originalVolume_; }
   float originalPitch() const { return originalPitch_; }
   void RememberOriginals();
+  void EnsureOriginals();
   // Called by the updater each frame while it runs.
   void Tick(float unscaledDelta);
   void Pause();
   void Unpause();
+  // Playing, waiting out a delay, fading or paused: taken until it stops.
+  bool InUse() const { return inUse_; }
 
  protected:
   void Awake() override;
@@ -111,7 +113,6 @@ class SoundGroupVariation final : public engine::Behaviour {
   engine::Ref<SonavixSoundGroup> stockGroup_;
   IVirtualSoundGroup* virtualGroup_ = nullptr;
   engine::Ref<engine::Component> virtualOwner_;
-  const std::string* virtualName_ = nullptr;
   engine::Ref<SoundGroupVariationUpdater> updater_;
   engine::Ref<engine::Transform> followTarget_;
   engine::Ref<engine::Transform> playedAt_;
@@ -129,6 +130,7 @@ class SoundGroupVariation final : public engine::Behaviour {
   float fadeElapsed_ = 0.0f;
   float fadeDuration_ = 0.0f;
   bool stopAfterFade_ = false;
+  bool inUse_ = false;
 };
 
 // The per-frame work of a playing voice; enabled only while it plays.
