@@ -19,6 +19,7 @@ objects:
         enabled: false
         fields:
           speed: 1.5
+          fireEvents: false
           parameters:
             - {name: run, type: 1, defaultFloat: 0.25}
             - {name: state, type: 3, defaultInt: 2}
@@ -32,6 +33,7 @@ objects:
   ASSERT_NE(a, nullptr);
   EXPECT_FALSE(a->enabled());
   EXPECT_FLOAT_EQ(a->speed(), 1.5f);
+  EXPECT_FALSE(a->fireEvents());
   EXPECT_EQ(a->parameterCount(), 4);
   EXPECT_FLOAT_EQ(a->GetFloat("run"), 0.25f);
   EXPECT_EQ(a->GetInteger("state"), 2);

@@ -70,6 +70,8 @@ objects:
   ASSERT_NE(data, nullptr);
   EXPECT_EQ(data->size(), Vector3(500, 200, 400));
   EXPECT_EQ(data->GetAlphamaps(0, 0, 1, 1), (std::vector<float>{0.25f, 0.75f}));
+  ASSERT_EQ(data->alphamapTextures().size(), 1u);
+  EXPECT_EQ(data->GetAlphamapTexture(0)->GetPixel(0, 0), Color(0.25f, 0.75f, 0, 0)) << "splats from authored weights";
 }
 
 }  // namespace
