@@ -55,7 +55,7 @@ bool VirtualSonavixGroup::ConfigValid() const {
 
 std::string VirtualSonavixGroup::ConfigProblem() const {
   if (ConfigValid()) return {};
-  if (config.empty()) return "it names no AudioSourceConfig record";
+  if (config.empty()) return "its config names no AudioSourceConfig record";
   const int count = owner_ != nullptr ? owner_->ConfigCount() : 0;
   for (size_t i = 0; i < config.size(); ++i) {
     if (config[i] < 0 || config[i] >= count) {
