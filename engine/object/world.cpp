@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iterator>
 
 #include "engine/log/log.h"
 #include "engine/object/transform.h"
@@ -369,8 +370,11 @@ void World::FrameList::Compact() {
     }
     added.clear();
     if (mid > 0 && mid < items.size() && items[mid]->GetInstanceID() < items[mid - 1]->GetInstanceID()) {
-      std::inplace_merge(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(mid), items.end(),
-                         [](Component* a, Component* c) { return a->GetInstanceID() < c->GetInstanceID(); });
+      merged.clear();
+      const auto middle = items.begin() + static_cast<std::ptrdiff_t>(mid);
+      std::merge(items.begin(), middle, middle, items.end(), std::back_inserter(merged),
+                 [](Component* a, Component* c) { return a->GetInstanceID() < c->GetInstanceID(); });
+      items.swap(merged);
     }
   }
   dirty = false;

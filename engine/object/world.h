@@ -116,7 +116,8 @@ class World {
   struct FrameList {
     uint8_t bit = 0;
     std::vector<Component*> items;
-    std::vector<Component*> added;  // joined, in creation order, after the pass
+    std::vector<Component*> added;   // joined, in creation order, after the pass
+    std::vector<Component*> merged;  // the merge's buffer, kept so that a join allocates nothing
     bool dirty = false;
     void Add(Component* c);
     void Remove(Component* c);

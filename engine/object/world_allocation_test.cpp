@@ -52,4 +52,21 @@ TEST_F(SteadyFrameTest, AllocatesNothing) {
   EXPECT_EQ(steady.Count(), 0);
 }
 
+// Behaviours switched on and off every frame rejoin their per-frame list in creation order;
+// those made before others already listed must be merged in without a temporary buffer.
+TEST_F(SteadyFrameTest, SwitchingBehavioursOnAndOffAllocatesNothing) {
+  std::vector<Busy*> early;
+  for (int i = 0; i < 64; ++i) early.push_back(MakeComponent<Busy>("early"));
+  for (int i = 0; i < 64; ++i) MakeComponent<Busy>("late");
+  for (Busy* b : early) b->SetEnabled(false);
+  auto frame = [&](int f) {
+    for (size_t i = 0; i < early.size(); ++i) early[i]->SetEnabled((i + static_cast<size_t>(f)) % 3 == 0);
+    StepFrame();
+  };
+  for (int f = 0; f < 20; ++f) frame(f);
+  aerie::testing::AllocationCounter steady;
+  for (int f = 0; f < 200; ++f) frame(f);
+  EXPECT_EQ(steady.Count(), 0);
+}
+
 }  // namespace
