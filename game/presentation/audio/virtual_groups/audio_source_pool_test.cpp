@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/presentation/audio/virtual_groups/audio_pool_test.h"
+#include "game/presentation/audio/virtual_groups/audio_pool_test_component.h"
 #include "game/presentation/audio/virtual_groups/virtual_groups_test_world.h"
 
 namespace game {

@@ -1,4 +1,4 @@
-#include "game/presentation/audio/virtual_groups/audio_pool_test.h"
+#include "game/presentation/audio/virtual_groups/audio_pool_test_component.h"
 
 #include "engine/audio/audio_source.h"
 #include "game/presentation/audio/virtual_groups/audio_source_pool.h"

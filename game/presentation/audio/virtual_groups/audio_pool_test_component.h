@@ -1,8 +1,8 @@
 #pragma once
-// AudioPoolTest: a component for trying the pool by hand (not part of the game). Each frame,
-// while a pool exists, it returns the sources of its own list that have stopped playing, then
-// takes one more source, configures it from the record at its index (back to the first record
-// once the index has passed the end), gives it the clip, starts it and keeps it.
+// AudioPoolTest (in a file of its own name would read as a test source): a component for trying the pool by hand (not
+// part of the game). Each frame, while a pool exists, it returns the sources of its own list that have stopped playing,
+// then takes one more source, configures it from the record at its index (back to the first record once the index has
+// passed the end), gives it the clip, starts it and keeps it.
 
 #include <vector>
 

@@ -1,0 +1,149 @@
+// The game's audio in play.
+//
+// Pooled voices: virtual sound groups borrow sources from the shared pool, play and give them
+// back. Once each group has played once (its list of borrowed voices made), a play and its
+// return allocate nothing ("allocs per iteration" stays at none). Stock groups, which own one
+// voice per clip, run the same plays beside them for reference.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio_clip.h"
+#include "engine/loop/time.h"
+#include "engine/object/game_object.h"
+#include "engine/object/transform.h"
+#include "engine/object/world.h"
+#include "engine/scene/content_library.h"
+#include "game/presentation/audio/virtual_groups/audio_source_pool.h"
+#include "game/presentation/audio/virtual_groups/virtual_groups_types.h"
+#include "game/presentation/audio/virtual_groups/virtual_sonavix_group_list.h"
+#include "platform/audio_middleware/sonavix_audio.h"
+#include "platform/audio_middleware/sonavix_sound_group.h"
+#include "tests/support/allocation_counter.h"
+
+namespace {
+
+using platform::audio_middleware::PlaySoundResult;
+using platform::audio_middleware::SonavixAudio;
+
+void ReportAllocations(benchmark::State& state, const aerie::testing::AllocationCounter& timed) {
+  state.counters["allocs per iteration"] =
+      benchmark::Counter(static_cast<double>(timed.Count()), benchmark::Counter::kAvgIterations);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pooled virtual-group voices
+// ---------------------------------------------------------------------------------------------
+
+constexpr int kGroups = 8;
+constexpr int kClipsPerGroup = 4;
+
+// A started middleware with kGroups groups of kClipsPerGroup clips, virtual (borrowing from a
+// pool of 64 sources) or stock.
+struct VoicesFixture {
+  std::vector<std::string> names;
+  engine::Transform* emitter = nullptr;
+
+  explicit VoicesFixture(bool virtualGroups) {
+    engine::World::Reset();
+    game::RegisterVirtualGroupTypes();
+    engine::Time::SetSimulatedFrameRate(8.0f);
+    engine::ContentLibrary::SetSource("templates/pooled_source.yaml", R"(
+objects:
+  - id: 1
+    name: PooledSource
+    components:
+      - {type: AudioSource}
+      - {type: SoundGroupVariation}
+      - type: PooledAudioSource
+        fields: {audioSource: {ref: 1, component: AudioSource}, soundGroupVariation: {ref: 1, component: SoundGroupVariation}}
+)");
+    auto* root = engine::GameObject::CreateInactive("Sonavix");
+    root->AddComponent<SonavixAudio>();
+    auto* list = root->AddComponent<game::VirtualSonavixGroupList>();
+    list->audioSourceConfigs.resize(2);
+    list->audioSourceConfigs[1].maxDistance = 40.0f;
+    list->virtualGroups.reserve(kGroups);
+    for (int g = 0; g < kGroups; ++g) {
+      names.push_back("group" + std::to_string(g));
+      if (virtualGroups) {
+        game::VirtualSonavixGroup& v = list->virtualGroups.emplace_back();
+        v.groupName = names.back();
+        v.config = {0, 1};
+        for (int c = 0; c < kClipsPerGroup; ++c) {
+          v.clips.emplace_back(engine::AudioClip::Create(names.back() + "_" + std::to_string(c), 10.0f));
+        }
+      } else {
+        auto* go = engine::GameObject::CreateInactive(names.back());
+        go->transform()->SetParent(root->transform(), false);
+        auto* s = go->AddComponent<platform::audio_middleware::SonavixSoundGroup>();
+        for (int c = 0; c < kClipsPerGroup; ++c) {
+          s->clips.emplace_back(engine::AudioClip::Create(names.back() + "_" + std::to_string(c), 10.0f));
+        }
+        go->SetActive(true);
+      }
+    }
+    auto* poolObject = engine::GameObject::CreateInactive("AudioSourcePool");
+    auto* pool = poolObject->AddComponent<game::AudioSourcePool>();
+    pool->numSources = 64;
+    pool->sourcePrefab = engine::ContentLibrary::GetTemplate("pooled_source");
+    poolObject->SetActive(true);
+    root->SetActive(true);
+    emitter = engine::GameObject::Create("emitter")->transform();
+    engine::World::Current().RunFrame();
+  }
+
+  // Every group plays every clip (at the emitter, following it, at a point and in 2D), and
+  // every voice is stopped and given back.
+  void PlayAndReturn() {
+    for (const std::string& name : names) {
+      benchmark::DoNotOptimize(SonavixAudio::PlaySound(name));
+      SonavixAudio::PlaySound3DAtTransformAndForget(name, emitter);
+      SonavixAudio::PlaySound3DFollowTransformAndForget(name, emitter, 0.5f, 1.1f);
+      SonavixAudio::PlaySound3DAtVector3AndForget(name, engine::Vector3(1, 0, 2));
+    }
+    SonavixAudio::StopEverything();
+  }
+};
+
+void PlayAndReturn(benchmark::State& state, bool virtualGroups) {
+  VoicesFixture f(virtualGroups);
+  f.PlayAndReturn();  // each group's first play
+  aerie::testing::AllocationCounter timed;
+  for (auto _ : state) f.PlayAndReturn();
+  ReportAllocations(state, timed);
+  state.SetItemsProcessed(state.iterations() * kGroups * kClipsPerGroup);
+}
+
+void BM_PooledVoicesPlayAndReturn(benchmark::State& state) { PlayAndReturn(state, true); }
+BENCHMARK(BM_PooledVoicesPlayAndReturn);
+
+void BM_StockVoicesPlayAndReturn(benchmark::State& state) { PlayAndReturn(state, false); }
+BENCHMARK(BM_StockVoicesPlayAndReturn);
+
+// Voices that play their clip to its end and go back by themselves: one frame of 1/8 s per
+// iteration, with a new play of every group each frame and clips of 0.25 s.
+void BM_PooledVoicesEndAndReturnOverFrames(benchmark::State& state) {
+  VoicesFixture f(true);
+  auto* list = SonavixAudio::Instance()->GetComponent<game::VirtualSonavixGroupList>();
+  for (auto& g : list->virtualGroups) {
+    for (auto& c : g.clips) c->SetLength(0.25f);
+  }
+  auto frame = [&] {
+    for (const std::string& name : f.names) SonavixAudio::PlaySound3DFollowTransformAndForget(name, f.emitter);
+    engine::World::Current().RunFrame();
+  };
+  for (int i = 0; i < 16; ++i) frame();
+  aerie::testing::AllocationCounter timed;
+  for (auto _ : state) frame();
+  ReportAllocations(state, timed);
+  state.counters["free sources"] = static_cast<double>(game::AudioSourcePool::instance()->freeList.size());
+}
+BENCHMARK(BM_PooledVoicesEndAndReturnOverFrames);
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Animation-event emitters: the round-robin range checks
+// ---------------------------------------------------------------------------------------------
