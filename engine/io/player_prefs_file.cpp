@@ -7,6 +7,8 @@
 #include <fmt/format.h>
 #include <yaml-cpp/yaml.h>
 
+#include "engine/io/utf8.h"
+
 namespace engine {
 namespace {
 
@@ -128,37 +130,16 @@ bool SameValue(const PlayerPrefsFile::Value& a, const PlayerPrefsFile::Value& b)
 bool PlayerPrefsFile::ReadsBackAsText(std::string_view s) {
   size_t i = 0;
   while (i < s.size()) {
-    const auto c = static_cast<uint8_t>(s[i]);
-    if (c < 0x80) {
+    if (static_cast<uint8_t>(s[i]) < 0x80) {
       ++i;
       continue;
     }
-    size_t len = 0;
-    uint32_t cp = 0;
-    if ((c & 0xE0) == 0xC0) {
-      len = 2;
-      cp = c & 0x1F;
-    } else if ((c & 0xF0) == 0xE0) {
-      len = 3;
-      cp = c & 0x0F;
-    } else if ((c & 0xF8) == 0xF0) {
-      len = 4;
-      cp = c & 0x07;
-    } else {
-      return false;
-    }
-    if (i + len > s.size()) return false;
-    for (size_t k = 1; k < len; ++k) {
-      const auto cc = static_cast<uint8_t>(s[i + k]);
-      if ((cc & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (cc & 0x3F);
-    }
-    // Overlong forms, surrogates and values beyond U+10FFFF are not UTF-8; the reader turns
-    // noncharacters (U+FDD0 to U+FDEF, U+xFFFE and U+xFFFF) into something else.
-    if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) ||
-        (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF || (cp >= 0xFDD0 && cp <= 0xFDEF) || (cp & 0xFFFE) == 0xFFFE)
-      return false;
-    i += len;
+    const Utf8Char c = ReadUtf8Char(s, i);
+    if (c.length == 0) return false;
+    // The reader turns noncharacters (U+FDD0 to U+FDEF, U+xFFFE and U+xFFFF) into something
+    // else.
+    if ((c.codePoint >= 0xFDD0 && c.codePoint <= 0xFDEF) || (c.codePoint & 0xFFFE) == 0xFFFE) return false;
+    i += c.length;
   }
   return true;
 }
