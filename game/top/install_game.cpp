@@ -11,6 +11,8 @@
 #include "game/core/startup/boot_session.h"
 #include "game/core/startup/extra_startup.h"
 #include "game/presentation/audio/anim_events/anim_event_audio_manager.h"
+#include "game/presentation/audio/music/music_manager.h"
+#include "game/presentation/audio/wait_for_sonavix.h"
 #include "game/top/content_types.h"
 #include "game/top/game_layers.h"
 #include "game/top/main_job.h"
@@ -31,6 +33,9 @@ void FillCoreHooks() {
   BootSession::playStep = [] { MainJob::instance().PlayStep(); };
   // Start-up -> the animation-event sounds' round robin.
   ExtraStartup::initAnimEventAudio = [] { AnimEventAudioManager::Init(); };
+  // Audio start-up step -> the music's first setup of the middleware, before the content
+  // that needs the middleware wakes.
+  WaitForSonavix::onMiddlewareFound = [] { MusicManager::InitSonavix(); };
 }
 
 bool LoadNavigationSettings() {

@@ -16,6 +16,7 @@
 #include "game/core/pools/object_destroyer.h"
 #include "game/core/scenes/batched_activation_trigger.h"
 #include "game/core/startup/boot_session.h"
+#include "game/presentation/audio/wait_for_sonavix.h"
 
 namespace game {
 namespace {
@@ -45,9 +46,11 @@ TEST_F(InstallGameTest, ActivationTriggersReturnTheDestroyersPooledPartsBeforeSw
 TEST_F(InstallGameTest, FillsTheHooksOfTheCore) {
   ObjectActivationTrigger::disableDestroyerGetters = nullptr;
   BootSession::playStep = nullptr;
+  WaitForSonavix::onMiddlewareFound = nullptr;
   FillCoreHooks();
   EXPECT_TRUE(ObjectActivationTrigger::disableDestroyerGetters);
   EXPECT_TRUE(BootSession::playStep);
+  EXPECT_TRUE(WaitForSonavix::onMiddlewareFound);
 }
 
 TEST_F(InstallGameTest, EveryTypeTheContentNamesIsKnown) {
