@@ -96,7 +96,9 @@ TEST_F(SonavixAudioTest, ClipOrderFollowsTheGroupsSequence) {
       for (int k = 0; k < c.clips; ++k) {
         if (heard[start + k] != names[k]) shuffled = true;
       }
-      if (c.noRepeat && start > 0) EXPECT_NE(heard[start], heard[start - 1]) << "a refill never repeats the last clip";
+      if (c.noRepeat && start > 0) {
+        EXPECT_NE(heard[start], heard[start - 1]) << "a refill never repeats the last clip";
+      }
     }
     EXPECT_EQ(shuffled, c.sequence == VariationSequence::Randomized);
   }

@@ -110,7 +110,9 @@ TEST_F(AudioSourcePoolTest, EveryPooledVoiceComesBackAfterStopEverything) {
   EXPECT_EQ(FreeCount(), 3) << "three owls and two frogs borrowed";
   SonavixAudio::StopEverything();
   EXPECT_EQ(FreeCount(), 8);
-  for (const auto& p : AudioSourcePool::instance()->pool) EXPECT_TRUE(p->inPool);
+  for (const auto& p : AudioSourcePool::instance()->pool) {
+    EXPECT_TRUE(p->inPool);
+  }
 }
 
 TEST_F(AudioSourcePoolTest, ThePoolTestComponentCyclesSourcesThroughItsConfigs) {

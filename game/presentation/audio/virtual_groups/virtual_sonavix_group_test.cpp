@@ -182,7 +182,9 @@ TEST_F(VirtualSonavixGroupTest, AGroupThatCannotBeConfiguredIsLoggedAtStartAndNe
     EXPECT_TRUE(SonavixAudio::PlaySound(c.name).IsEmpty());
   }
   for (VirtualSonavixGroup& g : List()->virtualGroups) {
-    if (g.groupName != "fine") EXPECT_EQ(g.AcquireVariation(0), -1) << g.groupName;
+    if (g.groupName != "fine") {
+      EXPECT_EQ(g.AcquireVariation(0), -1) << g.groupName;
+    }
   }
   EXPECT_EQ(FreeCount(), 2) << "no source was taken for them";
   EXPECT_FALSE(SonavixAudio::PlaySound("fine").IsEmpty());
