@@ -43,6 +43,7 @@
 #include "game/core/updater/perf_watch/perf_watch.h"
 #include "game/core/updater/perf_watch/test_behaviours.h"
 #include "game/core/updater/updater.h"
+#include "game/presentation/audio/anim_events/anim_event_audio_types.h"
 #include "game/presentation/audio/presentation_audio_types.h"
 #include "game/story/conversation/hud_timer.h"
 #include "game/ui/main_menu/main_menu.h"
@@ -129,6 +130,7 @@ void RegisterContentTypes() {
 
   // The later subsystems'.
   RegisterPresentationAudioTypes();
+  RegisterAnimEventAudioTypes();
   HudTimer::StaticType();
   MainMenu::StaticType();
   FindPathCostTest::StaticType();
