@@ -269,7 +269,7 @@ Object* BuildObjectAsset(const std::string& file, std::string_view name, const s
   Object* obj = type->CreateObject();
   obj->SetName(name);
   SceneReader::FillObject(obj, Child(doc, "fields"), file, fmt::format("asset \"{}\"", name));
-  if (auto* so = dynamic_cast<ScriptableObject*>(obj)) so->NotifyLoaded();
+  if (auto* so = dynamic_cast<ScriptableObject*>(obj)) so->NotifyLoaded(doc, file);
   return obj;
 }
 
