@@ -337,7 +337,9 @@ TEST_F(AnimEventAudioTest, TransistorToyTunesSetTheSpeakerShaderValues) {
     EXPECT_EQ(engine::Shader::GetGlobalInt("_AudioIndex"), c.sets ? c.index : -7) << what;
     EXPECT_FLOAT_EQ(engine::Shader::GetGlobalFloat("_AudioStart"), c.sets ? engine::Time::timeSinceLevelLoad() : -7.0f)
         << what;
-    if (c.sets) EXPECT_GT(engine::Time::timeSinceLevelLoad(), 0.0f);
+    if (c.sets) {
+      EXPECT_GT(engine::Time::timeSinceLevelLoad(), 0.0f);
+    }
     ResetWorld();
     log.Clear();
   }
@@ -386,7 +388,9 @@ TEST_F(AnimEventAudioTest, BatonSoundsChangeOnceTheHammerIsUnlocked) {
     const bool none = *c.plays == '\0';
     EXPECT_EQ(PlayingGroups(), none ? std::vector<std::string>{} : std::vector<std::string>{c.plays}) << what;
     EXPECT_EQ(LoggedError("BatonSoundCollection baton: no sound 2 in HammerArray (2 entries)"), none) << what;
-    if (!none) EXPECT_EQ(VoiceOf(c.plays)->PlayedAtTransform(), audio->emitterTransform.Get()) << what;
+    if (!none) {
+      EXPECT_EQ(VoiceOf(c.plays)->PlayedAtTransform(), audio->emitterTransform.Get()) << what;
+    }
     ResetWorld();
     log.Clear();
   }
