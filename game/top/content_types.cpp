@@ -45,8 +45,10 @@
 #include "game/core/updater/updater.h"
 #include "game/presentation/audio/anim_events/anim_event_audio_types.h"
 #include "game/presentation/audio/presentation_audio_types.h"
+#include "game/presentation/audio/virtual_groups/virtual_groups_types.h"
 #include "game/story/conversation/hud_timer.h"
 #include "game/ui/main_menu/main_menu.h"
+#include "platform/audio_middleware/audio_middleware_types.h"
 
 namespace game {
 
@@ -129,6 +131,8 @@ void RegisterContentTypes() {
   SceneViewTracker::StaticType();
 
   // The later subsystems'.
+  platform::audio_middleware::RegisterAudioMiddlewareTypes();
+  RegisterVirtualGroupTypes();
   RegisterPresentationAudioTypes();
   RegisterAnimEventAudioTypes();
   HudTimer::StaticType();
