@@ -44,6 +44,7 @@
 #include "game/core/updater/perf_watch/test_behaviours.h"
 #include "game/core/updater/updater.h"
 #include "game/presentation/audio/anim_events/anim_event_audio_types.h"
+#include "game/presentation/audio/music/music_types.h"
 #include "game/presentation/audio/presentation_audio_types.h"
 #include "game/presentation/audio/virtual_groups/virtual_groups_types.h"
 #include "game/story/conversation/hud_timer.h"
@@ -135,6 +136,7 @@ void RegisterContentTypes() {
   RegisterVirtualGroupTypes();
   RegisterPresentationAudioTypes();
   RegisterAnimEventAudioTypes();
+  RegisterMusicTypes();
   HudTimer::StaticType();
   MainMenu::StaticType();
   FindPathCostTest::StaticType();
