@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include <fmt/format.h>
+
+#include "engine/log/log.h"
 #include "engine/loop/time.h"
 #include "engine/object/game_object.h"
 
@@ -15,6 +18,11 @@ void ParticleSystem::Describe(TypeBuilder<ParticleSystem>& t) {
   t.Field("startLifetime", &ParticleSystem::startLifetime);
   t.Field("rateOverTime", &ParticleSystem::rateOverTime);
   t.Field("maxParticles", &ParticleSystem::maxParticles);
+  t.Field("startSpeed", &ParticleSystem::startSpeed);
+  t.Field("startSize", &ParticleSystem::startSize);
+  t.Field("startRotation", &ParticleSystem::startRotation);
+  t.Field("startColor", &ParticleSystem::startColor);
+  t.Field("simulationSpace", &ParticleSystem::simulationSpace);
 }
 
 std::vector<ParticleSystem*> ParticleSystem::Targets(bool withChildren) {
@@ -65,7 +73,38 @@ void ParticleSystem::Clear(bool withChildren) {
 void ParticleSystem::Emit(int count) {
   const int room = std::max(0, maxParticles - particleCount());
   const int n = std::clamp(count, 0, room);
-  particles_.insert(particles_.end(), static_cast<size_t>(n), std::max(0.0f, startLifetime));
+  particles_.insert(particles_.end(), static_cast<size_t>(n), NewParticle(std::max(0.0f, startLifetime)));
+}
+
+ParticleSystem::Particle ParticleSystem::NewParticle(float life) const {
+  Particle p;
+  const Transform* t = transform();
+  const bool world = simulationSpace == ParticleSystemSimulationSpace::World;
+  p.position = world && t != nullptr ? t->position() : Vector3::zero;
+  const Vector3 forward = world && t != nullptr ? t->forward() : Vector3::forward;
+  p.velocity = forward * startSpeed;
+  p.rotation3D = Vector3(0, 0, startRotation);
+  p.remainingLifetime = life;
+  p.startLifetime = std::max(0.0f, startLifetime);
+  p.startSize = startSize;
+  p.startColor = startColor;
+  return p;
+}
+
+int ParticleSystem::GetParticles(std::span<Particle> buffer) const {
+  const size_t n = std::min(buffer.size(), particles_.size());
+  std::copy_n(particles_.begin(), n, buffer.begin());
+  return static_cast<int>(n);
+}
+
+void ParticleSystem::SetParticles(std::span<const Particle> buffer, int count) {
+  if (count < 0) {
+    Debug::LogError(fmt::format("Particle system '{}': {} particles cannot be set", name(), count), this);
+    return;
+  }
+  const size_t n =
+      std::min({static_cast<size_t>(count), buffer.size(), static_cast<size_t>(std::max(maxParticles, 0))});
+  particles_.assign(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(n));
 }
 
 bool ParticleSystem::IsAlive(bool withChildren) const {
@@ -79,9 +118,14 @@ bool ParticleSystem::IsAlive(bool withChildren) const {
 
 void ParticleSystem::Simulate(float seconds) {
   if (paused_ || !(seconds > 0.0f)) return;
-  // Age and retire the particles already out.
-  for (float& life : particles_) life -= seconds;
-  particles_.erase(std::remove_if(particles_.begin(), particles_.end(), [](float life) { return life <= 0.0f; }),
+  // Age, move and retire the particles already out.
+  for (Particle& p : particles_) {
+    p.remainingLifetime -= seconds;
+    p.position += p.velocity * seconds;
+    p.rotation3D += p.angularVelocity3D * seconds;
+  }
+  particles_.erase(std::remove_if(particles_.begin(), particles_.end(),
+                                  [](const Particle& p) { return p.remainingLifetime <= 0.0f; }),
                    particles_.end());
   if (isEmitting()) {
     EmitOver(seconds);
@@ -110,7 +154,12 @@ void ParticleSystem::EmitOver(float seconds) {
   for (int k = 1; k <= count && k <= room; ++k) {
     const float bornAt = (static_cast<float>(k) - carry) / rate;
     const float life = startLifetime - (emitFor - bornAt);
-    if (life > 0.0f) particles_.push_back(life);
+    if (life > 0.0f) {
+      Particle p = NewParticle(life);
+      // Born part way through the step: it has moved for the rest of it.
+      p.position += p.velocity * (emitFor - bornAt);
+      particles_.push_back(p);
+    }
   }
 }
 

@@ -36,6 +36,7 @@ void Apply(const QualityLevel& level) {
   QualitySettings::SetAntiAliasing(level.antiAliasing);
   QualitySettings::SetVSyncCount(level.vSyncCount);
   QualitySettings::SetGlobalTextureMipmapLimit(level.globalTextureMipmapLimit);
+  QualitySettings::SetRealtimeReflectionProbes(level.realtimeReflectionProbes);
 }
 
 const bool kResetHook = (World::AddResetHook([] {
@@ -53,7 +54,8 @@ bool ReadSetting(const YAML::Node& rec, const char* key, T& out, std::string& er
     out = n.as<T>();
     return true;
   } catch (const YAML::Exception&) {
-    error = fmt::format("field '{}' is not a {}", key, std::is_same_v<T, float> ? "number" : "whole number");
+    const char* kind = std::is_same_v<T, float> ? "number" : std::is_same_v<T, bool> ? "flag" : "whole number";
+    error = fmt::format("field '{}' is not a {}", key, kind);
     return false;
   }
 }
@@ -108,7 +110,8 @@ bool QualitySettings::LoadLevels(std::string_view yamlText, std::string_view sou
           ReadSetting(rec, "shadowDistance", level.shadowDistance, error) &&
           ReadSetting(rec, "antiAliasing", level.antiAliasing, error) &&
           ReadSetting(rec, "vSyncCount", level.vSyncCount, error) &&
-          ReadSetting(rec, "globalTextureMipmapLimit", level.globalTextureMipmapLimit, error)) {
+          ReadSetting(rec, "globalTextureMipmapLimit", level.globalTextureMipmapLimit, error) &&
+          ReadSetting(rec, "realtimeReflectionProbes", level.realtimeReflectionProbes, error)) {
         if (shadows < 0 || shadows > 2) {
           error = fmt::format("shadows {} is not 0, 1 or 2", shadows);
         } else {
@@ -212,6 +215,9 @@ int QualitySettings::globalTextureMipmapLimit() { return S().settings.globalText
 void QualitySettings::SetGlobalTextureMipmapLimit(int limit) {
   S().settings.globalTextureMipmapLimit = std::max(0, limit);
 }
+
+bool QualitySettings::realtimeReflectionProbes() { return S().settings.realtimeReflectionProbes; }
+void QualitySettings::SetRealtimeReflectionProbes(bool value) { S().settings.realtimeReflectionProbes = value; }
 
 CallbackList<int, int>& QualitySettings::activeQualityLevelChanged() { return S().changed; }
 

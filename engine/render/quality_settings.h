@@ -1,8 +1,8 @@
 #pragma once
 // QualitySettings: the engine's quality levels and the current rendering settings. Each
 // level has a name and the settings it applies (shadows, shadow distance, anti-aliasing,
-// vertical sync, texture mip limit); selecting a level applies them, after which each
-// setting can be changed on its own until the next selection.
+// vertical sync, texture mip limit, real-time reflection probes); selecting a level applies
+// them, after which each setting can be changed on its own until the next selection.
 //
 // The level list comes from content ("quality.yaml", read with LoadLevels). Until then there
 // is one level, "Default". Listeners hear every change of the current level (previous and new
@@ -27,6 +27,7 @@ struct QualityLevel {
   int antiAliasing = 0;  // multisample count: 0, 2, 4 or 8
   int vSyncCount = 1;    // 0 to 4
   int globalTextureMipmapLimit = 0;
+  bool realtimeReflectionProbes = true;
 };
 
 class QualitySettings {
@@ -64,6 +65,9 @@ class QualitySettings {
   static int globalTextureMipmapLimit();
   // Kept at 0 or above.
   static void SetGlobalTextureMipmapLimit(int limit);
+  // Whether reflection probes may render at run time.
+  static bool realtimeReflectionProbes();
+  static void SetRealtimeReflectionProbes(bool value);
 
   // Called with (previous level, new level) when the current level changes.
   static CallbackList<int, int>& activeQualityLevelChanged();

@@ -1,7 +1,8 @@
 #pragma once
-// Shader: a named shader asset. Nothing is drawn here; a shader only carries its name and
-// the render queue that materials using it default to. `Find` looks a shader up by its name
-// among the loaded shader assets (content assets of type Shader, or ones made by `Create`).
+// Shader: a named shader asset. Nothing is drawn here; a shader only carries its name, the
+// render queue that materials using it default to and its number of passes. `Find` looks a
+// shader up by its name among the loaded shader assets (content assets of type Shader, or
+// ones made by `Create`).
 //
 // The global shader table is recorded here too: the values every shader may read (floats,
 // ints, vectors, vector arrays, colours, textures) and the global keywords, set and read by
@@ -29,7 +30,10 @@ class Texture;
 class Shader final : public Object {
   AERIE_OBJECT(Shader, Object)
  public:
-  static void Describe(TypeBuilder<Shader>& t) { t.Field("renderQueue", &Shader::renderQueue_); }
+  static void Describe(TypeBuilder<Shader>& t) {
+    t.Field("renderQueue", &Shader::renderQueue_);
+    t.Field("passCount", &Shader::passCount_);
+  }
 
   static constexpr int kGeometryQueue = 2000;
 
@@ -38,6 +42,9 @@ class Shader final : public Object {
   static Shader* Create(std::string_view name, int renderQueue = kGeometryQueue);
 
   int renderQueue() const { return renderQueue_; }
+  // The passes a material of this shader can activate (Material::SetPass); at least 1.
+  int passCount() const { return passCount_ < 1 ? 1 : passCount_; }
+  void SetPassCount(int count) { passCount_ = count; }
 
   // The id of a property (or keyword) name: the same id for the same name for the whole run;
   // ids are never 0.
@@ -87,6 +94,7 @@ class Shader final : public Object {
 
  private:
   int renderQueue_ = kGeometryQueue;
+  int passCount_ = 1;
 };
 
 }  // namespace engine
