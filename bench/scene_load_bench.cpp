@@ -8,8 +8,11 @@
 //   - BM_AsyncSceneLoad: a whole asynchronous load through the scene manager, frames paced to
 //     72 Hz of the wall clock as the app's real-time mode paces them. Its time is the load's
 //     wall time; `mainMsMax` is the longest main-thread frame (the time spent in RunFrame)
-//     among the frames of a load, `frames` how many frames a load took (both averaged over
-//     the loads);
+//     among the frames of a load, against the game's activation budget of 1.5 ms
+//     (`budgetRatio`, above 1 when a frame overruns it), split into `buildMsMax`, the longest
+//     frame before the last (where the scene is built a share at a time), and `lastMs`, the
+//     frame that builds the last share and wakes every object; `frames` is how many frames a
+//     load took (all averaged over the loads);
 //   - BM_AsyncSceneLoadSimulated: the same with simulated time, where every job of a frame
 //     completes by the frame's end, so the main thread waits for what the workers have not
 //     finished;
@@ -62,6 +65,9 @@ std::string MakeScene(int objects) {
   return text;
 }
 
+// The main-thread time a frame may give the preloading step's work.
+constexpr double kActivationBudgetMs = 1.5;
+
 void SceneSizes(benchmark::internal::Benchmark* b) {
   b->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 }
@@ -106,7 +112,7 @@ void AsyncLoad(benchmark::State& state, engine::TimeMode mode) {
   using Clock = std::chrono::steady_clock;
   engine::Debug::SetPrintLevel(engine::LogType::Exception);
   const std::string text = MakeScene(static_cast<int>(state.range(0)));
-  double mainMaxSum = 0;
+  double mainMaxSum = 0, buildMaxSum = 0, lastSum = 0;
   int64_t frames = 0;
   for (auto _ : state) {
     engine::World::Reset();
@@ -121,21 +127,33 @@ void AsyncLoad(benchmark::State& state, engine::TimeMode mode) {
     world.RunFrame();
     const auto start = Clock::now();
     auto next = start;
-    double mainMax = 0;
+    double mainMax = 0, buildMax = 0, last = 0;
     engine::AsyncOperationPtr op = engine::SceneManager::LoadSceneAsync("bench", engine::LoadSceneMode::Additive);
     while (!op->isDone()) {
       const auto frameStart = Clock::now();
       world.RunFrame();
       const auto frameEnd = Clock::now();
-      mainMax = std::max(mainMax, std::chrono::duration<double, std::milli>(frameEnd - frameStart).count());
+      const double ms = std::chrono::duration<double, std::milli>(frameEnd - frameStart).count();
+      mainMax = std::max(mainMax, ms);
+      if (op->isDone()) {
+        last = ms;
+      } else {
+        buildMax = std::max(buildMax, ms);
+      }
       ++frames;
       next = std::max(next + frameTime, frameEnd);
       std::this_thread::sleep_until(next);
     }
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
     mainMaxSum += mainMax;
+    buildMaxSum += buildMax;
+    lastSum += last;
   }
   state.counters["mainMsMax"] = benchmark::Counter(mainMaxSum, benchmark::Counter::kAvgIterations);
+  state.counters["budgetRatio"] =
+      benchmark::Counter(mainMaxSum / kActivationBudgetMs, benchmark::Counter::kAvgIterations);
+  state.counters["buildMsMax"] = benchmark::Counter(buildMaxSum, benchmark::Counter::kAvgIterations);
+  state.counters["lastMs"] = benchmark::Counter(lastSum, benchmark::Counter::kAvgIterations);
   state.counters["frames"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
   state.SetItemsProcessed(state.iterations() * state.range(0));
   engine::World::Reset();

@@ -55,6 +55,9 @@ struct LoadRequest {
   std::shared_ptr<ParseJob> parse;  // shared with the job only while it runs
   JobHandle parsing;
   ParsedContent content;
+  // Once its activation has begun: the scene, out of the loaded scenes until it is built.
+  Scene* scene = nullptr;
+  std::unique_ptr<SceneBuild> build;
 };
 
 struct UnloadRequest {
@@ -157,25 +160,48 @@ void UnloadAllForSingle(State& s) {
   for (Scene* scene : scenes) FinishUnload(s, scene);
 }
 
-// Freeing a parsed file's YAML tree takes a while (it goes a node at a time), so a worker
-// does it; the tree is the job's alone from here on. Without workers it goes at once (a job
-// would wait for someone to run it, holding the tree).
-void ReleaseParsed(ParsedContent& content) {
-  if (content.doc().IsNull() || JobSystem::IsManual()) {
+// Freeing a parsed file's YAML tree takes a while (it goes a node at a time), and so does
+// freeing what a large scene's build kept, so a worker does it; the tree and the build are the
+// job's alone from here on. Without workers they go at once (a job would wait for someone to
+// run it, holding them).
+void ReleaseParsed(ParsedContent& content, std::unique_ptr<SceneBuild> build = nullptr) {
+  if ((content.doc().IsNull() && build == nullptr) || JobSystem::IsManual()) {
+    build.reset();  // first: it holds parts of the tree
     content = ParsedContent();
     return;
   }
-  JobSystem::Schedule([owned = std::make_unique<ParsedContent>(std::move(content))]() mutable { owned.reset(); });
+  JobSystem::Schedule(
+      [build = std::move(build), owned = std::make_unique<ParsedContent>(std::move(content))]() mutable {
+        build.reset();
+        owned.reset();
+      });
 }
 
-void Integrate(State& s, LoadRequest& r) {
+// The start of a load's activation: a single-mode load unloads the loaded scenes, and the new
+// scene's build begins. Until it is done the scene is not loaded, and its objects are inactive.
+void BeginBuild(State& s, LoadRequest& r) {
   if (r.mode == LoadSceneMode::Single) UnloadAllForSingle(s);
   s.scenes.push_back(std::make_unique<Scene>(Scene::Kind::Regular, r.name, r.buildIndex, s.nextHandle++));
-  Scene* scene = s.scenes.back().get();
+  r.scene = s.scenes.back().get();
+  r.build = std::make_unique<SceneBuild>(r.scene->path(), r.content, r.scene);
+}
+
+// Builds on with up to `work` units of the frame's share; true once the scene is built.
+bool ContinueBuild(LoadRequest& r, size_t& work) {
+  const size_t before = r.build->workDone();
+  const bool done = r.build->Step(work);
+  const size_t used = r.build->workDone() - before;
+  work = used >= work ? 0 : work - used;
+  return done;
+}
+
+// The end of a load: the built scene joins the loaded scenes and its objects wake.
+void FinishLoad(State& s, LoadRequest& r) {
+  Scene* scene = r.scene;
+  BuiltObjects built = r.build->Take();
+  ReleaseParsed(r.content, std::move(r.build));
   scene->SetLoaded(true);
   s.loaded.push_back(scene);
-  BuiltObjects built = SceneReader::Build(scene->path(), r.content, scene);
-  ReleaseParsed(r.content);
   if (r.mode == LoadSceneMode::Single || s.active == nullptr) SetActive(s, scene);
   if (r.mode == LoadSceneMode::Single) Time::OnLevelLoaded();
   // The scene's navigation tiles start building on the workers before any of its objects wake.
@@ -187,6 +213,13 @@ void Integrate(State& s, LoadRequest& r) {
     Debug::LogException(e);
   }
   r.op->Complete();
+}
+
+// A synchronous load is built whole.
+void Integrate(State& s, LoadRequest& r) {
+  BeginBuild(s, r);
+  r.build->Step(SIZE_MAX);
+  FinishLoad(s, r);
 }
 
 std::string SceneFile(std::string_view name) { return fmt::format("scenes/{}.yaml", name); }
@@ -264,13 +297,26 @@ void Preload() {
   }
   if (next != nullptr) Read(*next, /*wait=*/Time::mode() == TimeMode::Simulated);
 
-  // Then activation, strictly in request order.
+  // Then activation, strictly in request order: scenes are built with the frame's share of
+  // work, over as many frames as they need, and then woken; a load whose build has begun goes
+  // on, whatever its allowSceneActivation says now.
+  size_t work = SceneManager::kBuildWorkPerFrame;
   while (!s.loads.empty()) {
     LoadRequest& head = s.loads.front();
-    if (!head.read || head.readAtStep >= step || !head.op->allowSceneActivation()) break;
+    if (!head.build) {
+      if (!head.read || head.readAtStep >= step || !head.op->allowSceneActivation() || work == 0) break;
+      BeginBuild(s, head);
+    }
+    const bool builtBefore = head.build->done();
+    if (!ContinueBuild(head, work)) break;
+    // Waking the objects counts one unit each and cannot be split: when what is left of this
+    // frame's share does not cover it, they wake at the start of the next frame.
+    const size_t waking = head.build->objectCount();
+    if (!builtBefore && waking > work) break;
+    work -= std::min(work, waking);
     LoadRequest r = std::move(head);
     s.loads.pop_front();
-    Integrate(s, r);
+    FinishLoad(s, r);
   }
 
   for (size_t i = 0; i < s.tasks.size();) {

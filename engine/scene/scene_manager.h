@@ -8,20 +8,28 @@
 //     logs its faults (progress 0.9): while time is simulated it waits for the job there, so
 //     that runs repeat; in real time the load stays at 0 until the job is done. The operation
 //     then waits while `allowSceneActivation` is false; once allowed, a later preloading step
-//     integrates the scene on the main thread: its objects are built, the creation and enable
-//     callbacks of its active objects run, then `sceneLoaded` is called and the operation is
-//     done. First-run callbacks follow in the update stage, before the first per-frame
-//     callbacks. A worker frees the parsed file afterwards.
+//     begins building the scene's objects on the main thread, with a share of work of
+//     kBuildWorkPerFrame each frame (counted, not timed, so that runs repeat: see
+//     SceneBuild) until they are all built. A scene of the game's size is built in one
+//     frame; a large one takes several, and meanwhile its objects are inactive (no callbacks,
+//     found by no search for active objects) and the scene is not among the loaded scenes;
+//     the progress stays at 0.9, and the build goes on whatever `allowSceneActivation` says
+//     now. Then, in the frame the build ends when the rest of its share covers waking the
+//     objects and otherwise in the next, the scene joins the loaded scenes, the creation and
+//     enable callbacks of its active objects run, then `sceneLoaded` is called and the
+//     operation is done. First-run callbacks follow in the update stage, before the first
+//     per-frame callbacks. A worker frees the parsed file afterwards.
 //   - Asynchronous loads activate one after another in request order: a load held back by
-//     `allowSceneActivation` holds back the loads requested after it. Parsed files are taken
-//     one per frame, higher priority first.
-//   - LoadScene completes in the next preloading step (waiting for its parse job there),
-//     whatever asynchronous loads wait.
+//     `allowSceneActivation`, or still being built, holds back the loads requested after it
+//     (a later load may begin in the frame an earlier one ends, with what is left of the
+//     frame's share). Parsed files are taken one per frame, higher priority first.
+//   - LoadScene completes in the next preloading step (waiting for its parse job there, and
+//     building the whole scene there), whatever asynchronous loads wait or are being built.
 //   - With no worker threads (the job system's manual mode) a parse job runs on the main
 //     thread when its load needs it.
-//   - A single-mode load first unloads every loaded scene (objects kept across loads stay)
-//     and makes the new scene active; an additive load adds it, active only when no scene
-//     was.
+//   - A single-mode load first unloads every loaded scene (objects kept across loads stay),
+//     as its build begins, and makes the new scene active; an additive load adds it, active
+//     only when no scene was.
 // A name that is not in the build list is refused with a logged error and no operation.
 // UnloadSceneAsync destroys the scene's objects in the next preloading step, then calls
 // `sceneUnloaded`. Scene names are case-sensitive.
@@ -34,6 +42,7 @@
 // The time the preloading work took in the last frame is `lastPreloadingTicks` (stopwatch
 // ticks); a step placed around "UpdatePreloading" measures the same work.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>  // before callback_list.h, whose delegate.h uses std::shared_ptr without it
@@ -56,6 +65,11 @@ enum class ThreadPriority { Low = 0, BelowNormal = 1, Normal = 2, High = 4 };
 
 class SceneManager {
  public:
+  // The work of building scenes that one preloading step does (see SceneBuild for the
+  // units; waking a built scene counts one unit an object): well under a millisecond's worth,
+  // which the game's activation budget lets the step take without cutting its own share.
+  static constexpr size_t kBuildWorkPerFrame = 400;
+
   static AsyncOperationPtr LoadSceneAsync(std::string_view sceneName, LoadSceneMode mode = LoadSceneMode::Single);
   static AsyncOperationPtr LoadSceneAsync(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
   // True when the load was accepted; it completes in the next frame.

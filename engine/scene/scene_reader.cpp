@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <unordered_map>
 
@@ -14,6 +15,7 @@
 #include "engine/object/behaviour.h"
 #include "engine/object/game_object.h"
 #include "engine/object/transform.h"
+#include "engine/object/world.h"
 #include "engine/scene/content_library.h"
 #include "engine/scene/content_types.h"
 #include "engine/scene/guid_text.h"
@@ -204,13 +206,20 @@ class Builder {
       Debug::LogError(fmt::format("{}: {}, field {}: {}", file_, label_, where, detail));
   }
 
-  BuiltObjects BuildAll(const YAML::Node& doc);
+  explicit Builder(std::string_view file, Scene* scene, const YAML::Node& doc) : Builder(file, scene) { doc_ = doc; }
+  // Builds on until `work` units are done (see SceneBuild); true once everything is built.
+  bool Step(size_t work);
+  // The objects built, once done, without those destroyed meanwhile.
+  BuiltObjects Take();
+  size_t workDone() const { return workDone_; }
+  size_t objectCount() const { return entries_.size(); }
   void FillFields(void* obj, const TypeInfo& type, const YAML::Node& fields, const std::string& where, int depth);
   bool ReadValue(const YAML::Node& n, const TypeDesc* desc, void* dst, const std::string& where, int depth);
-  void ResolvePending();
   bool allowIds_ = true;
 
  private:
+  // A build may run over frames, and game code may destroy an object of it in between: what
+  // the build keeps across steps names objects by Ref.
   struct Pending {
     void* slot;
     const TypeDesc* desc;
@@ -218,12 +227,18 @@ class Builder {
     std::string component;
     std::string where;
     std::string label;
+    Ref<Object> owner;  // the object whose field the slot is
   };
   struct Entry {
-    GameObject* go = nullptr;
+    Ref<GameObject> go;
     std::string parentId;
     std::string label;
   };
+  enum class Phase { Start, Objects, Parents, References, Roots, Done };
+
+  void Start();
+  void SetParentOf(const Entry& e);
+  void Resolve(const Pending& p);
 
   void BuildObject(const YAML::Node& n, size_t index);
   void ReadTransform(GameObject* go, const YAML::Node& n);
@@ -253,10 +268,18 @@ class Builder {
   std::string file_;
   Scene* scene_;
   std::string label_ = "content";
-  std::unordered_map<std::string, GameObject*> ids_;
+  std::unordered_map<std::string, Ref<GameObject>> ids_;
   std::vector<Entry> entries_;
   std::vector<Pending> pending_;
-  BuiltObjects built_;
+  std::vector<bool> active_;  // the authored active flag of each entry
+  std::vector<Ref<GameObject>> roots_;
+  Object* owner_ = nullptr;  // the object whose fields are being read
+  YAML::Node doc_;
+  YAML::Node objects_;
+  size_t objectCount_ = 0;
+  Phase phase_ = Phase::Start;
+  size_t next_ = 0;  // within the phase
+  size_t workDone_ = 0;
   int mapValueDepth_ = 0;
   size_t valuesRead_ = 0;
   size_t repeatsRead_ = 0;
@@ -265,48 +288,114 @@ class Builder {
   bool stopped_ = false;
 };
 
-BuiltObjects Builder::BuildAll(const YAML::Node& doc) {
-  if (!doc.IsDefined() || doc.IsNull()) return {};
-  if (!doc.IsMap()) {
+void Builder::Start() {
+  phase_ = Phase::Done;
+  if (!doc_.IsDefined() || doc_.IsNull()) return;
+  if (!doc_.IsMap()) {
     Debug::LogError(fmt::format("{}: malformed content: the file is not a map with an \"objects\" list", file_));
-    return {};
+    return;
   }
-  YAML::Node objects = Child(doc, "objects");
-  if (!objects.IsDefined() || objects.IsNull()) return {};
-  if (!objects.IsSequence()) {
+  objects_ = Child(doc_, "objects");
+  if (!objects_.IsDefined() || objects_.IsNull()) return;
+  if (!objects_.IsSequence()) {
     Debug::LogError(fmt::format("{}: malformed content: \"objects\" is not a list", file_));
-    return {};
+    return;
   }
-  for (size_t i = 0; i < objects.size(); ++i) {
-    try {
-      BuildObject(objects[i], i);
-    } catch (const YAML::Exception& e) {
-      Debug::LogError(fmt::format("{}: object entry {}: malformed YAML: {}", file_, i, e.what()));
-    }
-  }
-  // Parents, once every object exists (a child may come before its parent).
-  for (Entry& e : entries_) {
-    if (e.parentId.empty()) continue;
-    auto it = ids_.find(e.parentId);
-    label_ = e.label;
-    if (it == ids_.end()) {
-      Error("", fmt::format("dangling reference: parent {} is not in the file", e.parentId));
+  objectCount_ = objects_.size();
+  phase_ = Phase::Objects;
+}
+
+bool Builder::Step(size_t work) {
+  World& world = World::Current();
+  size_t done = 0;
+  while (phase_ != Phase::Done) {
+    if (phase_ == Phase::Start) {
+      Start();
       continue;
     }
-    if (it->second->transform()->IsChildOf(e.go->transform())) {
-      Error("", fmt::format("parent {} is the object itself or one of its children", e.parentId));
+    // The phase's own list, ended: the next phase starts in the same step.
+    const size_t length = phase_ == Phase::Objects      ? objectCount_
+                          : phase_ == Phase::Parents    ? entries_.size()
+                          : phase_ == Phase::References ? pending_.size()
+                                                        : entries_.size();
+    if (next_ >= length) {
+      phase_ = phase_ == Phase::Objects      ? Phase::Parents
+               : phase_ == Phase::Parents    ? Phase::References
+               : phase_ == Phase::References ? Phase::Roots
+                                             : Phase::Done;
+      next_ = 0;
+      if (phase_ == Phase::Roots) pending_.clear();
       continue;
     }
-    e.go->transform()->SetParent(it->second->transform(), false);
+    if (done >= work) {
+      workDone_ += done;
+      return false;
+    }
+    const size_t i = next_++;
+    if (phase_ == Phase::Objects) {
+      // An object entry counts once, with every engine object it made (its game object,
+      // transform and components, a template's copy) and every value it read.
+      const size_t made = world.objectCount();
+      const size_t read = valuesRead_;
+      try {
+        BuildObject(objects_[i], i);
+      } catch (const YAML::Exception& e) {
+        Debug::LogError(fmt::format("{}: object entry {}: malformed YAML: {}", file_, i, e.what()));
+      }
+      done += 1 + (world.objectCount() > made ? world.objectCount() - made : 0) + (valuesRead_ - read);
+    } else if (phase_ == Phase::Parents) {
+      // Parents, once every object exists (a child may come before its parent).
+      SetParentOf(entries_[i]);
+      ++done;
+    } else if (phase_ == Phase::References) {
+      Resolve(pending_[i]);
+      ++done;
+    } else {
+      GameObject* go = entries_[i].go.Get();
+      if (go != nullptr && go->transform()->parent() == nullptr) {
+        roots_.push_back(go);
+        if (scene_ != nullptr) go->SetScene(scene_);
+      }
+      ++done;
+    }
   }
-  ResolvePending();
-  for (Entry& e : entries_) {
-    if (e.go->transform()->parent() == nullptr) built_.roots.push_back(e.go);
+  workDone_ += done;
+  return true;
+}
+
+void Builder::SetParentOf(const Entry& e) {
+  if (e.parentId.empty()) return;
+  GameObject* go = e.go.Get();
+  if (go == nullptr) return;
+  auto it = ids_.find(e.parentId);
+  label_ = e.label;
+  if (it == ids_.end()) {
+    Error("", fmt::format("dangling reference: parent {} is not in the file", e.parentId));
+    return;
   }
-  if (scene_ != nullptr) {
-    for (GameObject* r : built_.roots) r->SetScene(scene_);
+  GameObject* parent = it->second.Get();
+  if (parent == nullptr) return;
+  if (parent->transform()->IsChildOf(go->transform())) {
+    Error("", fmt::format("parent {} is the object itself or one of its children", e.parentId));
+    return;
   }
-  return std::move(built_);
+  go->transform()->SetParent(parent->transform(), false);
+}
+
+BuiltObjects Builder::Take() {
+  BuiltObjects out;
+  out.objects.reserve(entries_.size());
+  out.active.reserve(entries_.size());
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    if (GameObject* go = entries_[i].go.Get()) {
+      out.objects.push_back(go);
+      out.active.push_back(active_[i]);
+    }
+  }
+  for (const Ref<GameObject>& r : roots_) {
+    if (GameObject* go = r.Get()) out.roots.push_back(go);
+  }
+  return out;
 }
 
 void Builder::BuildObject(const YAML::Node& n, size_t index) {
@@ -374,8 +463,7 @@ void Builder::BuildObject(const YAML::Node& n, size_t index) {
     if (e.parentId.empty()) Error("parent", "wrong value kind: expected an object id");
   }
   entries_.push_back(e);
-  built_.objects.push_back(go);
-  built_.active.push_back(active);
+  active_.push_back(active);
   if (f[kComponents].IsDefined()) AddComponents(go, f[kComponents], f[kTemplate].IsDefined());
 }
 
@@ -469,6 +557,7 @@ void Builder::AddComponents(GameObject* root, const YAML::Node& list, bool insta
         Error(typeName, fmt::format("wrong value kind: expected a map of fields, found {}", NodeKindName(f[kFields])));
         continue;
       }
+      owner_ = comp;
       FillFields(type->FromObject(comp), *type, f[kFields], typeName, 0);
     }
   }
@@ -920,7 +1009,7 @@ bool Builder::ReadObjectRef(const YAML::Node& n, const TypeDesc* desc, void* dst
       Error(where, "wrong value kind: a reference needs an object id");
       return false;
     }
-    pending_.push_back(Pending{dst, desc, id, component, where, label_});
+    pending_.push_back(Pending{dst, desc, id, component, where, label_, owner_});
     return true;
   }
   if (Child(n, "template").IsDefined()) {
@@ -950,18 +1039,19 @@ bool Builder::ReadObjectRef(const YAML::Node& n, const TypeDesc* desc, void* dst
   return false;
 }
 
-void Builder::ResolvePending() {
-  for (const Pending& p : pending_) {
-    label_ = p.label;
-    auto it = ids_.find(p.id);
-    if (it == ids_.end()) {
-      Error(p.where, fmt::format("dangling reference: object {} is not in the file", p.id));
-      continue;
-    }
-    std::string what = fmt::format("object {}", p.id);
-    SetRef(p.desc, p.slot, PickTarget(it->second, p.desc, p.component, what, p.where), what, p.where);
+void Builder::Resolve(const Pending& p) {
+  // The object whose field it is was destroyed while the scene was being built.
+  if (p.owner.instanceId() != 0 && p.owner.Get() == nullptr) return;
+  label_ = p.label;
+  auto it = ids_.find(p.id);
+  if (it == ids_.end()) {
+    Error(p.where, fmt::format("dangling reference: object {} is not in the file", p.id));
+    return;
   }
-  pending_.clear();
+  GameObject* target = it->second.Get();
+  if (target == nullptr) return;
+  std::string what = fmt::format("object {}", p.id);
+  SetRef(p.desc, p.slot, PickTarget(target, p.desc, p.component, what, p.where), what, p.where);
 }
 
 }  // namespace
@@ -993,9 +1083,33 @@ ParsedContent SceneReader::Parse(std::string_view file, std::string_view text, s
   return content;
 }
 
+struct SceneBuild::Impl {
+  Builder builder;
+};
+
+SceneBuild::SceneBuild(std::string_view file, const ParsedContent& content, Scene* scene)
+    : impl_(std::make_unique<Impl>(Impl{Builder(file, scene, content.doc())})) {}
+
+SceneBuild::~SceneBuild() = default;
+
+bool SceneBuild::Step(size_t work) {
+  if (!done_) done_ = impl_->builder.Step(std::max<size_t>(work, 1));
+  return done_;
+}
+
+size_t SceneBuild::workDone() const { return impl_->builder.workDone(); }
+
+size_t SceneBuild::objectCount() const { return impl_->builder.objectCount(); }
+
+BuiltObjects SceneBuild::Take() {
+  if (!done_) throw std::logic_error("the scene is not built yet");
+  return impl_->builder.Take();
+}
+
 BuiltObjects SceneReader::Build(std::string_view file, const ParsedContent& content, Scene* scene) {
-  Builder b(file, scene);
-  return b.BuildAll(content.doc());
+  SceneBuild build(file, content, scene);
+  build.Step(SIZE_MAX);
+  return build.Take();
 }
 
 BuiltObjects SceneReader::Build(std::string_view file, std::string_view text, Scene* scene) {

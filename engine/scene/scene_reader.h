@@ -49,6 +49,36 @@ class ParsedContent {
   std::unique_ptr<const YAML::Node> doc_;
 };
 
+// A build of parsed content that can be spread over frames: each Step builds on until a given
+// amount of work is done, so that a large scene takes a bounded share of each frame. The work
+// is counted, not timed, so that a build takes the same steps on every run: an object entry
+// counts one, plus every engine object it made (its game object, transform and components, a
+// template's copy) and every value it read; setting a parent, resolving a reference and
+// placing a root count one each. Objects are built whole, so a step may do a little more.
+// The objects stay inactive until the caller activates them, and what the build logs, in
+// which order, is what a build in one go logs. The content must outlive the build, and the
+// build holds parts of its tree: destroy the build before the content.
+class SceneBuild {
+ public:
+  SceneBuild(std::string_view file, const ParsedContent& content, Scene* scene);
+  ~SceneBuild();
+  SceneBuild(const SceneBuild&) = delete;
+  SceneBuild& operator=(const SceneBuild&) = delete;
+  // Builds on until `work` units (at least one) are done; true once everything is built.
+  bool Step(size_t work);
+  bool done() const { return done_; }
+  // The units of work done so far, and the object entries built so far.
+  size_t workDone() const;
+  size_t objectCount() const;
+  // The objects, once built; objects destroyed since they were built are left out.
+  BuiltObjects Take();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  bool done_ = false;
+};
+
 class SceneReader {
  public:
   // Aliases let a short text repeat a value any number of times, and a value asset is read

@@ -231,6 +231,75 @@ objects:
   EXPECT_EQ(a->note->text(), "hello");
 }
 
+// A scene with every later pass of a build: children before their parents, references in
+// both directions, a template's copy, and faults found while objects are built, while
+// parents are set and while references are resolved.
+constexpr const char* kPassesScene = R"(
+objects:
+  - {id: 1, name: Child, parent: 3, components: [{type: Probe, fields: {target: {ref: 4}, partner: {ref: 3}}}]}
+  - {id: 2, name: Crate, template: box, parent: 3}
+  - {id: 3, name: Root, components: [{type: Probe, fields: {others: [{ref: 1}, {ref: 9}, {ref: 2}]}}]}
+  - {id: 4, name: Sleeper, active: false, parent: 8}
+  - {id: 5, name: Odd, components: [{type: NoSuchType}, {type: Probe, fields: {nonsense: 1, count: 3}}]}
+  - {id: 6, name: Loop, parent: 7}
+  - {id: 7, name: Pool, parent: 6}
+  - {id: 3, name: Twin}
+  - {id: 10, name: Last, components: [{type: Probe, fields: {partnerBody: {ref: 1, component: Transform}}}]}
+)";
+
+// The built objects and what they were given, one line each.
+std::vector<std::string> Describe(const BuiltObjects& built) {
+  auto name = [](const Object* o) { return o == nullptr ? std::string("none") : o->name(); };
+  std::vector<std::string> out;
+  for (size_t i = 0; i < built.objects.size(); ++i) {
+    GameObject* go = built.objects[i];
+    Transform* parent = go->transform()->parent();
+    std::string line = fmt::format("{} active {} parent {}", go->name(), built.active[i],
+                                   parent ? parent->gameObject()->name() : std::string("none"));
+    if (auto* p = go->GetComponent<Probe>()) {
+      line += fmt::format(" target {} partner {} body {} count {} others", name(p->target.Get()),
+                          p->partner ? name(p->partner->gameObject()) : "none",
+                          p->partnerBody ? name(p->partnerBody->gameObject()) : "none", p->count);
+      for (const auto& o : p->others) line += " " + name(o.Get());
+    }
+    out.push_back(line);
+  }
+  for (GameObject* r : built.roots) out.push_back("root " + r->name());
+  return out;
+}
+
+TEST_F(SceneReaderTest, ABuildInStepsOfAnySizeGivesWhatABuildInOneGoGives) {
+  AddTemplate("box",
+              "objects:\n  - {id: 1, name: Box, components: [{type: Probe}]}\n  - {id: 2, name: Lid, parent: 1}\n");
+  const ParsedContent content = SceneReader::Parse("scenes/passes.yaml", kPassesScene);
+  ContentLibrary::GetTemplate("box");  // built before, so that its build is no part of any step
+  log.Clear();
+  const BuiltObjects whole = SceneReader::Build("scenes/passes.yaml", content, nullptr);
+  const std::vector<std::string> expected = Describe(whole);
+  std::vector<std::string> messages;
+  for (const LogEntry& e : log.Entries()) messages.push_back(e.message);
+  ASSERT_EQ(messages.size(), 6u);  // unknown type and field, duplicate id, dangling parent and reference, a cycle
+  for (size_t work : {size_t{1}, size_t{2}, size_t{5}, size_t{13}, size_t{40}}) {
+    SCOPED_TRACE(work);
+    log.Clear();
+    SceneBuild build("scenes/passes.yaml", content, nullptr);
+    EXPECT_THROW(build.Take(), std::logic_error);
+    int steps = 1;
+    size_t before = 0;
+    while (!build.Step(work)) {
+      // Each step does at least its share; only a whole object entry takes it further.
+      EXPECT_GE(build.workDone() - before, work);
+      before = build.workDone();
+      ++steps;
+    }
+    EXPECT_GT(steps, 1);
+    EXPECT_EQ(Describe(build.Take()), expected);
+    std::vector<std::string> got;
+    for (const LogEntry& e : log.Entries()) got.push_back(e.message);
+    EXPECT_EQ(got, messages);
+  }
+}
+
 // Parsed text is handed to the build and then freed on a worker: the build only reads it, and
 // in particular a value asset's value is read, not bound into the text's tree.
 TEST_F(SceneReaderTest, BuildingLeavesTheParsedTextAsItWas) {
