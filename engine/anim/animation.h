@@ -47,7 +47,7 @@ class Animation final : public Behaviour {
 
   // Adds (or replaces) a clip by its name.
   void AddClip(const AnimationClip& clip);
-  int GetClipCount() const { return static_cast<int>(states_.size()); }
+  int GetClipCount() const;
   // The clip's play state; null for a name it has no clip of.
   AnimationState* operator[](std::string_view clipName);
   const std::string& clip() const { return defaultClip_; }
@@ -66,6 +66,7 @@ class Animation final : public Behaviour {
 
  private:
   void SyncStates();
+  bool AddState(const AnimationClip& clip);
   AnimationState* Find(std::string_view clipName);
   const AnimationState* Find(std::string_view clipName) const;
 
@@ -73,6 +74,7 @@ class Animation final : public Behaviour {
   std::vector<AnimationClip> clips_;  // as authored
   std::vector<AnimationState> states_;
   bool playAutomatically_ = true;
+  bool statesBuilt_ = false;
   bool listed_ = false;
 };
 

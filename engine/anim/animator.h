@@ -211,14 +211,18 @@ class Animator final : public Behaviour {
     bool nextFresh = false;
     double blendDuration = 0.0;  // seconds
     double blendTime = 0.0;
-    uint32_t generation = 0;  // changes whenever the layer jumps (Play, CrossFade, a transition)
   };
-  void SyncController() const;
-  void ResetLayers() const;
+  // Binds the controller anew when it changed (or was checked again): its parameters are
+  // added and the layers start over.
+  void SyncController();
+  void ResetLayers();
   int ResolveState(std::string_view name, int& layer, const char* call) const;
   int ResolveState(int32_t hash, int& layer, const char* call) const;
   void PlayResolved(int layer, int state, float normalizedTime);
-  void CrossFadeResolved(int layer, int state, double durationSeconds, double offsetSeconds);
+  // Durations and offsets in seconds, or normalised (of the source state's length, of the
+  // destination's) when the flags say so.
+  void CrossFadeResolved(int layer, int state, double duration, bool normalizedDuration, double offset,
+                         bool normalizedOffset);
   void AdvanceLayer(int layer, double dt);
   // Plays [from, to] of the state's clip (from itself only when `fresh`): fires its events.
   // False when a handler jumped the layer or stopped the animator.
@@ -230,9 +234,10 @@ class Animator final : public Behaviour {
   bool LayerInRange(int layer, const char* call) const;
 
   Ref<AnimatorController> controller_;
-  mutable std::vector<LayerPlay> layers_;
-  mutable const AnimatorController* boundController_ = nullptr;
-  mutable int boundVersion_ = -1;
+  std::vector<LayerPlay> layers_;
+  const AnimatorController* boundController_ = nullptr;  // identity only
+  int boundVersion_ = -1;
+  uint32_t jumps_ = 0;  // changes whenever a layer jumps (Play, CrossFade, a transition, a reset)
   AnimatorUpdateMode updateMode_ = AnimatorUpdateMode::Normal;
   bool keepStateOnDisable_ = false;
   bool listed_ = false;  // in the engine's list of animators to advance

@@ -161,7 +161,6 @@ class AnimatorController final : public ScriptableObject {
   std::vector<AnimatorControllerLayer> layers_;
   std::string file_;
   int version_ = 0;
-  bool checked_ = false;
 };
 
 }  // namespace engine
