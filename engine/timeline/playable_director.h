@@ -124,8 +124,13 @@ class PlayableDirector final : public Behaviour {
 
  private:
   struct ClipPlay {
+    // The clip and its track, valid only while the graph's timeline is alive and unchanged;
+    // what a frame needs is copied.
     const TrackAsset* track = nullptr;
     const TimelineClip* clip = nullptr;
+    uint64_t trackId = 0;
+    const TypeInfo* bindingType = nullptr;
+    double start = 0.0, duration = 0.0, easeIn = 0.0, easeOut = 0.0;
     std::unique_ptr<PlayableBehaviour> behaviour;
     bool playing = false;  // between OnBehaviourPlay and OnBehaviourPause
   };
@@ -133,17 +138,26 @@ class PlayableDirector final : public Behaviour {
     uint64_t trackId = 0;
     Ref<Object> object;
   };
+  // Keeps behaviours retired during a callback alive until the outermost call returns.
+  struct CallDepth {
+    explicit CallDepth(PlayableDirector& d);
+    ~CallDepth();
+    PlayableDirector& director;
+  };
   void BuildGraph();
-  void StopGraph();  // OnGraphStop to every clip; the graph is gone afterwards
+  void StopGraph();  // pauses the clips playing, OnGraphStop to every clip; the graph is gone
   void StartGraph();
   bool GraphStale() const;
-  // Enters, processes and leaves the clips for the time `t` (one step of `dt`).
-  void Process(double t, float dt, bool evaluating);
-  // Pauses every clip playing (Pause, Stop, a rebuild).
+  bool GraphPointersValid() const;
+  // Leaves the clips the time `t` is past, enters and processes those it is within. `holding`:
+  // the director holds its last frame at `t`, so clips ending there still count.
+  void Process(double t, float dt, bool evaluating, bool holding);
   void PauseClips();
   PlayableFrame FrameOf(const ClipPlay& c, double t, float dt) const;
-  Object* BoundObjectOf(const TrackAsset* track) const;
-  void Call(ClipPlay& c, void (PlayableBehaviour::*callback)(const PlayableFrame&), const PlayableFrame& f);
+  Object* BoundObjectOf(uint64_t trackId, const TypeInfo* bindingType) const;
+  const Binding* FindBinding(uint64_t trackId) const;
+  // Calls the clip's behaviour; false when the call changed the graph (the clip may be gone).
+  bool Call(size_t clip, void (PlayableBehaviour::*callback)(const PlayableFrame&), const PlayableFrame& f);
   void ApplySceneBindings();
   void List(bool on);
 
@@ -156,8 +170,12 @@ class PlayableDirector final : public Behaviour {
 
   double time_ = 0.0;
   PlayState state_ = PlayState::Paused;
+  bool justStarted_ = false;  // the next update plays the current time before advancing
   std::vector<ClipPlay> graph_;
-  const TimelineAsset* graphAsset_ = nullptr;  // identity only: the asset the graph was built for
+  std::vector<std::unique_ptr<PlayableBehaviour>> retired_;
+  int callDepth_ = 0;
+  uint32_t graphSerial_ = 0;                   // changes whenever the graph is built or stopped
+  const TimelineAsset* graphAsset_ = nullptr;  // identity only: the timeline the graph was built for
   uint64_t graphVersion_ = 0;
   bool graphBuilt_ = false;
   bool graphStarted_ = false;

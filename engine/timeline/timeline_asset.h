@@ -54,7 +54,8 @@ class TimelineClip {
 
   double end() const { return start + duration; }
   // The weight at `localTime` seconds into the clip (see above).
-  float WeightAt(double localTime) const;
+  float WeightAt(double localTime) const { return WeightAt(localTime, duration, easeInDuration, easeOutDuration); }
+  static float WeightAt(double localTime, double duration, double easeIn, double easeOut);
   // The settings as their kind; null for another kind.
   template <typename T>
   T* GetAsset() const {
