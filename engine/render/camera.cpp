@@ -46,6 +46,22 @@ const bool kResetRegistered = (World::AddResetHook([] {
                                }),
                                true);
 
+// The render messages reach the enabled components of an active object that handle them,
+// as the engine calls them only on enabled behaviours (unlike SendMessage).
+void SendRenderMessage(GameObject* go, std::string_view method) {
+  if (!Object::IsAlive(go) || !go->activeInHierarchy()) return;
+  const std::vector<Component*>& components = go->components();
+  // Index loop: a handler may add components (they hear the next message).
+  const size_t count = components.size();
+  for (size_t i = 0; i < count && i < components.size(); ++i) {
+    Component* c = components[i];
+    if (!Object::IsAlive(c) || !c->IsEnabledSelf()) continue;
+    const MethodInfo* m = c->GetType().FindMethod(method);
+    if (m == nullptr) continue;
+    World::Guarded(c, [&] { m->Invoke(c); });
+  }
+}
+
 const char* const kOnPreCull = "OnPreCull";
 const char* const kOnWillRenderObject = "OnWillRenderObject";
 const char* const kOnPreRender = "OnPreRender";
@@ -270,7 +286,7 @@ void Camera::Render() {
   GL::BeginCameraRender();
   GameObject* go = gameObject();
 
-  go->SendMessage(kOnPreCull);
+  SendRenderMessage(go, kOnPreCull);
   s.onPreCull.Invoke(this);
 
   // Culling: every visible renderer hears it is about to be drawn. Index loop: a handler may
@@ -281,10 +297,10 @@ void Camera::Render() {
     Renderer* r = renderers[i];
     if (!Object::IsAlive(r) || !r->isVisible()) continue;
     if ((cullingMask_ & (1 << r->gameObject()->layer())) == 0) continue;
-    r->gameObject()->SendMessage(kOnWillRenderObject);
+    SendRenderMessage(r->gameObject(), kOnWillRenderObject);
   }
 
-  go->SendMessage(kOnPreRender);
+  SendRenderMessage(go, kOnPreRender);
   s.onPreRender.Invoke(this);
 
   const std::vector<Light*>& lights = Light::allLights();
@@ -306,7 +322,7 @@ void Camera::Render() {
   }
   RenderTexture::SetActive(previousActive);
 
-  if (Object::IsAlive(go)) go->SendMessage(kOnPostRender);
+  SendRenderMessage(go, kOnPostRender);
   s.onPostRender.Invoke(this);
 
   GL::EndCameraRender(*this);

@@ -14,7 +14,9 @@
 //   4. the shadows of every light that casts them (Light::RenderShadows);
 //   5. the camera's command buffers at their events, in kForwardEventOrder;
 //   6. "OnPostRender" to the camera's object, then the `onPostRender` callbacks.
-// `current()` is the camera rendering, null outside a render. During the command buffers the
+// The messages reach the enabled components of the object that handle them (a handler is a
+// method registered under the message's name). `current()` is the camera rendering, null
+// outside a render. During the command buffers the
 // active render target is the camera's target texture (null: the screen).
 //
 // Conversions: viewport coordinates run from (0, 0) at the bottom left to (1, 1) at the top
