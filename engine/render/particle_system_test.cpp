@@ -122,5 +122,70 @@ TEST_F(ParticleSystemTest, FramesAgeParticlesOnGameTimeAndMaxParticlesCaps) {
   EXPECT_GT(ps->particleCount(), 0);
 }
 
+TEST_F(ParticleSystemTest, BuffersReadAndWriteBackTheLiveParticles) {
+  ParticleSystem* ps = Make("sparks", false);
+  ps->startLifetime = 2.0f;
+  ps->startSpeed = 3.0f;
+  ps->startSize = 0.5f;
+  ps->startRotation = 10.0f;
+  ps->startColor = Color(1, 0.5f, 0, 1);
+  ps->Emit(3);
+  ps->Simulate(0.5f);
+
+  std::vector<ParticleSystem::Particle> buffer(8);
+  ASSERT_EQ(ps->GetParticles(buffer), 3);
+  const ParticleSystem::Particle& p = buffer[0];
+  EXPECT_FLOAT_EQ(p.remainingLifetime, 1.5f);
+  EXPECT_FLOAT_EQ(p.startLifetime, 2.0f);
+  EXPECT_EQ(p.position, Vector3(0, 0, 1.5f)) << "moved along the forward axis at its speed";
+  EXPECT_EQ(p.velocity, Vector3(0, 0, 3));
+  EXPECT_FLOAT_EQ(p.rotation(), 10.0f);
+  EXPECT_FLOAT_EQ(p.rotation3D.z, 10.0f) << "the view-axis rotation is the 3D rotation's z";
+  EXPECT_FLOAT_EQ(p.startSize, 0.5f);
+  EXPECT_EQ(p.startColor, Color(1, 0.5f, 0, 1));
+  EXPECT_EQ(ps->GetParticles(std::span(buffer).first(2)), 2) << "as many as the buffer holds";
+
+  // A roll correction turns each particle and writes them back; one given no life dies.
+  for (auto& q : buffer) q.SetRotation(q.rotation() + 360.0f);
+  buffer[1].remainingLifetime = 0.0f;
+  ps->SetParticles(buffer, 3);
+  std::vector<ParticleSystem::Particle> again(8);
+  ASSERT_EQ(ps->GetParticles(again), 3);
+  EXPECT_FLOAT_EQ(again[2].rotation(), 370.0f);
+  ps->Simulate(0.1f);
+  EXPECT_EQ(ps->particleCount(), 2);
+
+  const struct {
+    int count;
+    int live;
+  } cases[] = {{0, 0}, {8, 8}, {20, 8}};
+  ps->maxParticles = 10;
+  for (const auto& c : cases) {
+    ps->SetParticles(buffer, c.count);
+    EXPECT_EQ(ps->particleCount(), c.live) << c.count << " asked";
+  }
+  ps->maxParticles = 5;
+  ps->SetParticles(buffer, 8);
+  EXPECT_EQ(ps->particleCount(), 5) << "capped at maxParticles";
+  ps->SetParticles(buffer, -1);
+  EXPECT_TRUE(LoggedError("-1 particles cannot be set"));
+  EXPECT_EQ(ps->particleCount(), 5);
+}
+
+TEST_F(ParticleSystemTest, WorldSpaceParticlesStartAtTheObjectAndStayWhenItMoves) {
+  ParticleSystem* ps = Make("smoke", false);
+  ps->simulationSpace = ParticleSystemSimulationSpace::World;
+  ps->startSpeed = 1.0f;
+  ps->startLifetime = 5.0f;
+  ps->transform()->SetPosition(Vector3(5, 0, 0));
+  ps->transform()->SetRotation(Quaternion::Euler(0, 90, 0));
+  ps->Emit(1);
+  ps->transform()->SetPosition(Vector3(-5, 0, 0));
+  ps->Simulate(1.0f);
+  ParticleSystem::Particle p;
+  ASSERT_EQ(ps->GetParticles(std::span(&p, 1)), 1);
+  EXPECT_EQ(p.position, Vector3(6, 0, 0)) << "born at (5, 0, 0), moving along the object's forward (+x)";
+}
+
 }  // namespace
 }  // namespace engine
