@@ -110,45 +110,79 @@ void BM_DecodeSlot(benchmark::State& state) {
 BENCHMARK(BM_DecodeSlot)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // The cost per record at 1M beside 10k (whose slot fits into the last cache, where 1M's
-// 600 MB of tables cannot), and beside 100k, each the best of a few runs, measured in one go.
+// 600 MB of tables cannot), and beside 100k, measured in one go. The sizes take turns, round
+// after round, so that the costs a ratio compares were measured with the machine in the same
+// state (it is shared, and its load comes and goes): a ratio is the median of the rounds'
+// ratios, and a cost the best of its rounds. In a round each size is encoded and decoded once
+// after a run that brings its tables into the cache as far as they fit (10k ten times,
+// averaged, as one of its runs is short beside the clock's steps and the machine's hiccups).
 void BM_SlotScaling(benchmark::State& state) {
   struct Costs {
-    double encode = 1e9, decode = 1e9;
+    double encode = 0, decode = 0;
   };
-  auto measure = [](int n, int runs) {
+  struct Slot {
+    int records = 0;
+    int repeats = 1;
     GameSaveReadWriteFile backend;
-    Fill(backend, n);
-    const SlotTables& tables = backend.currentSlot.tables;
-    SlotBytes bytes = EncodeOnce(tables, {});
-    const std::vector<uint8_t> file(bytes.span().begin(), bytes.span().end());
+    std::vector<uint8_t> file;
+    SlotBytes bytes;
+  };
+  auto measure = [](Slot& slot) {
+    const SlotTables& tables = slot.backend.currentSlot.tables;
+    slot.bytes = EncodeOnce(tables, std::move(slot.bytes));
     Costs c;
-    for (int r = 0; r < runs; ++r) {
+    for (int r = 0; r < slot.repeats; ++r) {
       auto a = Clock::now();
-      bytes = EncodeOnce(tables, std::move(bytes));
+      slot.bytes = EncodeOnce(tables, std::move(slot.bytes));
       auto b = Clock::now();
       {
         SlotTables back;  // released within the time, as in BM_DecodeSlot
-        benchmark::DoNotOptimize(SlotFile::Decode(file, back));
+        benchmark::DoNotOptimize(SlotFile::Decode(slot.file, back));
       }
       auto d = Clock::now();
-      c.encode = std::min(c.encode, Seconds(a, b) * 1e9 / n);
-      c.decode = std::min(c.decode, Seconds(b, d) * 1e9 / n);
+      c.encode += Seconds(a, b) * 1e9 / slot.records / slot.repeats;
+      c.decode += Seconds(b, d) * 1e9 / slot.records / slot.repeats;
     }
     return c;
   };
+  auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  constexpr int kRounds = 7;
   for (auto _ : state) {
-    const Costs small = measure(10000, 30);
-    const Costs middle = measure(100000, 5);
-    const Costs large = measure(1000000, 3);
-    state.counters["encode_10k_ns"] = small.encode;
-    state.counters["encode_1M_ns"] = large.encode;
-    state.counters["encode_ratio"] = large.encode / small.encode;
-    state.counters["decode_10k_ns"] = small.decode;
-    state.counters["decode_1M_ns"] = large.decode;
-    state.counters["decode_ratio"] = large.decode / small.decode;
+    Slot slots[3];
+    const int sizes[3] = {10000, 100000, 1000000};
+    for (int k = 0; k < 3; ++k) {
+      slots[k].records = sizes[k];
+      slots[k].repeats = k == 0 ? 10 : 1;
+      Fill(slots[k].backend, sizes[k]);
+      slots[k].bytes = EncodeOnce(slots[k].backend.currentSlot.tables, {});
+      slots[k].file.assign(slots[k].bytes.span().begin(), slots[k].bytes.span().end());
+    }
+    Costs best[3] = {{1e9, 1e9}, {1e9, 1e9}, {1e9, 1e9}};
+    std::vector<double> encode1M10k, decode1M10k, encode1M100k, decode1M100k;
+    for (int round = 0; round < kRounds; ++round) {
+      Costs c[3];
+      for (int k = 0; k < 3; ++k) {
+        c[k] = measure(slots[k]);
+        best[k].encode = std::min(best[k].encode, c[k].encode);
+        best[k].decode = std::min(best[k].decode, c[k].decode);
+      }
+      encode1M10k.push_back(c[2].encode / c[0].encode);
+      decode1M10k.push_back(c[2].decode / c[0].decode);
+      encode1M100k.push_back(c[2].encode / c[1].encode);
+      decode1M100k.push_back(c[2].decode / c[1].decode);
+    }
+    state.counters["encode_10k_ns"] = best[0].encode;
+    state.counters["encode_1M_ns"] = best[2].encode;
+    state.counters["encode_ratio"] = median(encode1M10k);
+    state.counters["decode_10k_ns"] = best[0].decode;
+    state.counters["decode_1M_ns"] = best[2].decode;
+    state.counters["decode_ratio"] = median(decode1M10k);
     // Both beyond the last cache: what is left of the growth then is not the cache's.
-    state.counters["encode_ratio_1M_100k"] = large.encode / middle.encode;
-    state.counters["decode_ratio_1M_100k"] = large.decode / middle.decode;
+    state.counters["encode_ratio_1M_100k"] = median(encode1M100k);
+    state.counters["decode_ratio_1M_100k"] = median(decode1M100k);
   }
 }
 BENCHMARK(BM_SlotScaling)->Iterations(1)->Unit(benchmark::kSecond);

@@ -100,17 +100,17 @@ std::string GameSaveReadWriteFile::BeginReadObject(const Guid& guid, const std::
 
 void GameSaveReadWriteFile::Write(std::string_view fieldName, const std::optional<std::string>& val) {
   FinishEncoding();
-  currentSlot.stringFields().GetOrAdd(currentObject).GetOrAdd(fieldName) = val;
+  currentSlot.stringFields().GetOrAdd(currentObject).Set(fieldName, val);
 }
 
 void GameSaveReadWriteFile::Write(std::string_view fieldName, int32_t val) {
   FinishEncoding();
-  currentSlot.intFields().GetOrAdd(currentObject).GetOrAdd(fieldName) = val;
+  currentSlot.intFields().GetOrAdd(currentObject).Set(fieldName, val);
 }
 
 void GameSaveReadWriteFile::Write(std::string_view fieldName, float val) {
   FinishEncoding();
-  currentSlot.floatFields().GetOrAdd(currentObject).GetOrAdd(fieldName) = val;
+  currentSlot.floatFields().GetOrAdd(currentObject).Set(fieldName, val);
 }
 
 void GameSaveReadWriteFile::Write(std::string_view fieldName, uint8_t val) {

@@ -183,6 +183,41 @@ TEST_F(SlotBackendTest, ShorterContentLeavesNoOldBytes) {
   EXPECT_EQ(ReadFile("NORMAL.sav")[0], 3);
 }
 
+// A save measures its file from the sizes the records keep; the backend's writes, deletes and
+// reads never make a record count its fields again.
+TEST_F(SlotBackendTest, RecordsKeepTheirSizeThroughWritesDeletesAndReads) {
+  auto allKept = [](GameSaveReadWriteFile& b) {
+    bool kept = true;
+    for (const auto& [g, r] : b.currentSlot.intFields()) kept = kept && r.SizeKept();
+    for (const auto& [g, r] : b.currentSlot.floatFields()) kept = kept && r.SizeKept();
+    for (const auto& [g, r] : b.currentSlot.stringFields()) kept = kept && r.SizeKept();
+    return kept;
+  };
+  GameSaveReadWriteFile b;
+  b.SetSlot("NORMAL");
+  b.BeginWriteObject(kClock, "");
+  b.Write("count", 3);
+  b.Write("count", 4);
+  b.Write("flag", true);
+  b.Write("speed", 1.5f);
+  b.Write("name", std::optional<std::string>("a name"));
+  b.Write("name", std::optional<std::string>(std::string(300, 'n')));
+  b.Write("gone", std::optional<std::string>());
+  b.DeleteSimpleField("flag");
+  b.EndWriteObject();
+  b.BeginReadObject(kClock, "");
+  int32_t count = 0;
+  EXPECT_TRUE(b.TryRead("count", count));
+  b.EndReadObject();
+  EXPECT_TRUE(allKept(b));
+  b.WriteToDisk();
+
+  GameSaveReadWriteFile later;
+  later.SetSlot("NORMAL");
+  EXPECT_TRUE(allKept(later));
+  EXPECT_EQ(SlotFile::Encode(later.currentSlot.tables), ReadFile("NORMAL.sav"));
+}
+
 TEST_F(SlotBackendTest, DeletingTheCurrentSlotEmptiesItAndKeepsItsName) {
   GameSaveReadWriteFile b;
   b.SetSlot("NORMAL");

@@ -15,26 +15,6 @@ namespace {
 
 // Writing: every record is measured, then written into a buffer of exactly the measured size.
 
-size_t VarintSize(size_t n) {
-  size_t k = 1;
-  while (n >= 0x80) {
-    n >>= 7;
-    ++k;
-  }
-  return k;
-}
-size_t StringSize(const std::string& s) { return VarintSize(s.size()) + s.size(); }
-size_t ValueSize(int32_t) { return 4; }
-size_t ValueSize(float) { return 4; }
-size_t ValueSize(const std::optional<std::string>& v) { return v ? 1 + StringSize(*v) : 1; }
-
-template <typename V>
-size_t RecordSize(const FieldRecord<V>& record) {
-  size_t n = 16 + 4;
-  for (const auto& [key, value] : record) n += StringSize(key) + ValueSize(value);
-  return n;
-}
-
 uint8_t* PutInt32(uint8_t* p, int32_t v) {
   auto u = static_cast<uint32_t>(v);
   p[0] = static_cast<uint8_t>(u);
@@ -68,14 +48,6 @@ uint8_t* PutValue(uint8_t* p, const std::optional<std::string>& v) {
   return PutString(p + 1, *v);
 }
 
-template <typename V>
-uint8_t* PutRecord(uint8_t* p, const Guid& guid, const FieldRecord<V>& record) {
-  std::memcpy(p, guid.data(), guid.size());
-  p = PutInt32(p + guid.size(), static_cast<int32_t>(record.size()));
-  for (const auto& [key, value] : record) p = PutValue(PutString(p, key), value);
-  return p;
-}
-
 uint8_t* PutCounts(uint8_t* p, const SlotTables& t) {
   p = PutInt32(p, static_cast<int32_t>(t.intFields.size()));
   p = PutInt32(p, static_cast<int32_t>(t.floatFields.size()));
@@ -84,21 +56,17 @@ uint8_t* PutCounts(uint8_t* p, const SlotTables& t) {
 
 [[noreturn]] void ThrowChanged() { throw std::logic_error("the save slot changed while it was being encoded"); }
 
-template <typename F>
-decltype(auto) WithTable(const SlotTables& t, int table, F&& f) {
-  if (table == 0) return f(t.intFields);
-  if (table == 1) return f(t.floatFields);
-  return f(t.stringFields);
-}
-
 // Records are read ahead of their turn. A table's records lie in order, but the fields of each
 // lie elsewhere on the heap (and long texts further away), and in a large slot most of them
 // are no longer in any cache: without this, every record waits for memory in turn.
 // The prefetches are inlined where they are used: a function that does nothing else counts as
 // free of effects to the compiler, which then drops its calls.
-// Measuring a record takes a fraction of the time of writing it, so it reads further ahead.
 constexpr size_t kReadAhead = 16;
+// Measuring reads the fields only of records that do not keep their size, and reads further
+// ahead, as it takes a fraction of the time of writing.
 constexpr size_t kMeasureAhead = 64;
+// Records of one table encoded before the walk looks at the next table.
+constexpr size_t kRecordsInTurn = 16;
 
 template <typename V>
 [[gnu::always_inline]] inline void PrefetchFields(const FieldTable<V>& table, size_t i) {
@@ -112,39 +80,58 @@ template <typename V>
   if (bytes > 192) __builtin_prefetch(p + 192);
 }
 
+// The bytes of a text held outside the string itself (a short one is kept inside).
+[[gnu::always_inline]] inline void PrefetchText(const std::string& s) {
+  const char* inside = reinterpret_cast<const char*>(&s);
+  if (s.data() < inside || s.data() >= inside + sizeof(s)) __builtin_prefetch(s.data());
+}
+
 template <typename V>
 [[gnu::always_inline]] inline void PrefetchTexts(const FieldTable<V>& table, size_t i) {
   if (i >= table.size()) return;
   for (const auto& [key, value] : table[i].second) {
-    __builtin_prefetch(key.data());
+    PrefetchText(key);
     if constexpr (std::is_same_v<V, std::optional<std::string>>) {
-      if (value) __builtin_prefetch(value->data());
+      if (value) PrefetchText(*value);
     }
   }
 }
 
 template <typename V>
-size_t MeasureRecords(const FieldTable<V>& table, size_t begin, size_t end) {
-  size_t n = 0;
-  for (size_t i = begin; i < end; ++i) {
-    PrefetchFields(table, i + kMeasureAhead);
-    n += RecordSize(table[i].second);
-  }
-  return n;
+[[gnu::always_inline]] inline size_t MeasureRecord(const FieldTable<V>& table, size_t i) {
+  const size_t ahead = i + kMeasureAhead;
+  if (ahead < table.size() && !table[ahead].second.SizeKept()) PrefetchFields(table, ahead);
+  return table[i].second.EncodedBytes();
 }
 
-// Writes records [begin, end) at p, never past limit; returns where the next one goes.
+// Writes record i at p, never past end; returns where the next one goes.
 template <typename V>
-uint8_t* PutRecords(uint8_t* p, const uint8_t* limit, const FieldTable<V>& table, size_t begin, size_t end) {
-  for (size_t i = begin; i < end; ++i) {
-    PrefetchFields(table, i + 2 * kReadAhead);
-    PrefetchTexts(table, i + kReadAhead);
-    const auto& [guid, record] = table[i];
-    // Should the tables have changed since they were measured, nothing is written past the end.
-    if (RecordSize(record) > static_cast<size_t>(limit - p)) ThrowChanged();
-    p = PutRecord(p, guid, record);
+[[gnu::always_inline]] inline uint8_t* PutRecord(uint8_t* p, const uint8_t* end, const FieldTable<V>& table, size_t i) {
+  PrefetchFields(table, i + 2 * kReadAhead);
+  PrefetchTexts(table, i + kReadAhead);
+  const auto& [guid, record] = table[i];
+  // Should the tables have changed since they were measured, nothing is written past the end.
+  if (static_cast<size_t>(end - p) < FieldRecord<V>::kHeaderBytes) ThrowChanged();
+  std::memcpy(p, guid.data(), guid.size());
+  p = PutInt32(p + guid.size(), static_cast<int32_t>(record.size()));
+  for (const auto& [key, value] : record) {
+    if (TextBytes(key) + ValueBytes(value) > static_cast<size_t>(end - p)) ThrowChanged();
+    p = PutValue(PutString(p, key), value);
   }
   return p;
+}
+
+// Of tables with `counts` records, `done` of them encoded, the one whose next record comes
+// next: the one with the smallest share done (the first of equals); -1 when all are done.
+[[gnu::always_inline]] inline int NextTable(const size_t (&done)[3], const size_t (&counts)[3]) {
+  int next = -1;
+  for (int t = 0; t < 3; ++t) {
+    if (done[t] >= counts[t]) continue;
+    if (next < 0 || static_cast<uint64_t>(done[t]) * counts[next] < static_cast<uint64_t>(done[next]) * counts[t]) {
+      next = t;
+    }
+  }
+  return next;
 }
 
 struct Damage {
@@ -241,51 +228,76 @@ void DecodeTable(Reader& r, int32_t records, FieldTable<V>& table, size_t minEnt
 
 bool SlotEncoder::Step(size_t records) {
   records = std::max<size_t>(records, 1);
-  if (phase_ == Phase::Write && at_ == nullptr) StartWriting();
-  while (records > 0 && phase_ != Phase::Done) {
-    const size_t count = WithTable(*tables_, table_, [](const auto& t) { return t.size(); });
-    const size_t end = record_ + std::min(records, count - record_);
-    WithTable(*tables_, table_, [&](const auto& t) {
+  if (phase_ == Phase::Write && !writing_) StartWriting();
+  // Nothing changes the tables within a step.
+  const size_t counts[3] = {tables_->intFields.size(), tables_->floatFields.size(), tables_->stringFields.size()};
+  while (phase_ != Phase::Done) {
+    const int t = NextTable(record_, counts);
+    if (t < 0) {
       if (phase_ == Phase::Measure) {
-        measured_ += MeasureRecords(t, record_, end);
-      } else {
-        at_ = PutRecords(at_, out_.data.get() + out_.size, t, record_, end);
+        phase_ = Phase::Write;  // the buffer comes with the next step
+        break;
       }
-    });
-    records -= end - record_;
-    record_ = end;
-    if (record_ < count) break;
-    record_ = 0;
-    if (++table_ < 3) continue;
-    table_ = 0;
-    if (phase_ == Phase::Measure) {
-      phase_ = Phase::Write;  // the buffer comes with the next step
-      break;
-    } else {
-      if (at_ != out_.data.get() + out_.size) ThrowChanged();
+      for (int k = 0; k < 3; ++k) {
+        if (at_[k] != end_[k]) ThrowChanged();
+      }
       phase_ = Phase::Done;
+      break;
     }
+    if (records == 0) break;
+    // A few records of the table at a time: their memory stays in the cache until the other
+    // tables' records beside them have been done too.
+    const size_t begin = record_[t];
+    const size_t end = begin + std::min({kRecordsInTurn, records, counts[t] - begin});
+    auto work = [&](const auto& table) {
+      if (phase_ == Phase::Measure) {
+        size_t bytes = 0;
+        for (size_t i = begin; i < end; ++i) bytes += MeasureRecord(table, i);
+        measured_[t] += bytes;
+      } else {
+        uint8_t* p = at_[t];
+        for (size_t i = begin; i < end; ++i) p = PutRecord(p, end_[t], table, i);
+        at_[t] = p;
+      }
+    };
+    if (t == 0) {
+      work(tables_->intFields);
+    } else if (t == 1) {
+      work(tables_->floatFields);
+    } else {
+      work(tables_->stringFields);
+    }
+    record_[t] = end;
+    records -= end - begin;
   }
   return done();
 }
 
 void SlotEncoder::StartWriting() {
-  if (!out_.data || out_.capacity < measured_) {
-    out_.data.reset(new uint8_t[measured_]);
-    out_.capacity = measured_;
+  const size_t total = *size();
+  if (!out_.data || out_.capacity < total) {
+    out_.data.reset(new uint8_t[total]);
+    out_.capacity = total;
   }
-  out_.size = measured_;
-  at_ = PutCounts(out_.data.get(), *tables_);
+  out_.size = total;
+  uint8_t* p = PutCounts(out_.data.get(), *tables_);
+  for (int t = 0; t < 3; ++t) {
+    at_[t] = p;
+    p += measured_[t];
+    end_[t] = p;
+    record_[t] = 0;
+  }
+  writing_ = true;
 }
 
 std::optional<size_t> SlotEncoder::size() const {
   if (phase_ == Phase::Measure) return std::nullopt;
-  return measured_;
+  return kCountBytes + measured_[0] + measured_[1] + measured_[2];
 }
 
 SlotBytes SlotEncoder::Take() {
   if (phase_ != Phase::Done) throw std::logic_error("the save slot's encoding is not finished");
-  at_ = nullptr;
+  writing_ = false;
   return std::move(out_);
 }
 

@@ -17,12 +17,11 @@
 #include <vector>
 
 #include "game/core/guid_refs/unity_guid_wrapper.h"
+#include "game/core/save/field_record.h"
 #include "game/core/save/ordered_map.h"
 
 namespace game::GameSave {
 
-template <typename V>
-using FieldRecord = OrderedMap<std::string, V, StringHash>;
 template <typename V>
 using FieldTable = OrderedMap<Guid, FieldRecord<V>, GuidHash>;
 
@@ -48,11 +47,17 @@ struct SlotBytes {
 };
 
 // Encodes the tables a few records at a time, so that a large slot can be spread over
-// frames: every record is measured first, then the bytes are written into a buffer of that
-// size. The buffer of an earlier encoding is used again when it is large enough (its memory
-// is already there: a new one's pages come in as they are first written, which costs time);
-// otherwise a new one of exactly the size is allocated. The tables must not change between
-// the first step and the last.
+// frames: every record is measured first (records keep their own size, so this reads little
+// more than the tables), then the bytes are written into a buffer of that size. The buffer of
+// an earlier encoding is used again when it is large enough (its memory is already there: a
+// new one's pages come in as they are first written, which costs time); otherwise a new one of
+// exactly the size is allocated. The tables must not change between the first step and the
+// last.
+//
+// The three tables are walked side by side, a few records of one and then of another, each
+// kept at the same share of its records, and each written into its own part of the buffer. The save writes an object's
+// ints, floats and texts together, so their records lie near each other in memory: walked side by side, each stretch of
+// memory is read once, where walking one table after the other would read it three times.
 class SlotEncoder {
  public:
   explicit SlotEncoder(const SlotTables& tables, SlotBytes spare = {}) : tables_(&tables), out_(std::move(spare)) {}
@@ -68,14 +73,16 @@ class SlotEncoder {
 
  private:
   enum class Phase { Measure, Write, Done };
+  static constexpr size_t kCountBytes = 12;
   void StartWriting();
   const SlotTables* tables_;
   Phase phase_ = Phase::Measure;
-  int table_ = 0;      // 0 ints, 1 floats, 2 strings
-  size_t record_ = 0;  // within the table
-  size_t measured_ = 12;
+  size_t record_[3] = {};    // the next record of each table: 0 ints, 1 floats, 2 strings
+  size_t measured_[3] = {};  // the bytes of each table's records
   SlotBytes out_;
-  uint8_t* at_ = nullptr;
+  uint8_t* at_[3] = {};   // where each table's next record goes
+  uint8_t* end_[3] = {};  // the end of each table's part
+  bool writing_ = false;
 };
 
 class SlotFile {

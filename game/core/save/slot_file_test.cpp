@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
+#include <span>
+#include <string>
 
 #include "game/core/save/save_test_support.h"
 
@@ -121,6 +124,223 @@ TEST(SlotFileTest, TheEncoderRefusesTablesThatChangedWhileItWorked) {
   last[0] = 39;
   shrunk.intFields.Erase(last);
   EXPECT_THROW(while (!other.Step(1)){}, std::logic_error);
+}
+
+// Builds a slot's tables by the calls the game makes (Set) or by changing fields in place
+// (GetOrAdd): the same content either way.
+struct Writer {
+  SlotTables& t;
+  bool inPlace;
+  static Guid Key(int i) {
+    Guid g{};
+    for (size_t b = 0; b < 16; ++b) g[b] = static_cast<uint8_t>(i * 37 + static_cast<int>(b) * 11);
+    g[15] = static_cast<uint8_t>(i >> 8);
+    g[14] = static_cast<uint8_t>(i);
+    return g;
+  }
+  template <typename V, typename T>
+  void Put(FieldTable<V>& table, int record, const std::string& key, T value) {
+    auto& r = table.GetOrAdd(Key(record));
+    if (inPlace) {
+      r.GetOrAdd(key) = V(value);
+    } else {
+      r.Set(key, V(value));
+    }
+  }
+  void Int(int record, const std::string& key, int32_t v) { Put(t.intFields, record, key, v); }
+  void Float(int record, const std::string& key, float v) { Put(t.floatFields, record, key, v); }
+  void Text(int record, const std::string& key, std::optional<std::string> v) { Put(t.stringFields, record, key, v); }
+  void EmptyInt(int record) { t.intFields.GetOrAdd(Key(record)); }
+  void EmptyFloat(int record) { t.floatFields.GetOrAdd(Key(record)); }
+  void EmptyText(int record) { t.stringFields.GetOrAdd(Key(record)); }
+  void EraseInt(int record, const std::string& key) { t.intFields.GetOrAdd(Key(record)).Erase(key); }
+  void EraseText(int record, const std::string& key) { t.stringFields.GetOrAdd(Key(record)).Erase(key); }
+};
+
+float FloatFromBits(uint32_t u) {
+  float f = 0;
+  std::memcpy(&f, &u, 4);
+  return f;
+}
+
+// Slots and the size and digest of their bytes, as the slot file has always had them.
+struct SlotCase {
+  const char* name;
+  void (*build)(Writer&);
+  size_t bytes;
+  uint64_t digest;  // FNV-1a, 64 bits
+};
+
+const SlotCase kSlotCases[] = {
+    {"nothing saved", [](Writer&) {}, 12, 0x5467b0da1d106495ull},
+    {"an empty record in each table",
+     [](Writer& w) {
+       w.EmptyInt(0);
+       w.EmptyFloat(1);
+       w.EmptyText(2);
+     },
+     72, 0x38c52595afe09cb6ull},
+    {"every kind of value",
+     [](Writer& w) {
+       w.Int(1, "min", INT32_MIN);
+       w.Int(1, "minusOne", -1);
+       w.Int(1, "zero", 0);
+       w.Int(1, "max", INT32_MAX);
+       w.Float(1, "zero", 0.0f);
+       w.Float(1, "negativeZero", -0.0f);
+       w.Float(1, "half", 1.5f);
+       w.Float(1, "infinity", FloatFromBits(0x7f800000u));
+       w.Float(1, "quietNaN", FloatFromBits(0x7fc00001u));
+       w.Text(1, "null", std::nullopt);
+       w.Text(1, "empty", std::string());
+       w.Text(1, "accents", std::string("\xc3\xa9t\xc3\xa9 \xe2\x82\xac \xf0\x9f\x90\xa6"));
+       w.Text(1, "oneByteLength", std::string(127, 'x'));
+       w.Text(1, "twoByteLength", std::string(128, 'y'));
+       w.Text(1, "threeByteLength", std::string(16384, 'z'));
+     },
+     16901, 0xbc41394b682434a7ull},
+    {"long and non-ASCII field names",
+     [](Writer& w) {
+       w.Int(2, std::string(15, 'a'), 1);
+       w.Int(2, std::string(16, 'b'), 2);
+       w.Int(2, std::string(127, 'c'), 3);
+       w.Int(2, std::string(128, 'd'), 4);
+       w.Float(2, std::string(300, 'e'), 5.0f);
+       w.Text(2, "\xc3\xa9t\xc3\xa9", std::string("summer"));
+       w.Text(2, "scheduledRespawnTime*highInt", std::nullopt);
+     },
+     729, 0x5ca35e475c38db99ull},
+    {"tables of different lengths",
+     [](Writer& w) {
+       for (int i = 0; i < 100; ++i) {
+         for (int f = 0; f < i % 7; ++f) w.Int(i, "field" + std::to_string(f), i * 1000 + f);
+         if (i % 7 == 0) w.EmptyInt(i);
+         if (i % 3 == 0) w.Float(i, "progress", static_cast<float>(i) * 0.25f);
+         if (i % 20 == 5) w.Text(i, "plantedPrefab", "plant_" + std::to_string(i));
+       }
+       for (int i = 300; i < 340; ++i) w.Float(i, "late", static_cast<float>(-i));
+     },
+     7758, 0x2a46bb64fb7e2355ull},
+    {"a record with more fields than it scans",
+     [](Writer& w) {
+       for (int f = 0; f < 40; ++f) w.Int(7, "items" + std::to_string(f), f * f);
+       for (int f = 0; f < 20; ++f)
+         w.Text(7, "names" + std::to_string(f), std::string(static_cast<size_t>(f) * 9, 'n'));
+     },
+     2427, 0xe64b889ac80fb183ull},
+    {"fields set again and erased",
+     [](Writer& w) {
+       w.Int(3, "a", 1);
+       w.Int(3, "b", 2);
+       w.Int(3, "c", 3);
+       w.Int(3, "a", 4);  // keeps its first place
+       w.EraseInt(3, "b");
+       w.EraseInt(3, "missing");
+       w.Text(3, "grows", std::string("short"));
+       w.Text(3, "grows", std::string(200, 'g'));
+       w.Text(3, "shrinks", std::string(200, 's'));
+       w.Text(3, "shrinks", std::string("s"));
+       w.Text(3, "goesNull", std::string("was here"));
+       w.Text(3, "goesNull", std::nullopt);
+       w.Text(3, "comesBack", std::nullopt);
+       w.Text(3, "comesBack", std::string("back"));
+       w.Text(3, "gone", std::string("soon"));
+       w.EraseText(3, "gone");
+       w.Int(4, "only", 9);
+       w.EraseInt(4, "only");  // an empty record stays
+     },
+     330, 0xa57b79701dfa2e1dull},
+};
+
+uint64_t Fnv1a(std::span<const uint8_t> bytes) {
+  uint64_t h = 0xcbf29ce484222325ull;
+  for (uint8_t b : bytes) {
+    h ^= b;
+    h *= 0x100000001b3ull;
+  }
+  return h;
+}
+
+SlotBytes EncodeInSteps(const SlotTables& t, size_t step, SlotBytes spare = {}) {
+  SlotEncoder encoder(t, std::move(spare));
+  while (!encoder.Step(step)) {
+  }
+  return encoder.Take();
+}
+
+TEST(SlotFileTest, EveryWayOfBuildingAndEncodingASlotGivesTheSameBytes) {
+  for (const SlotCase& c : kSlotCases) {
+    for (bool inPlace : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (inPlace ? ", fields changed in place" : ", fields set"));
+      SlotTables t;
+      Writer w{t, inPlace};
+      c.build(w);
+      // Set, Insert and Erase keep each record's size; a field changed in place leaves it to
+      // be counted.
+      size_t kept = 12;
+      bool allKept = true;
+      auto add = [&](const auto& table) {
+        for (const auto& [guid, record] : table) {
+          kept += record.EncodedBytes();
+          allKept = allKept && record.SizeKept();
+        }
+      };
+      add(t.intFields);
+      add(t.floatFields);
+      add(t.stringFields);
+      EXPECT_EQ(kept, c.bytes);
+      if (!inPlace) {
+        EXPECT_TRUE(allKept);
+      }
+      // Steps around the records one table takes at a time, with and without an earlier buffer.
+      for (size_t step : {size_t{1}, size_t{15}, size_t{16}, size_t{17}, size_t{64}, SIZE_MAX}) {
+        SlotBytes bytes = EncodeInSteps(t, step);
+        ASSERT_EQ(bytes.size, c.bytes) << step;
+        EXPECT_EQ(Fnv1a(bytes.span()), c.digest) << step;
+        bytes = EncodeInSteps(t, step, std::move(bytes));
+        EXPECT_EQ(Fnv1a(bytes.span()), c.digest) << step << ", into the earlier buffer";
+      }
+      // Read back, the records keep their size and write the same bytes but for the empty
+      // records, which reading drops.
+      SlotTables back;
+      ASSERT_FALSE(SlotFile::Decode(SlotFile::Encode(t), back).has_value());
+      allKept = true;
+      kept = 12;
+      add(back.intFields);
+      add(back.floatFields);
+      add(back.stringFields);
+      EXPECT_TRUE(allKept);
+      SlotTables withoutEmpty = t;
+      auto dropEmpty = [](auto& table) {
+        std::vector<Guid> empty;
+        for (const auto& [guid, record] : table) {
+          if (record.empty()) empty.push_back(guid);
+        }
+        for (const Guid& g : empty) table.Erase(g);
+      };
+      dropEmpty(withoutEmpty.intFields);
+      dropEmpty(withoutEmpty.floatFields);
+      dropEmpty(withoutEmpty.stringFields);
+      const std::vector<uint8_t> again = SlotFile::Encode(back);
+      EXPECT_EQ(again, SlotFile::Encode(withoutEmpty));
+      EXPECT_EQ(kept, again.size());
+    }
+  }
+}
+
+TEST(SlotFileTest, TheEncoderRefusesAChangeThatKeepsTheTotalSize) {
+  // One table's part comes up short by as much as another's grows: the file would still be of
+  // the measured size, with a gap in one part and the next part cut.
+  SlotTables t = Varied();
+  SlotEncoder encoder(t);
+  while (!encoder.size()) encoder.Step(1);
+  Guid first = kOther;
+  first[0] = 1;
+  ASSERT_TRUE(t.intFields.GetOrAdd(first).Erase("n0"));  // 7 bytes
+  Guid third = kOther;
+  third[0] = 3;
+  t.floatFields.GetOrAdd(third).Set("yy", 2.0f);  // 7 bytes
+  EXPECT_THROW(while (!encoder.Step(1)){}, std::logic_error);
 }
 
 TEST(SlotFileTest, EmptyRecordsAreWrittenAndDroppedOnReading) {
