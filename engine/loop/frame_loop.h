@@ -21,7 +21,8 @@
 //                    completed), "DestroyPendingObjects" (deferred destroys)
 //
 // Other engine modules attach their work to these steps with World::AddStepHandler (the
-// scene module to "UpdatePreloading", physics to "PhysicsFixedUpdate", audio to
+// scene module to "UpdatePreloading", physics to "PhysicsFixedUpdate", rendering (video
+// players, reflection probes and every camera's render) to "UpdateAllRenderers", audio to
 // "UpdateAudio", ...), so the handlers run wherever the step is in the installed loop and
 // not at all when it is gone.
 //
