@@ -146,6 +146,27 @@ void PrintNavigation(const game::MainJob::Navigation& nav) {
               p.y, p.z, nav.lookoutValid ? "valid" : "invalid");
 }
 
+// What the main job heard while it played, and the pool after the quit to the menu.
+void PrintAudio(const game::MainJob::Audio& audio) {
+  if (!audio.sampled) {
+    std::printf("audio: no middleware\n");
+    return;
+  }
+  std::printf("audio:\n");
+  for (const auto& g : audio.groups) {
+    const std::string what = "group " + g.group;
+    std::printf("  %-28s %d voice%s, at most %d playing at once\n", what.c_str(), g.voices, g.voices == 1 ? "" : "s",
+                g.mostPlaying);
+  }
+  std::printf("  %-28s %d, at most %d in use; %d in use at the end\n", "pooled sources", audio.poolSize,
+              audio.mostBorrowed, game::MainJob::PooledSourcesInUse());
+  std::string songs;
+  for (const std::string& song : audio.songs) songs += (songs.empty() ? "" : " -> ") + song;
+  std::printf("  %-28s %s, state %s, songs %s\n", "music", audio.musicConfig.c_str(), audio.musicState.c_str(),
+              songs.empty() ? "none" : songs.c_str());
+  std::printf("  %-28s %s\n", "mixer snapshot", audio.snapshot.c_str());
+}
+
 void PrintReport(const AppOptions& opts, const game::BootSession& session, int frames, float gameTime, size_t objects,
                  size_t stages) {
   std::printf("aerie: content %s, %s time\n", opts.contentDir.c_str(), opts.realTime ? "real" : "simulated");
@@ -169,6 +190,7 @@ void PrintReport(const AppOptions& opts, const game::BootSession& session, int f
   std::printf("activation: %d roots woken, %.3f ms of budgeted work\n", awake.rootsActivated,
               static_cast<double>(awake.totalWorkTicks) / 10000.0);
   PrintNavigation(game::MainJob::instance().navigation());
+  PrintAudio(game::MainJob::instance().audio());
   if (session.savesWritten().empty()) {
     std::printf("save: none written\n");
   } else {

@@ -49,6 +49,7 @@
 #include "game/presentation/audio/virtual_groups/virtual_groups_types.h"
 #include "game/story/conversation/hud_timer.h"
 #include "game/ui/main_menu/main_menu.h"
+#include "game/vr_input/vr_mode/vr_mode_manager.h"
 #include "platform/audio_middleware/audio_middleware_types.h"
 
 namespace game {
@@ -139,6 +140,7 @@ void RegisterContentTypes() {
   RegisterMusicTypes();
   HudTimer::StaticType();
   MainMenu::StaticType();
+  VRModeManager::StaticType();
   FindPathCostTest::StaticType();
 }
 

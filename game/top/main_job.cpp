@@ -1,7 +1,10 @@
 #include "game/top/main_job.h"
 
+#include <algorithm>
 #include <memory>
 
+#include "engine/audio/audio_mixer.h"
+#include "engine/audio/audio_mixer_snapshot.h"
 #include "engine/nav/nav_mesh_builder.h"
 #include "engine/nav/nav_mesh_world.h"
 #include "engine/nav/navigation_settings.h"
@@ -10,6 +13,12 @@
 #include "engine/object/world.h"
 #include "engine/scene/scene_manager.h"
 #include "game/bird/flight/nav3d/global_nav_queries.h"
+#include "game/presentation/audio/audio_manager.h"
+#include "game/presentation/audio/music/music_config.h"
+#include "game/presentation/audio/music/music_manager.h"
+#include "game/presentation/audio/virtual_groups/audio_source_pool.h"
+#include "platform/audio_middleware/playlist/playlist_controller.h"
+#include "platform/audio_middleware/sonavix_audio.h"
 
 namespace game {
 
@@ -42,7 +51,56 @@ MainJob& MainJob::instance() {
   return *slot;
 }
 
+int MainJob::PooledSourcesInUse() {
+  AudioSourcePool* pool = AudioSourcePool::instance();
+  if (pool == nullptr) return 0;
+  return static_cast<int>(pool->pool.size()) - static_cast<int>(pool->freeList.size());
+}
+
+const char* StateName(MusicManager::ConfigTransitionState state) {
+  switch (state) {
+    case MusicManager::ConfigTransitionState::NONE: return "NONE";
+    case MusicManager::ConfigTransitionState::WAITING_FOR_OUTTRO: return "WAITING_FOR_OUTTRO";
+    case MusicManager::ConfigTransitionState::WAITING_FOR_INTRO: return "WAITING_FOR_INTRO";
+    case MusicManager::ConfigTransitionState::WAITING_FOR_MAIN: return "WAITING_FOR_MAIN";
+    case MusicManager::ConfigTransitionState::WAITING_FOR_TIMER: return "WAITING_FOR_TIMER";
+  }
+  return "?";
+}
+
+void MainJob::SampleAudio() {
+  using platform::audio_middleware::SonavixAudio;
+  SonavixAudio* root = SonavixAudio::Instance();
+  if (root == nullptr) return;
+  audio_.sampled = true;
+  for (const std::string& name : root->GroupNames()) {
+    auto it =
+        std::find_if(audio_.groups.begin(), audio_.groups.end(), [&](const GroupAudio& g) { return g.group == name; });
+    if (it == audio_.groups.end()) it = audio_.groups.insert(audio_.groups.end(), GroupAudio{name});
+    it->voices = SonavixAudio::VoiceCount(name);
+    it->mostPlaying = std::max(it->mostPlaying, SonavixAudio::PlayingVoiceCount(name));
+  }
+  if (AudioSourcePool* pool = AudioSourcePool::instance()) audio_.poolSize = static_cast<int>(pool->pool.size());
+  audio_.mostBorrowed = std::max(audio_.mostBorrowed, PooledSourcesInUse());
+
+  if (MusicManager* music = MusicManager::instance()) {
+    const MusicConfig* config = music->currentConfig.Get();
+    audio_.musicConfig = config != nullptr ? config->name() : "none";
+    audio_.musicState = StateName(music->configTransitionState);
+    if (auto* controller = music->playlistController.Get()) {
+      const std::string song = controller->CurrentSongName();
+      if (!song.empty() && (audio_.songs.empty() || audio_.songs.back() != song)) audio_.songs.push_back(song);
+    }
+  }
+  AudioManager* manager = AudioManager::instance();
+  if (engine::AudioMixer* mixer = manager != nullptr ? manager->GlobalAudioMixer() : nullptr) {
+    const engine::AudioMixerSnapshot* snapshot = mixer->currentSnapshot();
+    audio_.snapshot = snapshot != nullptr ? snapshot->name() : "none";
+  }
+}
+
 void MainJob::PlayStep() {
+  SampleAudio();
   if (!navigation_.costStarted) {
     StartNavigation();
     return;

@@ -9,6 +9,10 @@
 // GlobalNavQueries; what each loaded scene gives the meshes is recorded at that moment.
 // Without a meadow, or without its objects, nothing is measured.
 //
+// Audio: every frame of play the job samples the middleware's groups (how many of each group's
+// voices play at once), the shared pool of sources (how many are borrowed), the music (its
+// configuration, state and the songs heard, in order) and the main mixer's snapshot.
+//
 // The results belong to the engine world: its reset drops them.
 
 #include <optional>
@@ -42,17 +46,39 @@ class MainJob {
     std::vector<SceneNavigation> scenes;  // loaded scenes that give the meshes tiles
   };
 
+  struct GroupAudio {
+    std::string group;
+    int voices = 0;
+    int mostPlaying = 0;  // the most voices of the group heard at once
+  };
+  struct Audio {
+    bool sampled = false;
+    std::vector<GroupAudio> groups;  // in registration order
+    int poolSize = 0;
+    int mostBorrowed = 0;     // the most pooled sources in use at once
+    std::string musicConfig;  // the music's configuration at the last frame of play
+    std::string musicState;
+    std::vector<std::string> songs;  // the songs heard, each as it started
+    std::string snapshot;            // the main mixer's snapshot at the last frame of play
+  };
+
   static MainJob& instance();
+
+  // The pooled sources borrowed now (0 without a pool).
+  static int PooledSourcesInUse();
 
   // One frame of play.
   void PlayStep();
 
   const Navigation& navigation() const { return navigation_; }
+  const Audio& audio() const { return audio_; }
 
  private:
   void StartNavigation();
+  void SampleAudio();
 
   Navigation navigation_;
+  Audio audio_;
   std::optional<FindPathCostHelper> cost_;
 };
 
