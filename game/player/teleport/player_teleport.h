@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/object/world.h"
+
 namespace game {
 
 class PlayerTeleport {
@@ -22,6 +24,11 @@ class PlayerTeleport {
   static bool Immobilized() { return !immobilizers.empty(); }
   static inline std::vector<const void*> immobilizers;
   static inline std::vector<const void*> cages;
+  // The owners belong to the engine world: its reset lets the teleport go.
+  static inline const int resetHook = engine::World::AddResetHook([] {
+    immobilizers.clear();
+    cages.clear();
+  });
 
   // The teleport's per-frame step.
   virtual ~PlayerTeleport() = default;
