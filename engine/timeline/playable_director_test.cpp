@@ -68,9 +68,9 @@ class PlayableDirectorTest : public aerie::testing::WorldTest {
     d->SetPlayableAsset(t);
     d->SetExtrapolationMode(wrap);
     d->SetTimeUpdateMode(DirectorUpdateMode::Manual);
-    d->played.Add([this](PlayableDirector*) { Calls().push_back("played"); });
-    d->paused.Add([this](PlayableDirector*) { Calls().push_back("paused"); });
-    d->stopped.Add([this](PlayableDirector*) { Calls().push_back("stopped"); });
+    d->played.Add(+[](PlayableDirector*) { Calls().push_back("played"); });
+    d->paused.Add(+[](PlayableDirector*) { Calls().push_back("paused"); });
+    d->stopped.Add(+[](PlayableDirector*) { Calls().push_back("stopped"); });
     go->SetActive(true);
     return d;
   }
