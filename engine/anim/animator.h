@@ -137,7 +137,8 @@ class Animator final : public Behaviour {
   static constexpr size_t kDefaultWriteRecord = 256;
   // How many of the latest writes are kept (at least 1); changing it clears the record.
   void SetWriteRecordCapacity(size_t capacity);
-  // Parameters back to their authored defaults (the engine's Rebind); the record stays.
+  // Parameters back to their authored defaults and the layers to their default states (the
+  // engine's Rebind); the record stays.
   void Rebind();
 
   float speed() const { return speed_; }

@@ -330,6 +330,9 @@ TEST_F(AnimatorStateTest, PlayJumpsAtOnceAndKeepsTheTimeOfTheStateItAlreadyPlays
   a->Play("idle");  // found on the second layer
   EXPECT_EQ(Current(a, 1), "idle");
   EXPECT_EQ(Current(a, 0), "C");
+  a->Rebind();
+  EXPECT_EQ(Current(a, 0), "A") << "rebinding starts the layers over";
+  EXPECT_EQ(Current(a, 1), "walk");
 }
 
 TEST_F(AnimatorStateTest, AnUnknownStateOrLayerIsWarnedAboutAndChangesNothing) {
