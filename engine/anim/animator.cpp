@@ -631,8 +631,7 @@ void Animator::Advance(float deltaTime) {
   if (!std::isfinite(dt) || dt < 0.0) dt = 0.0;
   for (size_t i = 0; i < layers_.size(); ++i) {
     AdvanceLayer(static_cast<int>(i), dt);
-    // A handler may have switched the animator off or swapped its controller.
-    if (!isActiveAndEnabled() && listed_) return;
+    // An event handler may have swapped the controller: its layers are new.
     if (boundController_ != controller_.Get()) return;
   }
 }
