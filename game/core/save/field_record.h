@@ -59,7 +59,7 @@ class FieldRecord {
     field = std::move(value);
   }
   // Adds at the end; false (and no change) when the key is present.
-  bool Insert(std::string key, V value) {
+  bool Insert(std::string&& key, V&& value) {
     const size_t bytes = TextBytes(key) + ValueBytes(value);
     if (!fields_.Insert(std::move(key), std::move(value))) return false;
     if (bytes_ != kUnknown) bytes_ += bytes;
