@@ -13,6 +13,7 @@
 #include "engine/physics/sphere_collider.h"
 #include "engine/physics/terrain_collider.h"
 #include "engine/render/render_types.h"
+#include "engine/timeline/timeline_types.h"
 #include "engine/ui/ui_types.h"
 #include "game/bird/flight/nav3d/find_path_cost_test_component.h"
 #include "game/core/exec/exec_types.h"
@@ -59,6 +60,7 @@ void RegisterContentTypes() {
   engine::RegisterRenderTypes();
   engine::RegisterAudioTypes();
   engine::RegisterAnimTypes();
+  engine::RegisterTimelineTypes();
   engine::RegisterUiTypes();
   engine::BoxCollider::StaticType();
   engine::SphereCollider::StaticType();
