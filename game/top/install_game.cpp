@@ -8,11 +8,14 @@
 #include "engine/scene/content_library.h"
 #include "game/core/pools/object_destroyer.h"
 #include "game/core/scenes/batched_activation_trigger.h"
+#include "game/core/scenes/loading_screen.h"
 #include "game/core/startup/boot_session.h"
 #include "game/core/startup/extra_startup.h"
 #include "game/presentation/audio/anim_events/anim_event_audio_manager.h"
 #include "game/presentation/audio/music/music_manager.h"
 #include "game/presentation/audio/wait_for_sonavix.h"
+#include "game/presentation/post_process/hmd_roll_tracker.h"
+#include "game/presentation/post_process/post_process_override_manager.h"
 #include "game/top/content_types.h"
 #include "game/top/game_layers.h"
 #include "game/top/main_job.h"
@@ -33,6 +36,9 @@ void FillCoreHooks() {
   BootSession::playStep = [] { MainJob::instance().PlayStep(); };
   // Start-up -> the animation-event sounds' round robin.
   ExtraStartup::initAnimEventAudio = [] { AnimEventAudioManager::Init(); };
+  // Start-up and the loading screen -> the camera services.
+  ExtraStartup::initRollTracker = [] { HMDRollTracker::Init(); };
+  LoadingScreen::postProcessOff = &PostProcessOverrideManager::LoadingScreenRequest;
   // Audio start-up step -> the music's first setup of the middleware, before the content
   // that needs the middleware wakes.
   WaitForSonavix::onMiddlewareFound = [] { MusicManager::InitSonavix(); };

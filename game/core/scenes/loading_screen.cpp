@@ -8,7 +8,6 @@
 #include "engine/object/world.h"
 #include "game/core/timers/time_manager.h"
 #include "game/core/updater/perf_watch/perf_watch.h"
-#include "game/presentation/post_process/post_process_override_manager.h"
 #include "game/vr_input/vr_mode/vr_mode_manager.h"
 
 namespace game {
@@ -66,7 +65,7 @@ void LoadingScreen::OnDestroy() {
   RemoveTail();
   if (holdsTimeModifier) TimeManager::instance().RemoveMod(this);
   holdsTimeModifier = false;
-  PostProcessOverrideManager::RemovePostProcessOverride(this);
+  if (postProcessOff) postProcessOff(currentCamera.Get(), this, false);
   if (instance() == this) {
     Instance().Reset();
     startFrame = INT_MAX;
@@ -100,13 +99,13 @@ void LoadingScreen::Show() {
     if (VRModeManager* vr = VRModeManager::instance()) camera = vr->ActiveConfig().camera.Get();
   }
   if (camera != nullptr && currentCamera.Get() != camera) {
-    PostProcessOverrideManager::AddPostProcessOverride({this, PostProcessOverrideManager::OFF});
+    if (postProcessOff) postProcessOff(camera, this, true);
     prevCullingMask = camera->cullingMask();
     camera->SetCullingMask(cullingMask);
     currentCamera = camera;
   } else if (camera != nullptr) {
     // The tail of the previous show was cancelled: the camera is still ours.
-    PostProcessOverrideManager::AddPostProcessOverride({this, PostProcessOverrideManager::OFF});
+    if (postProcessOff) postProcessOff(camera, this, true);
     camera->SetCullingMask(cullingMask);
   }
 }
@@ -117,7 +116,7 @@ void LoadingScreen::Hide() {
     if (Updater* u = Updater::instance()) finishHideHandle = u->AddUpdate([this] { FinishHide(); });
   }
   hideFrames = kHideFrames;
-  if (currentCamera) PostProcessOverrideManager::RemovePostProcessOverride(this);
+  if (currentCamera && postProcessOff) postProcessOff(currentCamera.Get(), this, false);
 }
 
 void LoadingScreen::FinishHide() {

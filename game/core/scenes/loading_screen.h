@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/object/behaviour.h"
@@ -35,6 +36,12 @@ class LoadingScreen : public engine::Behaviour {
   static inline int32_t startFrame = INT_MAX;
 
   static constexpr int32_t kHideFrames = 30;
+
+  // The post-process override service, which sits on the camera (the game's top module fills
+  // it: the service is built above the core). With `off`, asks the service on `camera` to switch
+  // post-processing off for `host`, skipped when the camera has none; without, withdraws the
+  // host's request. Left empty, post-processing is not touched.
+  static inline std::function<void(engine::Camera* camera, const void* host, bool off)> postProcessOff;
 
   engine::Ref<engine::GameObject> loadingScreenUI;
   engine::Ref<engine::Transform> positionTransform;

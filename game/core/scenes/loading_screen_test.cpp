@@ -2,11 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/loop/time.h"
 #include "engine/render/camera.h"
 #include "game/core/scenes/scene_flow_test_support.h"
 #include "game/core/timers/time_manager.h"
-#include "game/presentation/post_process/post_process_override_manager.h"
 
 namespace game {
 namespace {
@@ -15,7 +16,14 @@ class LoadingScreenTest : public scene_flow_test::SceneFlowTest {
  protected:
   void SetUp() override {
     SceneFlowTest::SetUp();
-    PostProcessOverrideManager::ResetForTests();
+    // Stands in for the override service on the camera: the hosts asking for post-processing off.
+    LoadingScreen::postProcessOff = [this](engine::Camera* cam, const void* host, bool off) {
+      if (!off) {
+        std::erase(postProcessOffHosts, host);
+      } else if (cam == camera) {
+        postProcessOffHosts.push_back(host);
+      }
+    };
     camera = MakeObject("camera")->AddComponent<engine::Camera>();
     camera->gameObject()->SetTag("MainCamera");
     camera->SetCullingMask(0x7fff);
@@ -27,7 +35,7 @@ class LoadingScreenTest : public scene_flow_test::SceneFlowTest {
     go->SetActive(true);
   }
   void TearDown() override {
-    PostProcessOverrideManager::ResetForTests();
+    LoadingScreen::postProcessOff = nullptr;
     SceneFlowTest::TearDown();
   }
   static int PauseModifiers() {
@@ -39,6 +47,7 @@ class LoadingScreenTest : public scene_flow_test::SceneFlowTest {
   engine::GameObject* ui = nullptr;
   LoadingScreen* screen = nullptr;
   int a = 0, b = 0, c = 0;
+  std::vector<const void*> postProcessOffHosts;
 };
 
 TEST_F(LoadingScreenTest, CreationHidesThePanel) {
@@ -54,14 +63,14 @@ TEST_F(LoadingScreenTest, ShowsWhileAnySourceWantsItAndHidesOnTheThirtySecondPas
   EXPECT_TRUE(LoadingScreen::IsShowing());
   EXPECT_TRUE(ui->activeSelf());
   EXPECT_EQ(camera->cullingMask(), 1 << 5);
-  EXPECT_EQ(PostProcessOverrideManager::currentOverride, PostProcessOverrideManager::OFF);
+  EXPECT_EQ(postProcessOffHosts, std::vector<const void*>{screen});
   EXPECT_FLOAT_EQ(TimeManager::instance().timeScale(), 0.0f);
 
   LoadingScreen::HideLoadingScreen(&a);
   EXPECT_TRUE(LoadingScreen::IsShowing()) << "b still wants it";
   LoadingScreen::HideLoadingScreen(&b);
   EXPECT_FALSE(LoadingScreen::IsShowing());
-  EXPECT_EQ(PostProcessOverrideManager::currentOverride, PostProcessOverrideManager::NONE);
+  EXPECT_TRUE(postProcessOffHosts.empty());
   StepFrames(31);
   EXPECT_TRUE(ui->activeSelf()) << "the world settles behind the panel";
   EXPECT_FLOAT_EQ(TimeManager::instance().timeScale(), 0.0f);

@@ -14,7 +14,6 @@
 #include "game/player/player_state/player_damageable.h"
 #include "game/player/player_state/spawn_point_manager.h"
 #include "game/presentation/environment/environment_lighting_manager.h"
-#include "game/presentation/post_process/hmd_roll_tracker.h"
 #include "game/story/conversation/ink_manager.h"
 #include "game/story/conversation/ink_story_loader.h"
 #include "game/story/trophies/trophy_manager.h"
@@ -73,7 +72,7 @@ void ExtraStartup::RunStartup() {
   DroneRaycastManager::Init();
   AudioOptions::instance().Init(mixer.Get());
   PreySpawnManager::Init();
-  HMDRollTracker::Init();
+  if (initRollTracker) initRollTracker();
   RaycastUpdateOrder::Init();
   if (initAnimEventAudio) initAnimEventAudio();
   AutoPickupOffGround::AutoPickupOffGroundManager::Init();

@@ -32,6 +32,9 @@ class ExtraStartup : public engine::Behaviour {
   // Initialises the animation-event sounds in its place in the order; the game's top module
   // fills it (the audio is built above the core). Left empty, that step is skipped.
   static inline std::function<void()> initAnimEventAudio;
+  // Makes the headset-roll tracker in its place in the order; filled by the top module (the
+  // tracker is built above the core). Left empty, that step is skipped.
+  static inline std::function<void()> initRollTracker;
 
  protected:
   void Start() override;
