@@ -14,6 +14,7 @@
 #include "game/presentation/audio/anim_events/anim_event_audio_manager.h"
 #include "game/presentation/audio/music/music_manager.h"
 #include "game/presentation/audio/wait_for_sonavix.h"
+#include "game/presentation/environment/environment_lighting_manager.h"
 #include "game/presentation/post_process/hmd_roll_tracker.h"
 #include "game/presentation/post_process/post_process_override_manager.h"
 #include "game/top/content_types.h"
@@ -38,6 +39,7 @@ void FillCoreHooks() {
   ExtraStartup::initAnimEventAudio = [] { AnimEventAudioManager::Init(); };
   // Start-up and the loading screen -> the camera services.
   ExtraStartup::initRollTracker = [] { HMDRollTracker::Init(); };
+  ExtraStartup::initEnvironmentLighting = [] { EnvironmentLightingManager::instance(); };
   LoadingScreen::postProcessOff = &PostProcessOverrideManager::LoadingScreenRequest;
   // Audio start-up step -> the music's first setup of the middleware, before the content
   // that needs the middleware wakes.

@@ -13,7 +13,6 @@
 #include "game/enemies/drones/drone_raycast_manager.h"
 #include "game/player/player_state/player_damageable.h"
 #include "game/player/player_state/spawn_point_manager.h"
-#include "game/presentation/environment/environment_lighting_manager.h"
 #include "game/story/conversation/ink_manager.h"
 #include "game/story/conversation/ink_story_loader.h"
 #include "game/story/trophies/trophy_manager.h"
@@ -66,7 +65,7 @@ void ExtraStartup::RunStartup() {
   GCManager::instance().Initialize();
   SonarObjectManager::Init();
   TrophyManager::instance()->Init();
-  EnvironmentLightingManager::instance();
+  if (initEnvironmentLighting) initEnvironmentLighting();
   MegamapIconManager::Init();
   PlayerDamageable::instance().Init();
   DroneRaycastManager::Init();

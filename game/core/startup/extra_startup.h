@@ -35,6 +35,9 @@ class ExtraStartup : public engine::Behaviour {
   // Makes the headset-roll tracker in its place in the order; filled by the top module (the
   // tracker is built above the core). Left empty, that step is skipped.
   static inline std::function<void()> initRollTracker;
+  // Makes the environment-lighting manager early; filled by the top module (the lighting is
+  // built above the core). Left empty, that step is skipped.
+  static inline std::function<void()> initEnvironmentLighting;
 
  protected:
   void Start() override;
