@@ -13,6 +13,7 @@
 #include "engine/render/light.h"
 #include "engine/render/material.h"
 #include "engine/render/post_process_volume.h"
+#include "engine/render/quality_settings.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/render_texture.h"
 #include "engine/render/shader.h"
@@ -179,6 +180,49 @@ void Manager::Awake() {
   if (!_updateHandle.IsValid()) {
     if (Updater* updater = Updater::instance()) _updateHandle = updater->AddUpdate([this] { Tick(); });
   }
+  SetupReflectionProbe();
+}
+
+void Manager::SetupReflectionProbe() {
+  if (!engine::QualitySettings::realtimeReflectionProbes() || _reflectionProbe.Get()) return;
+  auto* probe = gameObject()->AddComponent<engine::ReflectionProbe>();
+  probe->SetEnabled(false);
+  probe->SetResolution(64);
+  probe->SetSize({0.0f, 0.0f, 0.0f});
+  probe->SetCullingMask(0);  // the sky only
+  probe->SetFarClipPlane(1.0f);
+  probe->SetImportance(0);
+  probe->SetShadowDistance(0.0f);
+  probe->SetHdr(true);
+  probe->SetClearFlags(engine::ReflectionProbeClearFlags::Skybox);
+  probe->SetMode(engine::ReflectionProbeMode::Realtime);
+  probe->SetRefreshMode(engine::ReflectionProbeRefreshMode::ViaScripting);
+  probe->SetTimeSlicingMode(engine::ReflectionProbeTimeSlicingMode::IndividualFaces);
+  _reflectionProbe = probe;
+  _cubeMap = new engine::Cubemap(probe->resolution(),
+                                 probe->hdr() ? engine::TextureFormat::RGBAHalf : engine::TextureFormat::RGBA32, true);
+  _cubeMap->SetName("EnvironmentLightingReflection");
+  _updateReflectionProbe = true;
+}
+
+void Manager::UpdateReflectionProbe() {
+  engine::ReflectionProbe* probe = _reflectionProbe.Get();
+  if (probe == nullptr) return;
+  const int frame = engine::Time::frameCount();
+  if (_probeID >= 0) {
+    if (!probe->IsFinishedRendering(_probeID)) return;
+    if (engine::Texture* rendered = probe->texture()) engine::Graphics::CopyTexture(rendered, _cubeMap.Get());
+    engine::RenderSettings::SetCustomReflection(_cubeMap.Get());
+    engine::RenderSettings::SetDefaultReflectionMode(engine::DefaultReflectionMode::Custom);
+    _probeID = -1;
+    _nextProbeFrame = frame + kProbeFrameGap;
+    return;
+  }
+  if (_updateReflectionProbe && frame >= _nextProbeFrame) {
+    probe->SetEnabled(true);
+    _probeID = probe->RenderProbe();
+    _updateReflectionProbe = false;
+  }
 }
 
 void Manager::OnDestroy() {
@@ -198,6 +242,7 @@ void Manager::OnApplicationQuit() {
 }
 
 void Manager::Tick() {
+  UpdateReflectionProbe();
   if (_blending) {
     BlendStep();
     return;
@@ -379,6 +424,7 @@ void Manager::BlendStep() {
     DirectionalLightSettings::Lerp(_startMainLight, _endMainLight, a).Apply(*_blendMainLight);
   if (_skyBlends || _sunBlends) {
     engine::RenderSettings::SetAmbientProbe(_startAmbientProbe * (1.0f - a) + _endAmbientProbe * a);
+    _updateReflectionProbe = true;
   }
   if (_postBlends) {
     if (_blendInPost.Get()) {
@@ -404,6 +450,7 @@ void Manager::FinishBlend() {
   if (_sunBlends && _blendMainLight.Get()) _endMainLight.Apply(*_blendMainLight);
   if (_skyBlends || _sunBlends) {
     engine::RenderSettings::SetAmbientProbe(_endAmbientProbe);
+    _updateReflectionProbe = true;
     ExpensiveOperationManager::RemoveExpensiveOperation(this);
     ExpensiveOperationManager::AddExpensiveOperationSingleFrame(this, kExpense);
   }

@@ -24,9 +24,11 @@
 #include "engine/math/quaternion.h"
 #include "engine/object/behaviour.h"
 #include "engine/object/object.h"
+#include "engine/render/cubemap.h"
 #include "engine/render/light.h"
 #include "engine/render/material.h"
 #include "engine/render/post_process_volume.h"
+#include "engine/render/reflection_probe.h"
 #include "engine/render/render_texture.h"
 #include "engine/render/spherical_harmonics_l2.h"
 #include "engine/render/texture_2d.h"
@@ -104,6 +106,10 @@ class EnvironmentLightingManager : public engine::Behaviour {
   engine::Material* blendMaterial() const { return _blendMaterial.Get(); }
   engine::PostProcessVolume* blendInPost() const { return _blendInPost.Get(); }
   engine::PostProcessVolume* blendOutPost() const { return _blendOutPost.Get(); }
+  engine::ReflectionProbe* reflectionProbe() const { return _reflectionProbe.Get(); }
+  engine::Cubemap* reflectionCubemap() const { return _cubeMap.Get(); }
+  int probeID() const { return _probeID; }
+  bool reflectionProbeUpdateWanted() const { return _updateReflectionProbe; }
 
   // Forgets every static (the World's reset runs it).
   static void ResetStatics();
@@ -112,6 +118,8 @@ class EnvironmentLightingManager : public engine::Behaviour {
   static constexpr const char* kUseFogRampName = "_UseFogRamp";
   static constexpr const char* kFogBlendShader = "Hidden/Dkq/FogRampBlend";
   static constexpr float kExpense = 2.0f;
+  // Frames between the end of one probe render and the start of the next.
+  static constexpr int kProbeFrameGap = 5;
 
  protected:
   void Awake() override;
@@ -124,6 +132,10 @@ class EnvironmentLightingManager : public engine::Behaviour {
   void StartBlend();
   void BlendStep();
   void FinishBlend();
+
+  // The sky-only probe whose cube map is the scene's reflection; re-rendered on request.
+  void SetupReflectionProbe();
+  void UpdateReflectionProbe();
 
   bool SetupFogRampBlend();
   bool SetupSkyBlend();
@@ -143,6 +155,11 @@ class EnvironmentLightingManager : public engine::Behaviour {
   static inline engine::Ref<EnvironmentLightingManager> _instance;
 
   Updater::UpdateHandle _updateHandle;
+  engine::Ref<engine::ReflectionProbe> _reflectionProbe;
+  engine::Ref<engine::Cubemap> _cubeMap;
+  int _probeID = -1;
+  bool _updateReflectionProbe = false;
+  int _nextProbeFrame = 0;
   bool _blending = false;
   float _startTime = 0.0f;
   bool _fogBlends = false, _skyBlends = false, _sunBlends = false, _postBlends = false, _ambientBlends = false;

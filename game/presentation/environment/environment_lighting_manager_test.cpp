@@ -14,6 +14,7 @@
 #include "engine/render/light.h"
 #include "engine/render/material.h"
 #include "engine/render/post_process_volume.h"
+#include "engine/render/reflection_probe.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/render_texture.h"
 #include "engine/render/shader.h"
@@ -466,6 +467,48 @@ TEST_F(EnvironmentLightingTest, TheManagerIsMadeOnceAndKeptUntilTheQuit) {
   Frame();
   EXPECT_FALSE(engine::Object::IsAlive(second)) << "a second manager removes its own object";
   EXPECT_EQ(Manager::instance(), made);
+}
+
+TEST_F(EnvironmentLightingTest, TheSkyProbeRendersOnRequestAtLeastFiveFramesApart) {
+  Manager* manager = Manager::instance();
+  engine::ReflectionProbe* probe = manager->reflectionProbe();
+  ASSERT_NE(probe, nullptr);
+  EXPECT_EQ(probe->resolution(), 64);
+  EXPECT_EQ(probe->cullingMask(), 0);
+  EXPECT_EQ(probe->refreshMode(), engine::ReflectionProbeRefreshMode::ViaScripting);
+  EXPECT_EQ(probe->timeSlicingMode(), engine::ReflectionProbeTimeSlicingMode::IndividualFaces);
+  ASSERT_NE(manager->reflectionCubemap(), nullptr);
+  EXPECT_EQ(manager->reflectionCubemap()->format(), engine::TextureFormat::RGBAHalf);
+
+  // The first render, wanted from the start, ends with the cube map as the scene's reflection.
+  int frames = 0;
+  while (engine::RenderSettings::customReflection() == nullptr && frames < 30) {
+    Frame();
+    ++frames;
+  }
+  EXPECT_EQ(engine::RenderSettings::customReflection(), manager->reflectionCubemap());
+  EXPECT_EQ(engine::RenderSettings::defaultReflectionMode(), engine::DefaultReflectionMode::Custom);
+  EXPECT_EQ(probe->renderCount(), 1);
+  const int finished = engine::Time::frameCount();
+
+  // A sun blend asks for renders every frame; they still come one at a time, five frames apart.
+  engine::Light* a = MakeLight("a", {1, 0, 0, 1}, 1, 0);
+  engine::Light* b = MakeLight("b", {0, 1, 0, 1}, 3, 0);
+  MakeVolume("base", 0, a);
+  FramesUntilSettled();
+  MakeVolume("next", 1, b, 1.0f);
+  std::vector<int> starts;
+  int seen = probe->renderCount();
+  for (int i = 0; i < 80; ++i) {
+    Frame();
+    if (probe->renderCount() != seen) {
+      seen = probe->renderCount();
+      starts.push_back(engine::Time::frameCount());
+    }
+  }
+  ASSERT_GE(starts.size(), 2u);
+  EXPECT_GE(starts[0] - finished, Manager::kProbeFrameGap);
+  for (size_t i = 1; i < starts.size(); ++i) EXPECT_GE(starts[i] - starts[i - 1], 6 + Manager::kProbeFrameGap);
 }
 
 }  // namespace
