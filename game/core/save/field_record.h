@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "game/core/save/ordered_map.h"
@@ -47,16 +48,18 @@ class FieldRecord {
     return fields_.Find(key);
   }
   // Sets the field to the value, adding it at the end when it is new.
-  template <typename Q>
-  void Set(const Q& key, V value) {
-    const size_t before = fields_.size();
-    V& field = fields_.GetOrAdd(key);
-    if (bytes_ != kUnknown) {
-      // Unsigned arithmetic wraps, so a shorter value subtracts correctly.
-      bytes_ += fields_.size() != before ? TextBytes(std::string_view(key)) + ValueBytes(value)
-                                         : ValueBytes(value) - ValueBytes(field);
+  template <typename Q, typename T>
+  void Set(const Q& key, T&& value) {
+    if (V* field = fields_.Find(key)) {
+      // An int or a float takes the same bytes whatever it is.
+      if constexpr (!std::is_arithmetic_v<V>) {
+        // Unsigned arithmetic wraps, so a shorter value subtracts correctly.
+        if (bytes_ != kUnknown) bytes_ += ValueBytes(value) - ValueBytes(*field);
+      }
+      *field = std::forward<T>(value);
+      return;
     }
-    field = std::move(value);
+    Add(std::string(key), V(std::forward<T>(value)));
   }
   // Adds at the end; false (and no change) when the key is present.
   bool Insert(std::string&& key, V&& value) {
@@ -102,6 +105,12 @@ class FieldRecord {
 
  private:
   static constexpr size_t kUnknown = static_cast<size_t>(-1);
+
+  // A new field at the end (out of line: Set on a field already there is the common case).
+  [[gnu::noinline]] void Add(std::string&& key, V&& value) {
+    if (bytes_ != kUnknown) bytes_ += TextBytes(key) + ValueBytes(value);
+    fields_.AddMissing(std::move(key), std::move(value));
+  }
 
   size_t CountBytes() const {
     size_t n = kHeaderBytes;

@@ -92,6 +92,11 @@ class OrderedMap {
     }
     return true;
   }
+  // Adds at the end without looking the key up: only for a key just looked up and missing.
+  V& AddMissing(K&& key, V&& value) {
+    Append(std::move(key), std::move(value));
+    return entries_.back().second;
+  }
   // Adds at the end; false (and no change) when the key is present.
   bool Insert(K key, V value) {
     if (IndexOf(key) != npos) return false;
@@ -140,8 +145,10 @@ class OrderedMap {
   }
   static uint64_t Tag(size_t h) { return static_cast<uint64_t>(h) >> 32 << 32; }
 
+  // Inlined into its callers: the look-up is most of what setting a field costs, and a call
+  // for each one shows.
   template <typename Q>
-  size_t IndexOf(const Q& key) const {
+  [[gnu::always_inline]] size_t IndexOf(const Q& key) const {
     Eq eq;
     if (slots_.empty()) {
       for (size_t i = 0; i < entries_.size(); ++i) {
@@ -167,7 +174,7 @@ class OrderedMap {
     while (slots_[i] != 0) i = (i + 1) & mask;
     slots_[i] = Tag(h) | static_cast<uint64_t>(pos + 1);
   }
-  void Append(K key, V value) {
+  void Append(K&& key, V&& value) {
     entries_.emplace_back(std::move(key), std::move(value));
     const size_t n = entries_.size();
     if (!slots_.empty() && 2 * n <= slots_.size()) {
