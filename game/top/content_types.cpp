@@ -48,6 +48,8 @@
 #include "game/presentation/audio/music/music_types.h"
 #include "game/presentation/audio/presentation_audio_types.h"
 #include "game/presentation/audio/virtual_groups/virtual_groups_types.h"
+#include "game/presentation/effects/effects_types.h"
+#include "game/presentation/post_process/post_process_types.h"
 #include "game/story/conversation/hud_timer.h"
 #include "game/ui/main_menu/main_menu.h"
 #include "game/vr_input/vr_mode/vr_mode_manager.h"
@@ -140,6 +142,8 @@ void RegisterContentTypes() {
   RegisterPresentationAudioTypes();
   RegisterAnimEventAudioTypes();
   RegisterMusicTypes();
+  RegisterPostProcessTypes();
+  RegisterEffectsTypes();
   HudTimer::StaticType();
   MainMenu::StaticType();
   VRModeManager::StaticType();
