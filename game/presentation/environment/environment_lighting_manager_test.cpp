@@ -402,6 +402,10 @@ TEST_F(EnvironmentLightingTest, ANewAreaWithoutSomePartKeepsThePreviousOne) {
   ASSERT_NE(manager->blendMaterial(), nullptr);
   EXPECT_EQ(engine::RenderSettings::skybox(), manager->blendMaterial()) << "the sky blends through its own copy";
   EXPECT_TRUE(manager->blendMaterial()->IsKeywordEnabled("PS_BLEND_CUBE"));
+  Frames(2);
+  const float texBlend = manager->blendMaterial()->GetFloat("_TexBlend");
+  EXPECT_GT(texBlend, 0.0f) << "the sky runs from the previous cube towards the new one";
+  EXPECT_LT(texBlend, 1.0f);
   FramesUntilSettled();
   EXPECT_EQ(Manager::currentSettings().fogRamp.Get(), ramp) << "no ramp: the previous one stays";
   EXPECT_EQ(FogRamp(), ramp);
@@ -467,6 +471,19 @@ TEST_F(EnvironmentLightingTest, TheManagerIsMadeOnceAndKeptUntilTheQuit) {
   Frame();
   EXPECT_FALSE(engine::Object::IsAlive(second)) << "a second manager removes its own object";
   EXPECT_EQ(Manager::instance(), made);
+}
+
+TEST_F(EnvironmentLightingTest, AfterTheQuitThereIsNoManagerAndVolumeChangesAreIgnored) {
+  engine::Light* a = MakeLight("a", {1, 0, 0, 1}, 1, 0);
+  EnvironmentLightingVolume* area = MakeVolume("area", 0, a);
+  FramesUntilSettled();
+  ASSERT_NE(Manager::instance(), nullptr);
+  engine::LogCapture log;
+  engine::World::Current().Quit();
+  EXPECT_EQ(Manager::instance(), nullptr);
+  EXPECT_FALSE(engine::Object::IsAlive(area));
+  EXPECT_EQ(log.Count(engine::LogType::Error) + log.Count(engine::LogType::Exception), 0u);
+  EXPECT_EQ(Manager::nextFadeTime(), -1.0f);
 }
 
 TEST_F(EnvironmentLightingTest, TheSkyProbeRendersOnRequestAtLeastFiveFramesApart) {
