@@ -49,6 +49,7 @@
 #include "game/presentation/audio/presentation_audio_types.h"
 #include "game/presentation/audio/virtual_groups/virtual_groups_types.h"
 #include "game/presentation/effects/effects_types.h"
+#include "game/presentation/environment/environment_types.h"
 #include "game/presentation/post_process/post_process_types.h"
 #include "game/story/conversation/hud_timer.h"
 #include "game/ui/main_menu/main_menu.h"
@@ -143,6 +144,7 @@ void RegisterContentTypes() {
   RegisterAnimEventAudioTypes();
   RegisterMusicTypes();
   RegisterPostProcessTypes();
+  RegisterEnvironmentTypes();
   RegisterEffectsTypes();
   HudTimer::StaticType();
   MainMenu::StaticType();
