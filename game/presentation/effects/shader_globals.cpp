@@ -143,6 +143,7 @@ void ShaderHandPos::Describe(engine::TypeBuilder<ShaderHandPos>& t) {
   t.Field("palmSocketName", &ShaderHandPos::palmSocketName);
   t.Field("palmTransform", &ShaderHandPos::palmTransform);
   t.Field("offset", &ShaderHandPos::offset);
+  t.Field("fingers", &ShaderHandPos::fingers);
 }
 
 int ShaderHandPos::handPosId() {

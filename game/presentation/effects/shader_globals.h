@@ -125,6 +125,16 @@ class ShaderHandPos : public engine::Behaviour {
 
  public:
   struct FingerCapsule {
+    AERIE_STRUCT(FingerCapsule)
+    static void Describe(engine::TypeBuilder<FingerCapsule>& t) {
+      t.Field("radius", &FingerCapsule::radius);
+      t.Field("firstKnuckleSocketName", &FingerCapsule::firstKnuckleSocketName);
+      t.Field("fingerTipOffset", &FingerCapsule::fingerTipOffset);
+      t.Field("k0", &FingerCapsule::k0);
+      t.Field("k1", &FingerCapsule::k1);
+      t.Field("k2", &FingerCapsule::k2);
+    }
+
     float radius = 0.0f;
     std::string firstKnuckleSocketName;
     engine::Vector3 fingerTipOffset;

@@ -14,6 +14,7 @@
 #include "game/presentation/post_process/hmd_roll_tracker.h"
 #include "game/presentation/post_process/post_process_override_manager.h"
 #include "game/ui/main_menu/main_menu.h"
+#include "game/vr_input/vr_mode/vr_mode_manager.h"
 #include "tests/support/world_fixture.h"
 
 namespace game {
@@ -229,6 +230,20 @@ TEST_F(FieldOfViewTest, AnchorsRealignBeforeCullingOnAChangeOnly) {
   fov->OnOptionChanged(Options::FX_QUALITY);  // 50 -> 60 in the menu asks for a re-alignment
   fov->OnPreCull();
   EXPECT_EQ(anchorUpdates, before + 2);
+}
+
+TEST_F(FieldOfViewTest, TheRigsFarClipIsShortWhileTheRangeIsRestricted) {
+  auto* vr = MakeComponent<VRModeManager>();
+  vr->activeConfig.camera = cam;
+  cam->SetFarClipPlane(1000.0f);
+  engine::GameObject* go = MakeInactiveObject("cave");
+  auto* restrict = go->AddComponent<RestrictCameraRange>();
+  restrict->range = 120.0f;
+  restrict->resetRange = 900.0f;
+  go->SetActive(true);
+  EXPECT_FLOAT_EQ(cam->farClipPlane(), 120.0f);
+  go->SetActive(false);
+  EXPECT_FLOAT_EQ(cam->farClipPlane(), 900.0f);
 }
 
 }  // namespace
