@@ -466,22 +466,22 @@ TEST_F(EnvironmentLightingTest, TheManagerIsMadeOnceAndKeptUntilTheQuit) {
   EXPECT_TRUE(made->gameObject()->keepAcrossLoads());
   EXPECT_EQ(Manager::instance(), made);
 
-  engine::GameObject* second = engine::GameObject::Create("second");
+  engine::Ref<engine::GameObject> second = engine::GameObject::Create("second");
   second->AddComponent<Manager>();
   Frame();
-  EXPECT_FALSE(engine::Object::IsAlive(second)) << "a second manager removes its own object";
+  EXPECT_EQ(second.Get(), nullptr) << "a second manager removes its own object";
   EXPECT_EQ(Manager::instance(), made);
 }
 
 TEST_F(EnvironmentLightingTest, AfterTheQuitThereIsNoManagerAndVolumeChangesAreIgnored) {
   engine::Light* a = MakeLight("a", {1, 0, 0, 1}, 1, 0);
-  EnvironmentLightingVolume* area = MakeVolume("area", 0, a);
+  engine::Ref<EnvironmentLightingVolume> area = MakeVolume("area", 0, a);
   FramesUntilSettled();
   ASSERT_NE(Manager::instance(), nullptr);
   engine::LogCapture log;
   engine::World::Current().Quit();
   EXPECT_EQ(Manager::instance(), nullptr);
-  EXPECT_FALSE(engine::Object::IsAlive(area));
+  EXPECT_EQ(area.Get(), nullptr);
   EXPECT_EQ(log.Count(engine::LogType::Error) + log.Count(engine::LogType::Exception), 0u);
   EXPECT_EQ(Manager::nextFadeTime(), -1.0f);
 }
