@@ -268,6 +268,8 @@ TEST_F(EnvironmentLightingTest, TransitionTimesOfZeroOrBelowEndOneFrameAfterTheS
 TEST_F(EnvironmentLightingTest, ASunBlendRunsOnItsTimeThroughAClone) {
   engine::Light* a = MakeLight("a", {1, 0, 0, 1}, 1, 0);
   engine::Light* b = MakeLight("b", {0, 1, 0, 1}, 3, 90);
+  a->gameObject()->AddComponent<MainLight>();
+  ASSERT_EQ(MainLight::instance.Get(), a->gameObject()->GetComponent<MainLight>());
   MakeVolume("base", 0, a);
   FramesUntilSettled();
   EXPECT_EQ(engine::RenderSettings::sun(), a);
@@ -279,6 +281,8 @@ TEST_F(EnvironmentLightingTest, ASunBlendRunsOnItsTimeThroughAClone) {
   ASSERT_NE(clone, nullptr);
   EXPECT_EQ(engine::RenderSettings::sun(), clone);
   EXPECT_FALSE(a->gameObject()->activeSelf()) << "the light it was cloned from is switched off";
+  ASSERT_NE(MainLight::instance.Get(), nullptr);
+  EXPECT_EQ(MainLight::instance->gameObject(), clone->gameObject()) << "the sun direction follows the blending clone";
   EXPECT_EQ(ExpensiveOperationManager::TotalExpense(), Manager::kExpense);
 
   const float start = engine::Time::realtimeSinceStartup();
