@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <deque>
 #include <limits>
 #include <optional>
 #include <stdexcept>
@@ -270,7 +271,7 @@ class Builder {
   std::string label_ = "content";
   std::unordered_map<std::string, Ref<GameObject>> ids_;
   std::vector<Entry> entries_;
-  std::vector<Pending> pending_;
+  std::deque<Pending> pending_;
   std::vector<bool> active_;  // the authored active flag of each entry
   std::vector<Ref<GameObject>> roots_;
   Object* owner_ = nullptr;  // the object whose fields are being read
@@ -302,6 +303,11 @@ void Builder::Start() {
     return;
   }
   objectCount_ = objects_.size();
+  // Room for every object at once: a table that grew as the build goes would move all it
+  // held within one step (pending references, whose number is not known, go into a deque).
+  entries_.reserve(objectCount_);
+  active_.reserve(objectCount_);
+  ids_.reserve(objectCount_);
   phase_ = Phase::Objects;
 }
 
@@ -324,7 +330,6 @@ bool Builder::Step(size_t work) {
                : phase_ == Phase::References ? Phase::Roots
                                              : Phase::Done;
       next_ = 0;
-      if (phase_ == Phase::Roots) pending_.clear();
       continue;
     }
     if (done >= work) {
@@ -1080,6 +1085,12 @@ ParsedContent SceneReader::Parse(std::string_view file, std::string_view text, s
   // Nothing but blanks, comments or document markers: most likely a file cut short or never
   // written, so it is reported although it loads as nothing.
   if (content.doc().IsNull()) errors.push_back(fmt::format("{}: malformed content: the file is empty", file));
+  // yaml-cpp counts a list's items the first time it is asked (and keeps the count), with a
+  // walk over all of them: done here, it is done on the worker that parses, not in the build.
+  if (content.doc().IsMap()) {
+    const YAML::Node objects = Child(content.doc(), "objects");
+    if (objects.IsSequence()) objects.size();
+  }
   return content;
 }
 
