@@ -12,13 +12,16 @@
 //     (`budgetRatio`, above 1 when a frame overruns it), split into `buildMsMax`, the longest
 //     frame before the last (where the scene is built a share at a time), and `lastMs`, the
 //     frame that builds the last share and wakes every object; `frames` is how many frames a
-//     load took (all averaged over the loads);
+//     load took (all averaged over the loads). The machine is shared, and a frame the main
+//     thread was taken off its processor for looks long: `mainCpuMsMax`, `buildCpuMsMax` and
+//     `lastCpuMs` are the same frames in the main thread's own processor time;
 //   - BM_AsyncSceneLoadSimulated: the same with simulated time, where every job of a frame
 //     completes by the frame's end, so the main thread waits for what the workers have not
 //     finished;
 // and copying a template of 10 objects (destroyed again at the end of a frame every 1,000
 // copies).
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -68,6 +71,13 @@ std::string MakeScene(int objects) {
 // The main-thread time a frame may give the preloading step's work.
 constexpr double kActivationBudgetMs = 1.5;
 
+// The processor time of the calling thread.
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 void SceneSizes(benchmark::internal::Benchmark* b) {
   b->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 }
@@ -112,7 +122,7 @@ void AsyncLoad(benchmark::State& state, engine::TimeMode mode) {
   using Clock = std::chrono::steady_clock;
   engine::Debug::SetPrintLevel(engine::LogType::Exception);
   const std::string text = MakeScene(static_cast<int>(state.range(0)));
-  double mainMaxSum = 0, buildMaxSum = 0, lastSum = 0;
+  double mainMaxSum = 0, buildMaxSum = 0, lastSum = 0, mainCpuMaxSum = 0, buildCpuMaxSum = 0, lastCpuSum = 0;
   int64_t frames = 0;
   for (auto _ : state) {
     engine::World::Reset();
@@ -127,18 +137,23 @@ void AsyncLoad(benchmark::State& state, engine::TimeMode mode) {
     world.RunFrame();
     const auto start = Clock::now();
     auto next = start;
-    double mainMax = 0, buildMax = 0, last = 0;
+    double mainMax = 0, buildMax = 0, last = 0, mainCpuMax = 0, buildCpuMax = 0, lastCpu = 0;
     engine::AsyncOperationPtr op = engine::SceneManager::LoadSceneAsync("bench", engine::LoadSceneMode::Additive);
     while (!op->isDone()) {
       const auto frameStart = Clock::now();
+      const double cpuStart = ThreadCpuMs();
       world.RunFrame();
+      const double cpuMs = ThreadCpuMs() - cpuStart;
       const auto frameEnd = Clock::now();
       const double ms = std::chrono::duration<double, std::milli>(frameEnd - frameStart).count();
       mainMax = std::max(mainMax, ms);
+      mainCpuMax = std::max(mainCpuMax, cpuMs);
       if (op->isDone()) {
         last = ms;
+        lastCpu = cpuMs;
       } else {
         buildMax = std::max(buildMax, ms);
+        buildCpuMax = std::max(buildCpuMax, cpuMs);
       }
       ++frames;
       next = std::max(next + frameTime, frameEnd);
@@ -148,12 +163,18 @@ void AsyncLoad(benchmark::State& state, engine::TimeMode mode) {
     mainMaxSum += mainMax;
     buildMaxSum += buildMax;
     lastSum += last;
+    mainCpuMaxSum += mainCpuMax;
+    buildCpuMaxSum += buildCpuMax;
+    lastCpuSum += lastCpu;
   }
   state.counters["mainMsMax"] = benchmark::Counter(mainMaxSum, benchmark::Counter::kAvgIterations);
   state.counters["budgetRatio"] =
       benchmark::Counter(mainMaxSum / kActivationBudgetMs, benchmark::Counter::kAvgIterations);
   state.counters["buildMsMax"] = benchmark::Counter(buildMaxSum, benchmark::Counter::kAvgIterations);
   state.counters["lastMs"] = benchmark::Counter(lastSum, benchmark::Counter::kAvgIterations);
+  state.counters["mainCpuMsMax"] = benchmark::Counter(mainCpuMaxSum, benchmark::Counter::kAvgIterations);
+  state.counters["buildCpuMsMax"] = benchmark::Counter(buildCpuMaxSum, benchmark::Counter::kAvgIterations);
+  state.counters["lastCpuMs"] = benchmark::Counter(lastCpuSum, benchmark::Counter::kAvgIterations);
   state.counters["frames"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
   state.SetItemsProcessed(state.iterations() * state.range(0));
   engine::World::Reset();
