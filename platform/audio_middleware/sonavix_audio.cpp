@@ -172,6 +172,18 @@ struct PlayArgs {
   bool chained = false;
 };
 
+// The settings every public play call passes on.
+PlayArgs CallArgs(Placement placement, float volumePercentage, std::optional<float> pitch, float delaySoundTime,
+                  std::string_view variationName) {
+  PlayArgs a;
+  a.placement = placement;
+  a.volumePercentage = volumePercentage;
+  a.pitch = pitch;
+  a.delay = delaySoundTime;
+  a.variationName = variationName;
+  return a;
+}
+
 GroupBus* BusOf(const GroupEntry& e) {
   if (e.virt != nullptr) return e.virt->BusForGroup();
   SonavixAudio* root = S().instance.Get();
@@ -475,12 +487,7 @@ bool SonavixAudio::IsWithinAudibleRange(std::string_view sType, engine::Vector3 
 
 PlaySoundResult SonavixAudio::PlaySound(std::string_view sType, float volumePercentage, std::optional<float> pitch,
                                         float delaySoundTime, std::string_view variationName) {
-  PlayArgs a;
-  a.volumePercentage = volumePercentage;
-  a.pitch = pitch;
-  a.delay = delaySoundTime;
-  a.variationName = variationName;
-  return Play(sType, a);
+  return Play(sType, CallArgs(Placement::TwoD, volumePercentage, pitch, delaySoundTime, variationName));
 }
 
 bool SonavixAudio::PlaySoundAndForget(std::string_view sType, float volumePercentage, std::optional<float> pitch,
@@ -491,13 +498,8 @@ bool SonavixAudio::PlaySoundAndForget(std::string_view sType, float volumePercen
 PlaySoundResult SonavixAudio::PlaySound3DAtTransform(std::string_view sType, engine::Transform* sourceTrans,
                                                      float volumePercentage, std::optional<float> pitch,
                                                      float delaySoundTime, std::string_view variationName) {
-  PlayArgs a;
-  a.placement = Placement::AtTransform;
+  PlayArgs a = CallArgs(Placement::AtTransform, volumePercentage, pitch, delaySoundTime, variationName);
   a.trans = sourceTrans;
-  a.volumePercentage = volumePercentage;
-  a.pitch = pitch;
-  a.delay = delaySoundTime;
-  a.variationName = variationName;
   return Play(sType, a);
 }
 
@@ -510,13 +512,8 @@ bool SonavixAudio::PlaySound3DAtTransformAndForget(std::string_view sType, engin
 PlaySoundResult SonavixAudio::PlaySound3DFollowTransform(std::string_view sType, engine::Transform* sourceTrans,
                                                          float volumePercentage, std::optional<float> pitch,
                                                          float delaySoundTime, std::string_view variationName) {
-  PlayArgs a;
-  a.placement = Placement::FollowTransform;
+  PlayArgs a = CallArgs(Placement::FollowTransform, volumePercentage, pitch, delaySoundTime, variationName);
   a.trans = sourceTrans;
-  a.volumePercentage = volumePercentage;
-  a.pitch = pitch;
-  a.delay = delaySoundTime;
-  a.variationName = variationName;
   return Play(sType, a);
 }
 
@@ -530,13 +527,8 @@ bool SonavixAudio::PlaySound3DFollowTransformAndForget(std::string_view sType, e
 PlaySoundResult SonavixAudio::PlaySound3DAtVector3(std::string_view sType, engine::Vector3 sourcePosition,
                                                    float volumePercentage, std::optional<float> pitch,
                                                    float delaySoundTime, std::string_view variationName) {
-  PlayArgs a;
-  a.placement = Placement::AtPoint;
+  PlayArgs a = CallArgs(Placement::AtPoint, volumePercentage, pitch, delaySoundTime, variationName);
   a.point = sourcePosition;
-  a.volumePercentage = volumePercentage;
-  a.pitch = pitch;
-  a.delay = delaySoundTime;
-  a.variationName = variationName;
   return Play(sType, a);
 }
 
