@@ -167,6 +167,28 @@ void PrintAudio(const game::MainJob::Audio& audio) {
   std::printf("  %-28s %s\n", "mixer snapshot", audio.snapshot.c_str());
 }
 
+void PrintPresentation(const game::MainJob::Presentation& p) {
+  if (!p.sampled) {
+    std::printf("presentation: nothing sampled\n");
+    return;
+  }
+  std::printf("presentation:\n");
+  for (size_t i = 0; i < p.blends.size(); ++i) {
+    const auto& b = p.blends[i];
+    const std::string what = "lighting blend " + std::to_string(i + 1);
+    if (b.endFrame == b.startFrame && b.seconds < 0) {
+      std::printf("  %-28s frame %d, nothing to blend\n", what.c_str(), b.startFrame);
+    } else if (b.endFrame < 0) {
+      std::printf("  %-28s frame %d on, %.2f s, unfinished\n", what.c_str(), b.startFrame, b.seconds);
+    } else {
+      std::printf("  %-28s frames %d to %d, %.2f s\n", what.c_str(), b.startFrame, b.endFrame, b.seconds);
+    }
+  }
+  std::printf("  %-28s sun %s, fog ramp %s\n", "lighting at the end of play", p.sun.c_str(), p.fogRamp ? "on" : "off");
+  std::printf("  %-28s OFF for %d frames in %d spell%s; %s at the end\n", "post-processing override",
+              p.overrideOffFrames, p.overrideOffSpells, p.overrideOffSpells == 1 ? "" : "s", p.overrideAtEnd.c_str());
+}
+
 void PrintReport(const AppOptions& opts, const game::BootSession& session, int frames, float gameTime, size_t objects,
                  size_t stages) {
   std::printf("aerie: content %s, %s time\n", opts.contentDir.c_str(), opts.realTime ? "real" : "simulated");
@@ -191,6 +213,7 @@ void PrintReport(const AppOptions& opts, const game::BootSession& session, int f
               static_cast<double>(awake.totalWorkTicks) / 10000.0);
   PrintNavigation(game::MainJob::instance().navigation());
   PrintAudio(game::MainJob::instance().audio());
+  PrintPresentation(game::MainJob::instance().presentation());
   if (session.savesWritten().empty()) {
     std::printf("save: none written\n");
   } else {

@@ -35,6 +35,7 @@ void FillCoreHooks() {
   };
   // Start-up session -> the main job's steps during play.
   BootSession::playStep = [] { MainJob::instance().PlayStep(); };
+  BootSession::frameStep = [] { MainJob::instance().FrameStep(); };
   // Start-up -> the animation-event sounds' round robin.
   ExtraStartup::initAnimEventAudio = [] { AnimEventAudioManager::Init(); };
   // Start-up and the loading screen -> the camera services.

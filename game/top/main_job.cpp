@@ -5,18 +5,24 @@
 
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/audio_mixer_snapshot.h"
+#include "engine/loop/time.h"
 #include "engine/nav/nav_mesh_builder.h"
 #include "engine/nav/nav_mesh_world.h"
 #include "engine/nav/navigation_settings.h"
 #include "engine/object/game_object.h"
 #include "engine/object/transform.h"
 #include "engine/object/world.h"
+#include "engine/render/light.h"
+#include "engine/render/render_settings.h"
+#include "engine/render/shader.h"
 #include "engine/scene/scene_manager.h"
 #include "game/bird/flight/nav3d/global_nav_queries.h"
 #include "game/presentation/audio/audio_manager.h"
 #include "game/presentation/audio/music/music_config.h"
 #include "game/presentation/audio/music/music_manager.h"
 #include "game/presentation/audio/virtual_groups/audio_source_pool.h"
+#include "game/presentation/environment/environment_lighting_manager.h"
+#include "game/presentation/post_process/post_process_override_manager.h"
 #include "platform/audio_middleware/playlist/playlist_controller.h"
 #include "platform/audio_middleware/sonavix_audio.h"
 
@@ -99,8 +105,43 @@ void MainJob::SampleAudio() {
   }
 }
 
+const char* OverrideName(PostProcessOverrideManager::PostProcessOverride level) {
+  switch (level) {
+    case PostProcessOverrideManager::NONE: return "NONE";
+    case PostProcessOverrideManager::MODALUI: return "MODALUI";
+    case PostProcessOverrideManager::OFF: return "OFF";
+  }
+  return "?";
+}
+
+void MainJob::FrameStep() {
+  Presentation& p = presentation_;
+  p.sampled = true;
+  const auto level = PostProcessOverrideManager::currentOverride;
+  const bool off = level == PostProcessOverrideManager::OFF;
+  if (off) {
+    ++p.overrideOffFrames;
+    if (!wasOff_) ++p.overrideOffSpells;
+  }
+  wasOff_ = off;
+  p.overrideAtEnd = OverrideName(level);
+  const int frame = engine::Time::frameCount();
+  while (static_cast<int>(p.blends.size()) < EnvironmentLightingManager::blendsStarted())
+    p.blends.push_back({frame, -1, EnvironmentLightingManager::fadeTime()});
+  for (int i = 0; i < EnvironmentLightingManager::blendsFinished() && i < static_cast<int>(p.blends.size()); ++i) {
+    if (p.blends[static_cast<size_t>(i)].endFrame < 0) p.blends[static_cast<size_t>(i)].endFrame = frame;
+  }
+}
+
+void MainJob::SamplePresentation() {
+  engine::Light* sun = engine::RenderSettings::sun();
+  presentation_.sun = sun != nullptr ? sun->gameObject()->name() : "none";
+  presentation_.fogRamp = engine::Shader::GetGlobalFloat(EnvironmentLightingManager::kUseFogRampName) != 0.0f;
+}
+
 void MainJob::PlayStep() {
   SampleAudio();
+  SamplePresentation();
   if (!navigation_.costStarted) {
     StartNavigation();
     return;

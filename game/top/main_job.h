@@ -13,6 +13,11 @@
 // voices play at once), the shared pool of sources (how many are borrowed), the music (its
 // configuration, state and the songs heard, in order) and the main mixer's snapshot.
 //
+// Presentation: every frame of the session (loading and the menu included) the job samples the
+// post-processing override level (how many frames and separate spells it was OFF) and the
+// lighting's blends (the frames each ran, its length); every frame of play it keeps the scene's
+// sun and whether the fog ramp is on.
+//
 // The results belong to the engine world: its reset drops them.
 
 #include <optional>
@@ -62,6 +67,21 @@ class MainJob {
     std::string snapshot;            // the main mixer's snapshot at the last frame of play
   };
 
+  struct Presentation {
+    bool sampled = false;
+    int overrideOffFrames = 0;  // frames whose override level was OFF
+    int overrideOffSpells = 0;  // separate runs of such frames
+    std::string overrideAtEnd = "NONE";
+    struct Blend {
+      int startFrame = 0;
+      int endFrame = -1;  // -1 while it runs
+      float seconds = 0;  // its length as the manager took it
+    };
+    std::vector<Blend> blends;
+    std::string sun = "none";  // the scene's sun light's object at the last frame of play
+    bool fogRamp = false;      // the fog ramp at the last frame of play
+  };
+
   static MainJob& instance();
 
   // The pooled sources borrowed now (0 without a pool).
@@ -69,16 +89,22 @@ class MainJob {
 
   // One frame of play.
   void PlayStep();
+  // One frame of the session, whatever it is doing.
+  void FrameStep();
 
   const Navigation& navigation() const { return navigation_; }
   const Audio& audio() const { return audio_; }
+  const Presentation& presentation() const { return presentation_; }
 
  private:
   void StartNavigation();
   void SampleAudio();
+  void SamplePresentation();
 
   Navigation navigation_;
   Audio audio_;
+  Presentation presentation_;
+  bool wasOff_ = false;
   std::optional<FindPathCostHelper> cost_;
 };
 

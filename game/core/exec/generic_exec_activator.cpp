@@ -5,6 +5,7 @@ namespace game {
 void GenericExecActivator::Describe(engine::TypeBuilder<GenericExecActivator>& t) {
   t.Field("activate", &GenericExecActivator::activate);
   t.Field("deactivate", &GenericExecActivator::deactivate);
+  t.Method("Execute", &GenericExecActivator::Execute);
 }
 
 void GenericExecActivator::Execute() {

@@ -20,7 +20,7 @@ class GenericExecActivator : public engine::Behaviour, public IExec {
   std::vector<engine::Ref<engine::GameObject>> activate;
   std::vector<engine::Ref<engine::GameObject>> deactivate;
 
- private:
+  // Also callable by name from scene events ("Execute").
   void Execute() override;
 };
 

@@ -96,6 +96,13 @@ void BootSession::WatchScenes() {
 
 bool BootSession::Advance() {
   WatchScenes();
+  if (frameStep) {
+    try {
+      frameStep();
+    } catch (const std::exception& e) {
+      engine::Debug::LogException(e);
+    }
+  }
   while (!done_) {
     if (next_ >= script_.size()) {
       done_ = true;

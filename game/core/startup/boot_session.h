@@ -38,6 +38,9 @@ class BootSession {
   // first spawn on. The game's top module fills it with the main job's own steps; empty, play
   // is only waiting.
   static inline std::function<void()> playStep;
+  // Called once every frame the session advances, from the first scene on (loading, the menu
+  // and play alike); filled like playStep.
+  static inline std::function<void()> frameStep;
 
   // Loads the first scene. Call once, before the first frame (and after game::InstallGame,
   // which registers the content types and loads the layers the scenes name).
