@@ -1,0 +1,139 @@
+// The presentation on the bundled content through the boot flow: the meadow's grove lighting
+// switched on at the first spawn and blended in over its transition time (a save in the middle
+// of it changes nothing), and the post-processing switched off while the loading screen covers
+// the quit to the menu.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "engine/io/data_folders.h"
+#include "engine/io/temp_folder.h"
+#include "engine/loop/time.h"
+#include "engine/object/game_object.h"
+#include "engine/render/light.h"
+#include "engine/render/render_settings.h"
+#include "engine/render/shader.h"
+#include "game/core/save/game_save.h"
+#include "game/core/scenes/loading_screen.h"
+#include "game/core/startup/boot_session.h"
+#include "game/player/player_state/player_spawning.h"
+#include "game/presentation/environment/environment_lighting_manager.h"
+#include "game/presentation/post_process/post_process_override_manager.h"
+#include "tests/support/world_fixture.h"
+
+namespace game {
+namespace {
+
+using Kind = BootSession::ActionKind;
+
+class PresentationFlowTest : public aerie::testing::WorldTest {
+ protected:
+  void SetUp() override { engine::DataFolders::SetPersistentDataPath(folder.Path()); }
+  void TearDown() override {
+    PlayerSpawning::SetSpawnSucceededForTests(false);
+    engine::DataFolders::Reset();
+  }
+
+  bool Run(BootSession& session, const std::function<void()>& eachFrame, int maxFrames = 20000) {
+    session.Begin();
+    for (int i = 0; i < maxFrames; ++i) {
+      StepFrame();
+      eachFrame();
+      if (!session.Advance()) return true;
+    }
+    ADD_FAILURE() << "still waiting for " << session.waitingFor();
+    return false;
+  }
+  void ExpectNoErrors() {
+    for (const auto& e : log.Entries()) {
+      EXPECT_TRUE(e.type != engine::LogType::Error && e.type != engine::LogType::Exception) << e.message;
+    }
+  }
+  static float UseFogRamp() { return engine::Shader::GetGlobalFloat(EnvironmentLightingManager::kUseFogRampName); }
+
+  // The grove's blend as seen frame by frame: when it started and ended (real time), and the
+  // fog ramp's switch at its end.
+  struct GroveBlend {
+    int started = -1;  // blends counted before the grove's (the day volume's comes first)
+    float startTime = -1;
+    float endTime = -1;
+    float seconds = -1;
+    bool saveDuring = false;
+  };
+  void Watch(GroveBlend& b, const BootSession& session) {
+    if (session.IndexOf("spawned") < 0) {
+      // The count up to the spawn's frame: the grove's blend starts in a later one.
+      b.started = EnvironmentLightingManager::blendsStarted();
+      return;
+    }
+    if (b.startTime < 0 && EnvironmentLightingManager::blendsStarted() > b.started) {
+      b.startTime = engine::Time::realtimeSinceStartup();
+      b.seconds = EnvironmentLightingManager::fadeTime();
+    }
+    if (b.startTime >= 0 && b.endTime < 0) {
+      if (GameSave::service().performingSave) b.saveDuring = true;
+      if (EnvironmentLightingManager::blendsFinished() > b.started) b.endTime = engine::Time::realtimeSinceStartup();
+    }
+  }
+
+  engine::TempFolder folder{"aerie-presentation-flow"};
+};
+
+TEST_F(PresentationFlowTest, TheGroveBlendsInOverItsTimeAfterTheFirstSpawnAndEndsWithItsFogRampOn) {
+  BootSession session({{Kind::PickSlot, "NORMAL"}, {Kind::Play, "", 2.0f}});
+  GroveBlend blend;
+  float fogMidBlend = -1;
+  ASSERT_TRUE(Run(session, [&] {
+    Watch(blend, session);
+    if (blend.startTime >= 0 && blend.endTime < 0 && fogMidBlend < 0) fogMidBlend = UseFogRamp();
+  }));
+  ExpectNoErrors();
+  ASSERT_GE(blend.startTime, 0) << "the grove's blend started";
+  ASSERT_GE(blend.endTime, 0) << "and finished within the play";
+  EXPECT_FLOAT_EQ(blend.seconds, 1.0f) << "the grove's own transition time";
+  const float frame = 1.0f / 72.0f;
+  EXPECT_GE(blend.endTime - blend.startTime, 1.0f - frame);
+  EXPECT_LE(blend.endTime - blend.startTime, 1.0f + 2 * frame);
+  EXPECT_EQ(fogMidBlend, 1.0f) << "the day had no fog: the grove's ramp is set at once, without a blend";
+  EXPECT_EQ(UseFogRamp(), 1.0f);
+  engine::Light* sun = engine::RenderSettings::sun();
+  ASSERT_NE(sun, nullptr);
+  EXPECT_EQ(sun->gameObject()->name(), "Day Sun(Clone)") << "the blend runs on a clone of the first sun";
+  EXPECT_NEAR(sun->intensity(), 0.7f, 1e-4f) << "which ends with the grove sun's values";
+}
+
+TEST_F(PresentationFlowTest, ASaveInTheMiddleOfTheGroveBlendStillLetsItEndOnTime) {
+  BootSession session({{Kind::PickSlot, "NORMAL"}, {Kind::Play, "", 0.3f}, {Kind::Save}, {Kind::Play, "", 1.5f}});
+  GroveBlend blend;
+  ASSERT_TRUE(Run(session, [&] { Watch(blend, session); }));
+  ExpectNoErrors();
+  ASSERT_TRUE(session.Happened("saved NORMAL.sav"));
+  ASSERT_GE(blend.endTime, 0);
+  EXPECT_TRUE(blend.saveDuring) << "the save ran while the grove blended in";
+  const float frame = 1.0f / 72.0f;
+  EXPECT_GE(blend.endTime - blend.startTime, 1.0f - frame);
+  EXPECT_LE(blend.endTime - blend.startTime, 1.0f + 2 * frame);
+  EXPECT_EQ(UseFogRamp(), 1.0f);
+}
+
+TEST_F(PresentationFlowTest, TheQuitToTheMenuSwitchesPostProcessingOffWhileLoadingAndBackAfter) {
+  BootSession session({{Kind::PickSlot, "NORMAL"}, {Kind::Play, "", 0.2f}, {Kind::QuitToMenu}});
+  int loadingFrames = 0;
+  int offWhileLoading = 0;
+  bool quitSeen = false;
+  ASSERT_TRUE(Run(session, [&] {
+    if (!quitSeen) quitSeen = session.IndexOf("quit to menu") >= 0;
+    if (!quitSeen || !LoadingScreen::IsShowing()) return;
+    ++loadingFrames;
+    if (PostProcessOverrideManager::currentOverride == PostProcessOverrideManager::OFF) ++offWhileLoading;
+  }));
+  ExpectNoErrors();
+  ASSERT_GT(loadingFrames, 0) << "the loading screen covered the quit";
+  EXPECT_EQ(offWhileLoading, loadingFrames) << "post-processing was off for every frame of it";
+  EXPECT_EQ(PostProcessOverrideManager::currentOverride, PostProcessOverrideManager::NONE);
+  EXPECT_TRUE(PostProcessOverrideManager::overriders.empty());
+}
+
+}  // namespace
+}  // namespace game
