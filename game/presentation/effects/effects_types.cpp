@@ -1,5 +1,8 @@
 #include "game/presentation/effects/effects_types.h"
 
+#include "engine/timeline/timeline_types.h"
+#include "game/presentation/effects/combined_fade.h"
+#include "game/presentation/effects/combined_fade_playable.h"
 #include "game/presentation/effects/shader_globals.h"
 
 namespace game {
@@ -9,6 +12,8 @@ void RegisterEffectsTypes() {
   DkqFog::StaticType();
   SetShadowMapAsGlobalTexture::StaticType();
   ShaderHandPos::StaticType();
+  CombinedFade::StaticType();
+  engine::TimelineTypes::RegisterClip<CombinedFadePlayable>();
 }
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #pragma once
-// Registers the shader-global writers' component types, so content can name them.
+// Registers the shader-global writers' and the screen fade's component types and the fade clip
+// kind, so content can name them.
 
 namespace game {
 
