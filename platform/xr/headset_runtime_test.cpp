@@ -66,7 +66,9 @@ TEST_F(HeadsetRuntimeTest, HeldStatesTurnIntoOneFrameEdges) {
       EXPECT_EQ(HeadsetRuntime::Get(Button::Two, Controller::RTouch), f.held);
       EXPECT_EQ(HeadsetRuntime::GetDown(Button::Two, Controller::RTouch), f.down);
       EXPECT_EQ(HeadsetRuntime::GetUp(Button::Two, Controller::RTouch), f.up);
-      if (!f.writes.empty() && f.down) EXPECT_FALSE(heldBefore);
+      if (f.down) {
+        EXPECT_FALSE(heldBefore);
+      }
       // The other controller and the other buttons are untouched.
       EXPECT_FALSE(HeadsetRuntime::Get(Button::Two, Controller::LTouch));
       EXPECT_FALSE(HeadsetRuntime::Get(Button::One, Controller::RTouch));
@@ -168,11 +170,16 @@ TEST_F(HeadsetRuntimeTest, MotionIsDerivedFromThePoseTrackUnlessGiven) {
   EXPECT_NEAR_V(HeadsetRuntime::GetLocalControllerAngularVelocity(c), Vector3::zero, 1e-3f);
   EXPECT_NEAR(HeadsetRuntime::GetLocalControllerAcceleration(c).x, 2.0f / kDt, 0.5f);
 
-  // A turn backwards the short way: -10 degrees, not +350.
-  HeadsetRuntime::SetControllerPose(c, {1.0f + 4.0f * kDt, 1.0f, 0.0f},
-                                    Quaternion::Euler(0.0f, 90.0f * kDt - 10.0f, 0.0f));
+  // A turn backwards, then one degree on written with the opposite sign (a runtime may hand
+  // either sign): both are read the short way round, not as turns of nearly 360 degrees.
+  const Quaternion back = Quaternion::Euler(0.0f, 90.0f * kDt - 10.0f, 0.0f);
+  HeadsetRuntime::SetControllerPose(c, {1.0f + 4.0f * kDt, 1.0f, 0.0f}, back);
   HeadsetRuntime::EndFrame(kDt);
   EXPECT_NEAR(HeadsetRuntime::GetLocalControllerAngularVelocity(c).y, -10.0f * 0.017453292f / kDt, 0.1f);
+  const Quaternion on = Quaternion::Euler(0.0f, 90.0f * kDt - 9.0f, 0.0f);
+  HeadsetRuntime::SetControllerPose(c, {1.0f + 4.0f * kDt, 1.0f, 0.0f}, Quaternion(-on.x, -on.y, -on.z, -on.w));
+  HeadsetRuntime::EndFrame(kDt);
+  EXPECT_NEAR_V(HeadsetRuntime::GetLocalControllerAngularVelocity(c), Vector3(0.0f, 0.017453292f / kDt, 0.0f), 1e-2f);
 
   // Given values win until cleared; the other controller keeps its own track.
   HeadsetRuntime::SetControllerVelocity(c, {0.0f, 0.0f, 5.0f});
