@@ -48,6 +48,10 @@
 // TrackedMotion). Poses are in the tracking space of the current origin as written; changing
 // the tracking origin does not move them.
 //
+// The trigger and grip are two controls each, as on the device's own interface: a button (held
+// past the click) and an axis (the travel). They are written separately; a writer that moves a
+// trigger past its click also holds its button.
+//
 // Bad writes (a mask where one controller or one button is needed, non-finite values) are
 // logged as errors and ignored; out-of-range axis values are clamped with a warning.
 //
