@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/input/input_manager.h"
+#include "engine/object/transform.h"
 #include "game/vr_input/vr_mode/vr_mode_manager.h"
 
 namespace game {
@@ -28,6 +29,13 @@ bool HandHandlerBase::EnableMouseMode() const {
 bool HandHandlerBase::InTeleportMode() {
   const VRModeManager* manager = VRModeManager::instance();
   return manager != nullptr && manager->TeleportMode();
+}
+
+engine::Vector3 HandHandlerBase::ForwardWhileSecondaryHeld() const {
+  if (InTeleportMode() || !Secondary()) return engine::Vector3::zero;
+  engine::Vector3 forward = transform()->forward();
+  forward.y = 0.0f;
+  return forward.normalized();
 }
 
 }  // namespace game

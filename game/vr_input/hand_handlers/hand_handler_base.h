@@ -180,6 +180,10 @@ class HandHandlerBase : public engine::Behaviour {
  protected:
   // The controller mode teleports (false while there is no VR mode manager).
   static bool InTeleportMode();
+  // Free movement with a motion controller: while the secondary button is held outside
+  // teleport mode, the direction the hand object points, levelled (zero when it points
+  // straight up or down); zero otherwise.
+  engine::Vector3 ForwardWhileSecondaryHeld() const;
 
   // The grip travel of a device that reports none; nothing assigns it.
   float gripValue = 0.0f;
