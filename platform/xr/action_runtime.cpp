@@ -200,6 +200,27 @@ PoseSlot* WritablePose(ActionHandle a, InputSource src) {
 
 }  // namespace
 
+namespace {
+constexpr std::array<std::string_view, kSkeletonBoneCount> kBoneNames{
+    "Root",           "Wrist",         "Thumb0",        "Thumb1",          "Thumb2",           "Thumb3",
+    "IndexFinger0",   "IndexFinger1",  "IndexFinger2",  "IndexFinger3",    "IndexFinger4",     "MiddleFinger0",
+    "MiddleFinger1",  "MiddleFinger2", "MiddleFinger3", "MiddleFinger4",   "RingFinger0",      "RingFinger1",
+    "RingFinger2",    "RingFinger3",   "RingFinger4",   "PinkyFinger0",    "PinkyFinger1",     "PinkyFinger2",
+    "PinkyFinger3",   "PinkyFinger4",  "Aux_Thumb",     "Aux_IndexFinger", "Aux_MiddleFinger", "Aux_RingFinger",
+    "Aux_PinkyFinger"};
+}  // namespace
+
+std::string_view SkeletonBoneName(int bone) {
+  return bone >= 0 && bone < kSkeletonBoneCount ? kBoneNames[bone] : std::string_view{};
+}
+
+int SkeletonBoneFromName(std::string_view name) {
+  for (int i = 0; i < kSkeletonBoneCount; ++i) {
+    if (kBoneNames[i] == name) return i;
+  }
+  return -1;
+}
+
 std::string_view InputSourceName(InputSource s) {
   switch (s) {
     case InputSource::Any: return "Any";

@@ -74,8 +74,14 @@ std::string_view ActionKindName(ActionKind k);
 enum class SkeletalTransformSpace : uint8_t { Model = 0, Parent = 1, Additive = 2 };
 enum class SkeletalMotionRange : uint8_t { WithController = 0, WithoutController = 1 };
 
-// The hand skeleton's bones: root, wrist, four thumb bones, five per finger, five auxiliary.
+// The hand skeleton's bones, in the runtime's order: Root 0, Wrist 1, Thumb0 to Thumb3 (2 to 5),
+// IndexFinger0 to IndexFinger4 (6 to 10), MiddleFinger 11 to 15, RingFinger 16 to 20,
+// PinkyFinger 21 to 25, and the auxiliary bones Aux_Thumb, Aux_IndexFinger, Aux_MiddleFinger,
+// Aux_RingFinger, Aux_PinkyFinger (26 to 30).
 inline constexpr int kSkeletonBoneCount = 31;
+// A bone's name ("IndexFinger4"), empty out of range; and the bone of a name, -1 for none.
+std::string_view SkeletonBoneName(int bone);
+int SkeletonBoneFromName(std::string_view name);
 
 inline constexpr uint32_t kInvalidDeviceIndex = 0xFFFFFFFFu;
 

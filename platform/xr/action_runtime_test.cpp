@@ -247,6 +247,29 @@ TEST_F(ActionRuntimeTest, PosesCarryDerivedMotionAndStartAFreshTrackAfterADropou
 TEST_F(ActionRuntimeTest, SkeletonsHoldThirtyOneBonesAndRecordTheirSettings) {
   const ActionHandle skel = A("SkeletonRightHand");
   ASSERT_EQ(kSkeletonBoneCount, 31);
+  const std::pair<int, const char*> order[] = {
+      {0, "Root"},
+      {1, "Wrist"},
+      {2, "Thumb0"},
+      {5, "Thumb3"},
+      {6, "IndexFinger0"},
+      {10, "IndexFinger4"},
+      {11, "MiddleFinger0"},
+      {15, "MiddleFinger4"},
+      {16, "RingFinger0"},
+      {20, "RingFinger4"},
+      {21, "PinkyFinger0"},
+      {25, "PinkyFinger4"},
+      {26, "Aux_Thumb"},
+      {27, "Aux_IndexFinger"},
+      {30, "Aux_PinkyFinger"},
+  };
+  for (const auto& [bone, name] : order) {
+    EXPECT_EQ(SkeletonBoneName(bone), name);
+    EXPECT_EQ(SkeletonBoneFromName(name), bone);
+  }
+  EXPECT_EQ(SkeletonBoneName(31), "");
+  EXPECT_EQ(SkeletonBoneFromName("Thumb4"), -1);
   ActionRuntime::SetBone(skel, kRight, 10, {0.0f, 0.0f, 0.09f}, Quaternion::Euler(0.0f, 0.0f, 61.0f));
   ActionRuntime::SetBone(skel, kRight, 30, {0.02f, 0.0f, 0.0f}, Quaternion::identity);
   ActionRuntime::SetBone(skel, kRight, 31, Vector3::zero, Quaternion::identity);  // no such bone
