@@ -1,13 +1,20 @@
 #pragma once
-// The minimal baton menu-mode switch that the menu flow sets. The player subsystem replaces it
-// with the baton tool.
+// The minimal baton tool: the menu-mode switch that the menu flow sets, whether the baton is
+// disabled, and its delayed put-away, which the global input step asks for. The player
+// subsystem replaces it with the baton tool.
 
 #include <algorithm>
 #include <vector>
 
+#include "engine/object/world.h"
+#include "game/player/player_state/player_inventory.h"
+#include "game/vr_input/hands/player_hand_tool.h"
+
 namespace game {
 
-class PlayerToolMelee {
+class PlayerToolMelee : public PlayerHandTool {
+  AERIE_COMPONENT(PlayerToolMelee, PlayerHandTool)
+
  public:
   // Owners that hold the switch; no duplicates. The switch is on while any is listed.
   static void AddBatonMenuModeObject(const void* owner) {
@@ -17,6 +24,24 @@ class PlayerToolMelee {
   static void RemoveBatonMenuModeObject(const void* owner) { std::erase(batonMenuModeObjects, owner); }
   static inline std::vector<const void*> batonMenuModeObjects;
   static bool InMenuMode() { return !batonMenuModeObjects.empty(); }
+
+  // Owners that disable the baton; no duplicates.
+  static void AddBatonDisabler(const void* owner) {
+    if (std::find(batonDisablers.begin(), batonDisablers.end(), owner) == batonDisablers.end())
+      batonDisablers.push_back(owner);
+  }
+  static void RemoveBatonDisabler(const void* owner) { std::erase(batonDisablers, owner); }
+  static inline std::vector<const void*> batonDisablers;
+  // The owners belong to the engine world: its reset lets the baton go.
+  static inline const int resetHook = engine::World::AddResetHook([] { batonDisablers.clear(); });
+  // True while any owner disables the baton, or while the baton is not unlocked.
+  static bool BatonDisabled() {
+    return !batonDisablers.empty() || !PlayerInventory::instance().IsUnlocked(PlayerInventory::BATON);
+  }
+
+  // Puts the baton away after a short delay; here it only counts the requests.
+  void DelayedPutAway() { ++delayedPutAwayRequests; }
+  int delayedPutAwayRequests = 0;
 };
 
 }  // namespace game

@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/object/behaviour.h"
+#include "game/vr_input/hands/player_hand_tool.h"
 
 namespace game {
 
-class PlayerGrabObject : public engine::Behaviour {
-  AERIE_COMPONENT(PlayerGrabObject, engine::Behaviour)
+class PlayerGrabObject : public PlayerHandTool {
+  AERIE_COMPONENT(PlayerGrabObject, PlayerHandTool)
 
  public:
   // Owners that block grabbing; no duplicates. Grabbing is blocked while any is listed.

@@ -1,0 +1,308 @@
+#include "game/vr_input/hands/player_tool_hand.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/object/game_object.h"
+#include "engine/object/transform.h"
+#include "game/player/melee_whip/player_tool_melee.h"
+#include "game/vr_input/hand_handlers/none_hand_handler.h"
+#include "game/vr_input/hands/player_grab_object.h"
+#include "game/vr_input/vr_mode/vr_mode_manager.h"
+#include "tests/support/world_fixture.h"
+
+namespace game {
+namespace {
+
+std::vector<std::string> journal;
+
+// A tool that writes its starts and stops to the journal and can refuse either.
+class JournalTool : public PlayerHandTool {
+  AERIE_COMPONENT(JournalTool, PlayerHandTool)
+
+ public:
+  void StartTool() override {
+    journal.push_back("start " + name());
+    PlayerHandTool::StartTool();
+  }
+  void StopTool() override {
+    journal.push_back("stop " + name());
+    PlayerHandTool::StopTool();
+  }
+  bool CanStopTool() const override { return canStop; }
+  bool CanStartTool() const override { return canStart; }
+  bool canStop = true;
+  bool canStart = true;
+};
+
+// Another tool type, and one derived from JournalTool (which must not match it exactly).
+class OtherJournalTool : public JournalTool {
+  AERIE_COMPONENT(OtherJournalTool, JournalTool)
+};
+
+// A platform handler on a rig hand object.
+class RigHandHandler : public NoneHandHandler {
+  AERIE_COMPONENT(RigHandHandler, NoneHandHandler)
+};
+
+class PlayerToolHandTest : public aerie::testing::WorldTest {
+ protected:
+  void SetUp() override { journal.clear(); }
+
+  // A hand (inactive until `Wake`) with its own NoneHandHandler.
+  PlayerToolHand* MakeHand(bool left, const char* name = "hand") {
+    auto* go = MakeInactiveObject(name);
+    go->AddComponent<NoneHandHandler>();
+    auto* hand = go->AddComponent<PlayerToolHand>();
+    hand->isLeftHand = left;
+    return hand;
+  }
+  template <typename T = JournalTool>
+  T* MakeTool(PlayerToolHand* hand, const char* name, bool listed = true) {
+    auto* tool = MakeObject(name)->AddComponent<T>();
+    tool->_myHand = hand;
+    if (listed) hand->tools.emplace_back(tool);
+    return tool;
+  }
+  void Wake(PlayerToolHand* hand) {
+    hand->gameObject()->SetActive(true);
+    StepFrame();
+  }
+};
+
+TEST_F(PlayerToolHandTest, HandsRegisterBySideAndFindEachOther) {
+  PlayerToolHand* left = MakeHand(true, "left");
+  PlayerToolHand* right = MakeHand(false, "right");
+  Wake(left);
+  Wake(right);
+  EXPECT_EQ(PlayerToolHand::leftHand.Get(), left);
+  EXPECT_EQ(PlayerToolHand::rightHand.Get(), right);
+  EXPECT_EQ(left->OtherHand(), right);
+  EXPECT_EQ(right->OtherHand(), left);
+  EXPECT_TRUE(left->IsLeftHand());
+  EXPECT_FALSE(right->IsLeftHand());
+}
+
+// Which handler a hand reads after its first frame, by what the VR mode manager offers.
+TEST_F(PlayerToolHandTest, ChoosesTheRigHandsHandlerOrFallsBackToItsOwn) {
+  enum class Rig { NoManager, HandWithHandler, HandWithoutHandler, NoHandObject, GamepadMode };
+  struct Case {
+    const char* name;
+    Rig rig;
+    bool left;
+    bool expectRigHandler;
+  };
+  const Case cases[] = {
+      {"no manager, left", Rig::NoManager, true, false},
+      {"rig hand with handler, left", Rig::HandWithHandler, true, true},
+      {"rig hand with handler, right", Rig::HandWithHandler, false, true},
+      {"rig hand without handler", Rig::HandWithoutHandler, false, false},
+      {"no rig hand object", Rig::NoHandObject, true, false},
+      {"gamepad mode gives no motion hand", Rig::GamepadMode, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::World::Reset();
+    RigHandHandler* rigHandler = nullptr;
+    if (c.rig != Rig::NoManager) {
+      auto* manager = MakeComponent<VRModeManager>("manager");
+      manager->controllerMode = c.rig == Rig::GamepadMode ? VRModeManager::GAMEPADVR : VRModeManager::MOTIONTELEPORT;
+      if (c.rig != Rig::NoHandObject) {
+        auto* leftObj = MakeObject("rig left");
+        auto* rightObj = MakeObject("rig right");
+        manager->activeConfig.leftHand = leftObj->transform();
+        manager->activeConfig.rightHand = rightObj->transform();
+        if (c.rig != Rig::HandWithoutHandler) {
+          rigHandler = (c.left ? leftObj : rightObj)->AddComponent<RigHandHandler>();
+          // The other side's handler must not be taken by this hand.
+          (c.left ? rightObj : leftObj)->AddComponent<RigHandHandler>();
+        }
+      }
+    }
+    PlayerToolHand* hand = MakeHand(c.left);
+    NoneHandHandler* own = hand->GetComponent<NoneHandHandler>();
+    hand->gameObject()->SetActive(true);
+    ASSERT_EQ(hand->handHandler(), own);  // from creation on
+    StepFrame();
+    if (c.expectRigHandler) {
+      EXPECT_EQ(hand->handHandler(), rigHandler);
+    } else {
+      EXPECT_EQ(hand->handHandler(), own);
+    }
+  }
+}
+
+TEST_F(PlayerToolHandTest, SwitchHandHandlerFallsBackToTheHandsOwnHandler) {
+  PlayerToolHand* hand = MakeHand(true);
+  Wake(hand);
+  auto* rig = MakeObject("rig")->AddComponent<RigHandHandler>();
+  hand->SwitchHandHandler(nullptr, rig);
+  EXPECT_EQ(hand->handHandler(), rig);
+  hand->SwitchHandHandler(rig, nullptr);
+  EXPECT_EQ(hand->handHandler(), hand->GetComponent<NoneHandHandler>());
+}
+
+TEST_F(PlayerToolHandTest, TheDefaultToolStartsBeforeTheFirstFrame) {
+  PlayerToolHand* hand = MakeHand(false);
+  JournalTool* grab = MakeTool(hand, "default", false);
+  hand->defaultTool = grab;
+  Wake(hand);
+  EXPECT_EQ(hand->CurrentTool(), grab);
+  EXPECT_EQ(journal, (std::vector<std::string>{"start default"}));
+}
+
+// SetHandTool by type: what starts and stops, from which running tool.
+TEST_F(PlayerToolHandTest, SetHandToolSwitchesRestartsOrRefuses) {
+  struct Case {
+    const char* name;
+    bool startWithA;        // A runs before the request
+    bool aCanStop;          // A answers CanStopTool
+    bool bCanStart;         // B answers CanStartTool
+    const char* requested;  // "A", "B", "derived" (a type derived from A's), "none"
+    std::vector<std::string> expected;
+    const char* current;  // the running tool after the request ("" for none)
+  };
+  const Case cases[] = {
+      {"switch from A to B", true, true, true, "B", {"stop A", "start B"}, "B"},
+      {"the running type restarts", true, true, true, "A", {"stop A", "start A"}, "A"},
+      {"a tool that cannot stop keeps running", true, false, true, "B", {}, "A"},
+      {"a tool that cannot start is not started", true, true, false, "B", {}, "A"},
+      {"an unheld type changes nothing", true, true, true, "none", {}, "A"},
+      {"a derived type does not match", true, true, true, "derived", {}, "A"},
+      {"from an empty hand", false, true, true, "B", {"start B"}, "B"},
+      {"empty hand, unheld type, default starts", false, true, true, "none", {"start default"}, "default"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::World::Reset();
+    journal.clear();
+    PlayerToolHand* hand = MakeHand(false);
+    JournalTool* a = MakeTool(hand, "A");
+    auto* b = MakeTool<OtherJournalTool>(hand, "B");
+    a->canStop = c.aCanStop;
+    b->canStart = c.bCanStart;
+    Wake(hand);
+    if (c.startWithA) hand->SetHandTool<JournalTool>();
+    // Only now a default tool: the request alone decides whether it starts.
+    JournalTool* fallback = MakeTool(hand, "default", false);
+    hand->defaultTool = fallback;
+    journal.clear();
+
+    const std::string requested = c.requested;
+    if (requested == "A") hand->SetHandTool<JournalTool>();
+    if (requested == "B") hand->SetHandTool<OtherJournalTool>();
+    if (requested == "derived") {
+      hand->tools.erase(hand->tools.begin());  // only B (derived from A's type) is held
+      hand->SetHandTool<JournalTool>();
+    }
+    if (requested == "none") hand->SetHandTool(nullptr);
+
+    EXPECT_EQ(journal, c.expected);
+    PlayerHandTool* current = hand->CurrentTool();
+    EXPECT_EQ(current != nullptr ? current->name() : std::string(), c.current);
+  }
+}
+
+TEST_F(PlayerToolHandTest, FindToolMatchesTheExactType) {
+  PlayerToolHand* hand = MakeHand(false);
+  MakeTool<OtherJournalTool>(hand, "derived");
+  JournalTool* base = MakeTool(hand, "base");
+  EXPECT_EQ(hand->FindTool(&JournalTool::StaticType()), base);
+  EXPECT_EQ(hand->FindToolIndex(&JournalTool::StaticType()), 1);
+  EXPECT_EQ(hand->FindToolIndex(&OtherJournalTool::StaticType()), 0);
+  EXPECT_EQ(hand->FindToolIndex(&PlayerGrabObject::StaticType()), -1);
+  EXPECT_EQ(hand->FindToolIndex(nullptr), -1);
+}
+
+TEST_F(PlayerToolHandTest, ClearToolStopsTheToolAndStartsTheDefault) {
+  PlayerToolHand* hand = MakeHand(false);
+  JournalTool* a = MakeTool(hand, "A");
+  Wake(hand);
+  hand->SetHandTool<JournalTool>();
+  journal.clear();
+  hand->ClearTool();
+  EXPECT_EQ(journal, (std::vector<std::string>{"stop A"}));
+  EXPECT_EQ(hand->CurrentTool(), nullptr);  // no default tool: the hand stays empty
+  hand->ClearTool();
+  EXPECT_EQ(journal.size(), 1u);
+
+  JournalTool* fallback = MakeTool(hand, "default", false);
+  hand->defaultTool = fallback;
+  hand->SetHandTool<JournalTool>();
+  EXPECT_EQ(hand->CurrentTool(), a);
+  journal.clear();
+  hand->ClearTool();
+  EXPECT_EQ(journal, (std::vector<std::string>{"stop A", "start default"}));
+  EXPECT_EQ(hand->CurrentTool(), fallback);
+}
+
+// The enumeration form never restarts the running tool, unlike the type form.
+TEST_F(PlayerToolHandTest, SetHandToolByEnumerationSwitchesOnlyToAnotherType) {
+  PlayerToolHand* hand = MakeHand(false);
+  auto* grab = MakeTool<PlayerGrabObject>(hand, "grab");
+  auto* baton = MakeTool<PlayerToolMelee>(hand, "baton");
+  int grabStarts = 0;
+  int batonStarts = 0;
+  grab->OnStartTool.Add([&](PlayerHandTool*) { ++grabStarts; });
+  baton->OnStartTool.Add([&](PlayerHandTool*) { ++batonStarts; });
+  Wake(hand);
+
+  hand->SetHandTool(PlayerToolHand::GRAB);
+  EXPECT_EQ(hand->CurrentTool(), grab);
+  hand->SetHandTool(PlayerToolHand::GRAB);
+  EXPECT_EQ(grabStarts, 1);
+  hand->SetHandTool(PlayerToolHand::MELEE);
+  EXPECT_EQ(hand->CurrentTool(), baton);
+  EXPECT_EQ(batonStarts, 1);
+  hand->SetHandTool(static_cast<PlayerToolHand::ToolTypeEnum>(7));
+  EXPECT_EQ(hand->CurrentTool(), baton);
+  hand->SetHandTool<PlayerToolMelee>();
+  EXPECT_EQ(batonStarts, 2);
+}
+
+class PlayerHandToolTest : public PlayerToolHandTest {};
+
+TEST_F(PlayerHandToolTest, StartAndStopSwitchTheToolHiddenObjectsAndLinkedTools) {
+  PlayerToolHand* hand = MakeHand(false);
+  JournalTool* tool = MakeTool(hand, "tool");
+  auto* linkedA = MakeObject("linked A")->AddComponent<JournalTool>();
+  auto* linkedB = MakeObject("linked B")->AddComponent<JournalTool>();
+  tool->linkedTools = {linkedA, nullptr, linkedB};
+  auto* hidden = MakeObject("holster");
+  tool->objectsToHideWhenToolRunning = {hidden, nullptr};
+  tool->OnStartTool.Add([&](PlayerHandTool* t) { journal.push_back("OnStartTool " + t->name()); });
+  tool->OnStopTool.Add([&](PlayerHandTool* t) { journal.push_back("OnStopTool " + t->name()); });
+  EXPECT_EQ(tool->myHand(), hand);
+
+  tool->StartTool();
+  EXPECT_TRUE(tool->gameObject()->activeSelf());
+  EXPECT_FALSE(hidden->activeSelf());
+  tool->StopTool();
+  EXPECT_FALSE(tool->gameObject()->activeSelf());
+  EXPECT_TRUE(hidden->activeSelf());
+  EXPECT_EQ(journal, (std::vector<std::string>{"start tool", "OnStartTool tool", "start linked A", "start linked B",
+                                               "stop tool", "OnStopTool tool", "stop linked A", "stop linked B"}));
+}
+
+TEST_F(PlayerHandToolTest, LinkedToolsThatLeadBackAreReportedNotRepeated) {
+  auto* a = MakeObject("A")->AddComponent<JournalTool>();
+  auto* b = MakeObject("B")->AddComponent<JournalTool>();
+  a->linkedTools = {b};
+  b->linkedTools = {a};
+  a->StartTool();
+  EXPECT_TRUE(LoggedError("linked tools of 'A' lead back to it"));
+  EXPECT_EQ(journal, (std::vector<std::string>{"start A", "start B", "start A"}));
+  journal.clear();
+  a->StopTool();
+  EXPECT_EQ(journal, (std::vector<std::string>{"stop A", "stop B", "stop A"}));
+  // The guard is released: the next start works again.
+  journal.clear();
+  b->linkedTools.clear();
+  a->StartTool();
+  EXPECT_EQ(journal, (std::vector<std::string>{"start A", "start B"}));
+}
+
+}  // namespace
+}  // namespace game
