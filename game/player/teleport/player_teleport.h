@@ -1,6 +1,6 @@
 #pragma once
-// The minimal teleport that the menu flow immobilises and the raycast ordering service steps.
-// The player subsystem replaces it with the teleport tool.
+// The minimal teleport that the menu flow and timelines immobilise and the raycast ordering
+// service steps. The player subsystem replaces it with the teleport tool.
 
 #include <algorithm>
 #include <vector>
@@ -11,28 +11,41 @@ namespace game {
 
 class PlayerTeleport {
  public:
-  // Owners that forbid teleport movement; with addCage also shown as a cage.
+  // Owners that forbid teleport movement; with addCage also shown as a cage. Turning stays
+  // allowed.
   static void AddImmobilizingObject(const void* owner, bool addCage) {
-    if (std::find(immobilizers.begin(), immobilizers.end(), owner) == immobilizers.end()) immobilizers.push_back(owner);
-    if (addCage && std::find(cages.begin(), cages.end(), owner) == cages.end()) cages.push_back(owner);
+    AddOnce(immobilizers, owner);
+    if (addCage) AddOnce(cages, owner);
   }
-  // Harmless for an owner in no set.
+  // Owners that forbid teleport movement, aiming and turning.
+  static void AddFullyImmobilizingObject(const void* owner) { AddOnce(fullImmobilizers, owner); }
+  // Takes the owner out of every set; harmless for an owner in none.
   static void RemoveImmobilizingObject(const void* owner) {
     std::erase(immobilizers, owner);
+    std::erase(fullImmobilizers, owner);
     std::erase(cages, owner);
   }
-  static bool Immobilized() { return !immobilizers.empty(); }
+  static bool Immobilized() { return !immobilizers.empty() || !fullImmobilizers.empty(); }
+  // Turning is forbidden too.
+  static bool FullyImmobilized() { return !fullImmobilizers.empty(); }
   static inline std::vector<const void*> immobilizers;
+  static inline std::vector<const void*> fullImmobilizers;
   static inline std::vector<const void*> cages;
   // The owners belong to the engine world: its reset lets the teleport go.
   static inline const int resetHook = engine::World::AddResetHook([] {
     immobilizers.clear();
+    fullImmobilizers.clear();
     cages.clear();
   });
 
   // The teleport's per-frame step.
   virtual ~PlayerTeleport() = default;
   virtual void DoUpdate() {}
+
+ private:
+  static void AddOnce(std::vector<const void*>& set, const void* owner) {
+    if (std::find(set.begin(), set.end(), owner) == set.end()) set.push_back(owner);
+  }
 };
 
 }  // namespace game

@@ -26,8 +26,11 @@ class CameraFieldOfViewManager : public engine::Behaviour {
   static constexpr float kMenuFieldOfView = 60.0f;
 
   // The interface's screen anchors: the flag that asks for a re-alignment, and the re-alignment
-  // itself (filled by the interface's anchor manager; left empty, nothing is re-aligned).
+  // itself. The top module points `anchorUpdateFlag` at the anchor manager's own flag and fills
+  // `updateAnchors` with its update; until then the flag is `anchorsNeedUpdate` and, left
+  // empty, nothing is re-aligned.
   static inline bool anchorsNeedUpdate = false;
+  static inline bool* anchorUpdateFlag = &anchorsNeedUpdate;
   static inline std::function<void()> updateAnchors;
 
   void OnOptionChanged(Options::AllOptions option);
