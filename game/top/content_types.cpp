@@ -51,6 +51,7 @@
 #include "game/presentation/effects/effects_types.h"
 #include "game/presentation/environment/environment_types.h"
 #include "game/presentation/post_process/post_process_types.h"
+#include "game/presentation/timeline/timeline_clip_types.h"
 #include "game/story/conversation/hud_timer.h"
 #include "game/ui/main_menu/main_menu.h"
 #include "game/vr_input/vr_mode/vr_mode_manager.h"
@@ -146,6 +147,7 @@ void RegisterContentTypes() {
   RegisterPostProcessTypes();
   RegisterEnvironmentTypes();
   RegisterEffectsTypes();
+  RegisterTimelineClipTypes();
   HudTimer::StaticType();
   MainMenu::StaticType();
   VRModeManager::StaticType();
