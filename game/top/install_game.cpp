@@ -15,11 +15,13 @@
 #include "game/presentation/audio/music/music_manager.h"
 #include "game/presentation/audio/wait_for_sonavix.h"
 #include "game/presentation/environment/environment_lighting_manager.h"
+#include "game/presentation/post_process/camera_field_of_view_manager.h"
 #include "game/presentation/post_process/hmd_roll_tracker.h"
 #include "game/presentation/post_process/post_process_override_manager.h"
 #include "game/top/content_types.h"
 #include "game/top/game_layers.h"
 #include "game/top/main_job.h"
+#include "game/ui/hud/screen_position_anchor_manager.h"
 
 namespace game {
 
@@ -42,6 +44,9 @@ void FillCoreHooks() {
   ExtraStartup::initRollTracker = [] { HMDRollTracker::Init(); };
   ExtraStartup::initEnvironmentLighting = [] { EnvironmentLightingManager::instance(); };
   LoadingScreen::postProcessOff = &PostProcessOverrideManager::LoadingScreenRequest;
+  // The field of view -> the interface's screen anchors.
+  CameraFieldOfViewManager::anchorUpdateFlag = &ScreenPositionAnchorManager::needsUpdate;
+  CameraFieldOfViewManager::updateAnchors = &ScreenPositionAnchorManager::UpdateAnchors;
   // Audio start-up step -> the music's first setup of the middleware, before the content
   // that needs the middleware wakes.
   WaitForSonavix::onMiddlewareFound = [] { MusicManager::InitSonavix(); };

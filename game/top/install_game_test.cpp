@@ -17,6 +17,9 @@
 #include "game/core/scenes/batched_activation_trigger.h"
 #include "game/core/startup/boot_session.h"
 #include "game/presentation/audio/wait_for_sonavix.h"
+#include "game/presentation/post_process/camera_field_of_view_manager.h"
+#include "game/ui/hud/screen_position_anchor_manager.h"
+#include "game/ui/main_menu/main_menu.h"
 
 namespace game {
 namespace {
@@ -51,6 +54,25 @@ TEST_F(InstallGameTest, FillsTheHooksOfTheCore) {
   EXPECT_TRUE(ObjectActivationTrigger::disableDestroyerGetters);
   EXPECT_TRUE(BootSession::playStep);
   EXPECT_TRUE(WaitForSonavix::onMiddlewareFound);
+}
+
+TEST_F(InstallGameTest, AFieldOfViewChangeAsksTheScreenAnchorManagerToRealign) {
+  FillCoreHooks();
+  auto* go = MakeInactiveObject("cam");
+  auto* cam = go->AddComponent<engine::Camera>();
+  cam->SetFieldOfView(50.0f);
+  auto* fov = go->AddComponent<CameraFieldOfViewManager>();
+  go->SetActive(true);
+  MainMenu::MainMenuOpen = true;  // the menu holds 60 degrees: a camera at 50 changes
+  fov->OnOptionChanged(Options::FX_QUALITY);
+  MainMenu::MainMenuOpen = false;
+  EXPECT_TRUE(ScreenPositionAnchorManager::needsUpdate) << "the change sets the anchor manager's own flag";
+  EXPECT_FALSE(CameraFieldOfViewManager::anchorsNeedUpdate);
+  fov->OnPreCull();
+  EXPECT_EQ(ScreenPositionAnchorManager::updates, 1);
+  EXPECT_FALSE(ScreenPositionAnchorManager::needsUpdate) << "cleared once the anchors re-aligned";
+  fov->OnPreCull();
+  EXPECT_EQ(ScreenPositionAnchorManager::updates, 1) << "nothing changed since";
 }
 
 TEST_F(InstallGameTest, EveryTypeTheContentNamesIsKnown) {

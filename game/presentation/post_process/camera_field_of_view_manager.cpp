@@ -28,7 +28,7 @@ void CameraFieldOfViewManager::OnDisable() {
 void CameraFieldOfViewManager::OnOptionChanged(Options::AllOptions option) {
   if (!cam) return;
   if (MainMenu::MainMenuOpen) {
-    anchorsNeedUpdate = cam->fieldOfView() != kMenuFieldOfView;
+    *anchorUpdateFlag = cam->fieldOfView() != kMenuFieldOfView;
     cam->SetFieldOfView(kMenuFieldOfView);
     return;
   }
@@ -36,14 +36,14 @@ void CameraFieldOfViewManager::OnOptionChanged(Options::AllOptions option) {
   const int value = Options::GetOption(Options::NONVR_FIELD_OF_VIEW);
   if (value == -1) return;
   cam->SetFieldOfView(static_cast<float>(value));
-  anchorsNeedUpdate = true;
+  *anchorUpdateFlag = true;
 }
 
 void CameraFieldOfViewManager::OnPreCull() {
   if (!cam) return;
   const float now = cam->aspect();
-  if (now == aspect && !anchorsNeedUpdate) return;
-  anchorsNeedUpdate = false;
+  if (now == aspect && !*anchorUpdateFlag) return;
+  *anchorUpdateFlag = false;
   aspect = now;
   if (updateAnchors) updateAnchors();
 }
