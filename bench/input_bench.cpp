@@ -5,15 +5,22 @@
 //
 // "sample and runtime frame" is the input step alone, as the engine's "UpdateInputManager"
 // runs it; "whole engine frame" runs an otherwise empty world's frame loop around it, for
-// reference.
+// reference. "hand handler queries" asks every query of the two Touch controller handlers and
+// the two desktop rig handlers once per iteration, on input that the timeline changes every
+// frame (each iteration also runs a frame, so the handlers' own steps are in it too).
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 #include <fmt/format.h>
 
 #include "engine/input/input_manager.h"
+#include "engine/object/game_object.h"
 #include "engine/object/world.h"
+#include "game/vr_input/hand_handlers/hand_handler_queries.h"
+#include "game/vr_input/hand_handlers/oculus_hand_handler.h"
+#include "game/vr_input/hand_handlers/steam_vr_hand_handler.h"
 #include "platform/input_timeline/input_timeline.h"
 #include "platform/input_timeline/input_timeline_player.h"
 #include "platform/xr/xr_frame.h"
@@ -151,5 +158,50 @@ void BM_InputTimeline_WholeEngineFrame(benchmark::State& state) {
   ReportAllocations(state, carried, timed);
 }
 BENCHMARK(BM_InputTimeline_WholeEngineFrame);
+
+void BM_InputTimeline_HandHandlerQueries(benchmark::State& state) {
+  InputFixture fixture;
+  engine::World& world = engine::World::Current();
+  std::vector<game::HandHandlerBase*> handlers;
+  for (auto c : {platform::xr::Controller::LTouch, platform::xr::Controller::RTouch}) {
+    auto* h = engine::GameObject::Create("touch hand")->AddComponent<game::OculusHandHandler>();
+    h->controller = c;
+    handlers.push_back(h);
+  }
+  for (auto src : {platform::xr::InputSource::LeftHand, platform::xr::InputSource::RightHand}) {
+    engine::GameObject* hand = engine::GameObject::CreateInactive("desktop hand");
+    hand->transform()->SetParent(engine::GameObject::Create("hand root")->transform(), false);
+    auto* h = hand->AddComponent<game::SteamVRHandHandler>();
+    h->steamInputSource = src;
+    h->skeletonAction = src == platform::xr::InputSource::LeftHand ? "SkeletonLeftHand" : "SkeletonRightHand";
+    h->poseAction = "Pose";
+    hand->SetActive(true);
+    handlers.push_back(h);
+  }
+  float sum = 0.0f;
+  for (int f = 0; f < 72; ++f) {
+    world.RunFrame();
+    for (game::HandHandlerBase* h : handlers) sum += game::PollEveryHandQuery(*h);
+  }
+  int frames = 72;
+  long carried = 0;
+  aerie::testing::AllocationCounter timed;
+  for (auto _ : state) {
+    if (++frames >= static_cast<int>(kDuration * 72.0) - 1) {
+      state.PauseTiming();
+      carried += timed.Count();
+      fixture.Restart();
+      frames = 0;
+      timed = aerie::testing::AllocationCounter();
+      state.ResumeTiming();
+    }
+    world.RunFrame();
+    for (game::HandHandlerBase* h : handlers) sum += game::PollEveryHandQuery(*h);
+  }
+  benchmark::DoNotOptimize(sum);
+  ReportAllocations(state, carried, timed);
+  state.counters["handlers"] = static_cast<double>(handlers.size());
+}
+BENCHMARK(BM_InputTimeline_HandHandlerQueries);
 
 }  // namespace
