@@ -185,6 +185,7 @@ void PrintPresentation(const game::MainJob::Presentation& p) {
     }
   }
   std::printf("  %-28s sun %s, fog ramp %s\n", "lighting at the end of play", p.sun.c_str(), p.fogRamp ? "on" : "off");
+  std::printf("  %-28s covered %d frames, %d of them fully\n", "screen fade", p.fadeFrames, p.fadeFullFrames);
   std::printf("  %-28s OFF for %d frames in %d spell%s; %s at the end\n", "post-processing override",
               p.overrideOffFrames, p.overrideOffSpells, p.overrideOffSpells == 1 ? "" : "s", p.overrideAtEnd.c_str());
 }

@@ -83,6 +83,10 @@ void PlayableDirector::Describe(TypeBuilder<PlayableDirector>& t) {
   t.Field("timeUpdateMode", &PlayableDirector::updateMode_);
   t.Field("initialTime", &PlayableDirector::initialTime_);
   t.Field("sceneBindings", &PlayableDirector::sceneBindings_);
+  // Scene events start and stop a director by name.
+  t.Method("Play", static_cast<void (PlayableDirector::*)()>(&PlayableDirector::Play));
+  t.Method("Pause", &PlayableDirector::Pause);
+  t.Method("Stop", &PlayableDirector::Stop);
 }
 
 PlayableDirector::PlayableDirector() = default;

@@ -21,6 +21,7 @@
 #include "game/presentation/audio/music/music_config.h"
 #include "game/presentation/audio/music/music_manager.h"
 #include "game/presentation/audio/virtual_groups/audio_source_pool.h"
+#include "game/presentation/effects/combined_fade.h"
 #include "game/presentation/environment/environment_lighting_manager.h"
 #include "game/presentation/post_process/post_process_override_manager.h"
 #include "platform/audio_middleware/playlist/playlist_controller.h"
@@ -125,6 +126,8 @@ void MainJob::FrameStep() {
   }
   wasOff_ = off;
   p.overrideAtEnd = OverrideName(level);
+  if (CombinedFade::FadeOpacity > 0.0f) ++p.fadeFrames;
+  if (CombinedFade::FadeOpacity >= 1.0f) ++p.fadeFullFrames;
   const int frame = engine::Time::frameCount();
   while (static_cast<int>(p.blends.size()) < EnvironmentLightingManager::blendsStarted())
     p.blends.push_back({frame, -1, EnvironmentLightingManager::fadeTime()});

@@ -14,7 +14,8 @@
 // configuration, state and the songs heard, in order) and the main mixer's snapshot.
 //
 // Presentation: every frame of the session (loading and the menu included) the job samples the
-// post-processing override level (how many frames and separate spells it was OFF) and the
+// post-processing override level (how many frames and separate spells it was OFF), the screen
+// fade (the frames it covered at all, and fully) and the
 // lighting's blends (the frames each ran, its length); every frame of play it keeps the scene's
 // sun and whether the fog ramp is on.
 //
@@ -72,6 +73,8 @@ class MainJob {
     int overrideOffFrames = 0;  // frames whose override level was OFF
     int overrideOffSpells = 0;  // separate runs of such frames
     std::string overrideAtEnd = "NONE";
+    int fadeFrames = 0;      // frames the screen fade covered at all
+    int fadeFullFrames = 0;  // of them, fully
     struct Blend {
       int startFrame = 0;
       int endFrame = -1;  // -1 while it runs

@@ -1,4 +1,5 @@
-// The presentation on the bundled content through the boot flow: the meadow's grove lighting
+// The presentation on the bundled content through the boot flow: the meadow's intro fading the
+// view in from black after the first spawn, the meadow's grove lighting
 // switched on at the first spawn and blended in over its transition time (a save in the middle
 // of it changes nothing), and the post-processing switched off while the loading screen covers
 // the quit to the menu.
@@ -18,6 +19,7 @@
 #include "game/core/scenes/loading_screen.h"
 #include "game/core/startup/boot_session.h"
 #include "game/player/player_state/player_spawning.h"
+#include "game/presentation/effects/combined_fade.h"
 #include "game/presentation/environment/environment_lighting_manager.h"
 #include "game/presentation/post_process/post_process_override_manager.h"
 #include "tests/support/world_fixture.h"
@@ -79,6 +81,33 @@ class PresentationFlowTest : public aerie::testing::WorldTest {
 
   engine::TempFolder folder{"aerie-presentation-flow"};
 };
+
+TEST_F(PresentationFlowTest, TheIntroCoversTheViewAtTheFirstSpawnAndThenClearsIt) {
+  BootSession session({{Kind::PickSlot, "NORMAL"}, {Kind::Play, "", 3.0f}});
+  int coveredBeforeSpawn = 0;
+  int fullAfterSpawn = 0;
+  int clearingFrames = 0;  // frames of play partly covered
+  float lastOpacity = -1;
+  bool rose = false;  // the opacity went up while clearing
+  ASSERT_TRUE(Run(session, [&] {
+    const float opacity = CombinedFade::FadeOpacity;
+    if (session.IndexOf("spawned") < 0) {
+      if (opacity > 0) ++coveredBeforeSpawn;
+      return;
+    }
+    if (opacity >= 1) ++fullAfterSpawn;
+    if (opacity > 0 && opacity < 1) ++clearingFrames;
+    if (lastOpacity >= 0 && lastOpacity < 1 && opacity > lastOpacity) rose = true;
+    lastOpacity = opacity;
+  }));
+  ExpectNoErrors();
+  EXPECT_EQ(coveredBeforeSpawn, 0) << "nothing fades before the player is there";
+  EXPECT_GT(fullAfterSpawn, 0) << "the intro starts from black";
+  EXPECT_GT(clearingFrames, 72) << "and clears over more than a second";
+  EXPECT_FALSE(rose) << "without going back";
+  EXPECT_EQ(CombinedFade::FadeOpacity, 0.0f) << "the view is clear at the end";
+  EXPECT_TRUE(CombinedFade::fades.empty()) << "the intro's request left with its clip";
+}
 
 TEST_F(PresentationFlowTest, TheGroveBlendsInOverItsTimeAfterTheFirstSpawnAndEndsWithItsFogRampOn) {
   BootSession session({{Kind::PickSlot, "NORMAL"}, {Kind::Play, "", 2.0f}});
