@@ -185,6 +185,16 @@ void PrintPresentation(const game::MainJob::Presentation& p) {
     }
   }
   std::printf("  %-28s sun %s, fog ramp %s\n", "lighting at the end of play", p.sun.c_str(), p.fogRamp ? "on" : "off");
+  if (p.timeline.empty()) {
+    std::printf("  %-28s none\n", "intro timeline");
+  } else {
+    std::printf("  %-28s %s, played frames %d to %d; gate %s\n", "intro timeline", p.timeline.c_str(), p.playedFrom,
+                p.playedTo, p.gateState.c_str());
+    for (const auto& c : p.clips) {
+      const std::string what = "  clip " + c.name;
+      std::printf("  %-28s track %s, %.2f to %.2f s\n", what.c_str(), c.track.c_str(), c.start, c.end);
+    }
+  }
   std::printf("  %-28s covered %d frames, %d of them fully\n", "screen fade", p.fadeFrames, p.fadeFullFrames);
   std::printf("  %-28s OFF for %d frames in %d spell%s; %s at the end\n", "post-processing override",
               p.overrideOffFrames, p.overrideOffSpells, p.overrideOffSpells == 1 ? "" : "s", p.overrideAtEnd.c_str());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "engine/anim/animator.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/audio_mixer_snapshot.h"
 #include "engine/loop/time.h"
@@ -16,6 +17,8 @@
 #include "engine/render/render_settings.h"
 #include "engine/render/shader.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/timeline/playable_director.h"
+#include "engine/timeline/timeline_asset.h"
 #include "game/bird/flight/nav3d/global_nav_queries.h"
 #include "game/presentation/audio/audio_manager.h"
 #include "game/presentation/audio/music/music_config.h"
@@ -137,9 +140,39 @@ void MainJob::FrameStep() {
 }
 
 void MainJob::SamplePresentation() {
+  Presentation& p = presentation_;
   engine::Light* sun = engine::RenderSettings::sun();
-  presentation_.sun = sun != nullptr ? sun->gameObject()->name() : "none";
-  presentation_.fogRamp = engine::Shader::GetGlobalFloat(EnvironmentLightingManager::kUseFogRampName) != 0.0f;
+  p.sun = sun != nullptr ? sun->gameObject()->name() : "none";
+  p.fogRamp = engine::Shader::GetGlobalFloat(EnvironmentLightingManager::kUseFogRampName) != 0.0f;
+
+  engine::Scene* world = engine::SceneManager::GetSceneByName(kWorldScene);
+  engine::GameObject* centre = world->isLoaded() ? RootNamed(world, kCentre) : nullptr;
+  if (centre == nullptr) return;
+  engine::Transform* intro = centre->transform()->Find(kIntro);
+  auto* director = intro != nullptr ? intro->GetComponent<engine::PlayableDirector>() : nullptr;
+  if (director != nullptr && director->playableAsset() != nullptr) {
+    engine::TimelineAsset* timeline = director->playableAsset();
+    if (p.timeline.empty()) {
+      p.timeline = timeline->name();
+      for (const auto& track : timeline->tracks()) {
+        for (const engine::TimelineClip& clip : track->clips())
+          p.clips.push_back({track->name(), clip.displayName, clip.start, clip.end()});
+      }
+    }
+    if (director->state() == engine::PlayState::Playing) {
+      const int frame = engine::Time::frameCount();
+      if (p.playedFrom < 0) p.playedFrom = frame;
+      p.playedTo = frame;
+    }
+  }
+  engine::Transform* gate = centre->transform()->Find(kGate);
+  auto* animator = gate != nullptr ? gate->GetComponent<engine::Animator>() : nullptr;
+  if (animator == nullptr) return;
+  const engine::AnimatorStateInfo state = animator->GetCurrentAnimatorStateInfo(0);
+  p.gateState = "?";
+  for (const char* name : {"Shut", "Opening", "Open"}) {
+    if (state.IsName(name)) p.gateState = name;
+  }
 }
 
 void MainJob::PlayStep() {

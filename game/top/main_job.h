@@ -17,7 +17,8 @@
 // post-processing override level (how many frames and separate spells it was OFF), the screen
 // fade (the frames it covered at all, and fully) and the
 // lighting's blends (the frames each ran, its length); every frame of play it keeps the scene's
-// sun and whether the fog ramp is on.
+// sun and whether the fog ramp is on, and follows the meadow's intro: the frames its director
+// played, its timeline's clips and the gate's animator state.
 //
 // The results belong to the engine world: its reset drops them.
 
@@ -36,6 +37,8 @@ class MainJob {
   static constexpr const char* kCentre = "Meadow";
   static constexpr const char* kPerch = "Perch";
   static constexpr const char* kLookout = "Lookout";
+  static constexpr const char* kIntro = "Intro";
+  static constexpr const char* kGate = "Gate";
 
   struct SceneNavigation {
     std::string scene;
@@ -83,6 +86,17 @@ class MainJob {
     std::vector<Blend> blends;
     std::string sun = "none";  // the scene's sun light's object at the last frame of play
     bool fogRamp = false;      // the fog ramp at the last frame of play
+    struct Clip {
+      std::string track;
+      std::string name;
+      double start = 0;
+      double end = 0;
+    };
+    std::string timeline;  // the intro's timeline ("" without an intro)
+    std::vector<Clip> clips;
+    int playedFrom = -1;  // the frames its director played
+    int playedTo = -1;
+    std::string gateState;  // the gate's state at the last frame of play
   };
 
   static MainJob& instance();

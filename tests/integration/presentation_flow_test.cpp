@@ -1,5 +1,6 @@
 // The presentation on the bundled content through the boot flow: the meadow's intro fading the
-// view in from black after the first spawn, the meadow's grove lighting
+// view in from black after the first spawn and opening the gate bound to it by name, the
+// meadow's grove lighting
 // switched on at the first spawn and blended in over its transition time (a save in the middle
 // of it changes nothing), and the post-processing switched off while the loading screen covers
 // the quit to the menu.
@@ -8,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/anim/animator.h"
 #include "engine/io/data_folders.h"
 #include "engine/io/temp_folder.h"
 #include "engine/loop/time.h"
@@ -89,12 +91,19 @@ TEST_F(PresentationFlowTest, TheIntroCoversTheViewAtTheFirstSpawnAndThenClearsIt
   int clearingFrames = 0;  // frames of play partly covered
   float lastOpacity = -1;
   bool rose = false;  // the opacity went up while clearing
+  bool gateOpenBeforeSpawn = false;
+  bool gateOpen = false;
   ASSERT_TRUE(Run(session, [&] {
+    engine::GameObject* gate = engine::GameObject::Find("Gate");
+    auto* animator = gate != nullptr ? gate->GetComponent<engine::Animator>() : nullptr;
+    const bool open = animator != nullptr && animator->GetCurrentAnimatorStateInfo(0).IsName("Open");
     const float opacity = CombinedFade::FadeOpacity;
     if (session.IndexOf("spawned") < 0) {
       if (opacity > 0) ++coveredBeforeSpawn;
+      gateOpenBeforeSpawn = gateOpenBeforeSpawn || open;
       return;
     }
+    gateOpen = open;
     if (opacity >= 1) ++fullAfterSpawn;
     if (opacity > 0 && opacity < 1) ++clearingFrames;
     if (lastOpacity >= 0 && lastOpacity < 1 && opacity > lastOpacity) rose = true;
@@ -107,6 +116,8 @@ TEST_F(PresentationFlowTest, TheIntroCoversTheViewAtTheFirstSpawnAndThenClearsIt
   EXPECT_FALSE(rose) << "without going back";
   EXPECT_EQ(CombinedFade::FadeOpacity, 0.0f) << "the view is clear at the end";
   EXPECT_TRUE(CombinedFade::fades.empty()) << "the intro's request left with its clip";
+  EXPECT_FALSE(gateOpenBeforeSpawn);
+  EXPECT_TRUE(gateOpen) << "the intro's trigger track reached the gate bound to it by name";
 }
 
 TEST_F(PresentationFlowTest, TheGroveBlendsInOverItsTimeAfterTheFirstSpawnAndEndsWithItsFogRampOn) {
