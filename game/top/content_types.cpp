@@ -54,6 +54,7 @@
 #include "game/presentation/timeline/timeline_clip_types.h"
 #include "game/story/conversation/hud_timer.h"
 #include "game/ui/main_menu/main_menu.h"
+#include "game/vr_input/hand_handlers/hand_handler_types.h"
 #include "game/vr_input/vr_mode/vr_mode_manager.h"
 #include "platform/audio_middleware/audio_middleware_types.h"
 
@@ -151,6 +152,7 @@ void RegisterContentTypes() {
   HudTimer::StaticType();
   MainMenu::StaticType();
   VRModeManager::StaticType();
+  RegisterHandHandlerTypes();
   FindPathCostTest::StaticType();
 }
 
