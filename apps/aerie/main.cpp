@@ -4,7 +4,8 @@
 // starting scene behind the loading screen, plays for a moment, saves through the reduced frame
 // loop, quits to the main menu and exits. It prints a short report of what happened.
 //
-// --frames or --seconds stop the run early, wherever the flow has got to.
+// --frames or --seconds stop the run early, wherever the flow has got to. --input picks the input
+// timeline (content/input/NAME.yaml) that plays the headset and controllers from the start of play.
 //
 // By default the run is repeatable: time is simulated at 72 frames per second and budgets read
 // a deterministic stopwatch, so the same content and input give the same run and the same
@@ -18,6 +19,8 @@
 #include <string_view>
 #include <thread>
 
+#include <fmt/format.h>
+
 #include "engine/io/data_folders.h"
 #include "engine/io/file.h"
 #include "engine/log/log.h"
@@ -30,6 +33,8 @@
 #include "game/core/startup/boot_session.h"
 #include "game/top/install_game.h"
 #include "game/top/main_job.h"
+#include "platform/input_timeline/input_timeline.h"
+#include "platform/input_timeline/input_timeline_player.h"
 
 namespace {
 
@@ -41,6 +46,7 @@ struct AppOptions {
   bool realTime = false;
   std::string slot = "NORMAL";
   double playSeconds = 2.0;
+  std::string input = "default";  // the input timeline
 };
 
 // The flow ends on its own; a run that has not ended after this many frames has hung.
@@ -49,14 +55,16 @@ constexpr int kMaxFlowFrames = 200000;
 void PrintUsage() {
   std::puts(
       "usage: aerie [--content DIR] [--data DIR] [--slot NORMAL|EXPLORE] [--play S]\n"
-      "             [--frames N | --seconds S] [--real-time]\n"
+      "             [--frames N | --seconds S] [--real-time] [--input NAME]\n"
       "  --content DIR  the game content folder (default: content)\n"
       "  --data DIR     the persistent-data folder for saves and options (default: the user's)\n"
       "  --slot NAME    the save slot chosen in the main menu (default: NORMAL)\n"
       "  --play S       seconds of game time to play in the slot's world (default: 2)\n"
       "  --frames N     stop after N frames, wherever the flow has got to\n"
       "  --seconds S    stop once S seconds of game time have passed instead\n"
-      "  --real-time    pace the frame loop to the wall clock instead of simulated time");
+      "  --real-time    pace the frame loop to the wall clock instead of simulated time\n"
+      "  --input NAME   the input timeline content/input/NAME.yaml played from the start of play\n"
+      "                 (default: default; none: the rig at rest, the controllers present)");
 }
 
 bool ParseNumber(std::string_view text, double& out) {
@@ -116,6 +124,10 @@ int ParseOptions(int argc, char** argv, AppOptions& opts) {
         return 2;
       }
       opts.playSeconds = p;
+    } else if (a == "--input") {
+      const char* v = value(a);
+      if (!v) return 2;
+      opts.input = v;
     } else if (a == "--real-time") {
       opts.realTime = true;
     } else if (a == "--help" || a == "-h") {
@@ -165,6 +177,22 @@ void PrintAudio(const game::MainJob::Audio& audio) {
   std::printf("  %-28s %s, state %s, songs %s\n", "music", audio.musicConfig.c_str(), audio.musicState.c_str(),
               songs.empty() ? "none" : songs.c_str());
   std::printf("  %-28s %s\n", "mixer snapshot", audio.snapshot.c_str());
+}
+
+// The input timeline: its name and duration, and the presses played of each control.
+void PrintInput() {
+  const auto& player = platform::input_timeline::InputTimelinePlayer::instance();
+  const platform::input_timeline::InputTimeline* t = player.current();
+  if (t == nullptr) {
+    std::printf("input: none loaded\n");
+    return;
+  }
+  std::string presses;
+  for (const auto& p : player.PressesPlayed()) {
+    presses += fmt::format("{}{} {}/{}", presses.empty() ? "" : ", ", p.field, p.played, p.total);
+  }
+  std::printf("input: %s, %.2f s, %.2f s played; presses: %s\n", t->name.c_str(), t->duration, player.elapsed(),
+              presses.empty() ? "none" : presses.c_str());
 }
 
 void PrintPresentation(const game::MainJob::Presentation& p) {
@@ -224,6 +252,7 @@ void PrintReport(const AppOptions& opts, const game::BootSession& session, int f
               static_cast<double>(awake.totalWorkTicks) / 10000.0);
   PrintNavigation(game::MainJob::instance().navigation());
   PrintAudio(game::MainJob::instance().audio());
+  PrintInput();
   PrintPresentation(game::MainJob::instance().presentation());
   if (session.savesWritten().empty()) {
     std::printf("save: none written\n");
@@ -256,6 +285,11 @@ int main(int argc, char** argv) {
   engine::ContentLibrary::SetRoot(opts.contentDir);
   engine::DataFolders::SetStreamingAssetsPath((std::filesystem::path(opts.contentDir) / "StreamingAssets").string());
   if (!opts.dataDir.empty()) engine::DataFolders::SetPersistentDataPath(opts.dataDir);
+  if (!platform::input_timeline::InputTimeline::Exists(opts.input)) {
+    std::fprintf(stderr, "aerie: --input: there is no input timeline %s/%s/%s.yaml\n", opts.contentDir.c_str(),
+                 platform::input_timeline::InputTimeline::kFolder, opts.input.c_str());
+    return 2;
+  }
 
   engine::DeterministicTickSource ticks;
   if (!opts.realTime) engine::Stopwatch::SetSource(&ticks);
@@ -269,6 +303,7 @@ int main(int argc, char** argv) {
   game::BootSession session({Action{Kind::PickSlot, opts.slot},
                              Action{Kind::Play, "", static_cast<float>(opts.playSeconds)}, Action{Kind::Save},
                              Action{Kind::QuitToMenu}});
+  session.SetInputTimeline(opts.input);
   session.Begin();
 
   using Clock = std::chrono::steady_clock;

@@ -14,6 +14,8 @@
 #include "game/core/startup/pre_startup.h"
 #include "game/player/player_state/player_spawning.h"
 #include "game/ui/main_menu/main_menu.h"
+#include "platform/input_timeline/input_timeline.h"
+#include "platform/input_timeline/input_timeline_player.h"
 
 namespace game {
 
@@ -71,6 +73,12 @@ void BootSession::Begin() {
     watching = this;
     engine::SceneManager::sceneLoaded().Add(&OnEngineSceneLoaded);
     engine::SceneManager::sceneUnloaded().Add(&OnEngineSceneUnloaded);
+  }
+  if (!inputTimeline_.empty()) {
+    using platform::input_timeline::InputTimeline;
+    if (auto timeline = InputTimeline::Load(inputTimeline_)) {
+      platform::input_timeline::InputTimelinePlayer::instance().Load(std::move(*timeline));
+    }
   }
   Note("first scene");
   engine::SceneManager::LoadScene(PreStartup::kSceneName, engine::LoadSceneMode::Single);
@@ -152,6 +160,10 @@ bool BootSession::RunAction(const Action& action) {
         }
         started_ = true;
         playUntil_ = engine::Time::time() + action.seconds;
+        if (!inputTimeline_.empty() && !inputStarted_) {
+          inputStarted_ = true;
+          platform::input_timeline::InputTimelinePlayer::instance().Start();
+        }
         RunPlayStep();
         return false;
       }

@@ -42,8 +42,13 @@ class BootSession {
   // and play alike); filled like playStep.
   static inline std::function<void()> frameStep;
 
-  // Loads the first scene. Call once, before the first frame (and after game::InstallGame,
-  // which registers the content types and loads the layers the scenes name).
+  // The input timeline (content/input/<name>.yaml, or "none") the session plays from the moment
+  // play begins; until then the devices hold its first keys. Empty (the default): none is
+  // loaded. Set before Begin.
+  void SetInputTimeline(std::string name) { inputTimeline_ = std::move(name); }
+
+  // Loads the first scene and the input timeline. Call once, before the first frame (and after
+  // game::InstallGame, which registers the content types and loads the layers the scenes name).
   void Begin();
   // After each frame: takes the script forward. False once the script is done.
   bool Advance();
@@ -85,6 +90,8 @@ class BootSession {
   size_t seenHistory_ = 0;
   bool sawStartup_ = false;
   bool sawMenuMode_ = false;
+  std::string inputTimeline_;
+  bool inputStarted_ = false;
 };
 
 }  // namespace game
