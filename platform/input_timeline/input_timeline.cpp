@@ -80,6 +80,9 @@ class Reader {
     if (durationKnown_ && t > out_.duration) {
       Error(field, fmt::format("the time {} is after the end ({} s); the end is used", t, out_.duration));
       t = out_.duration;
+    } else if (t > kMaxDuration) {
+      Error(field, fmt::format("the time {} is after the longest timeline ({} s); that is used", t, kMaxDuration));
+      t = kMaxDuration;
     }
     return true;
   }

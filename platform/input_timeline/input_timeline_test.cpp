@@ -225,6 +225,12 @@ TEST_F(InputTimelineTest, ADurationThatIsNoneIsTheLastKeysTime) {
     EXPECT_DOUBLE_EQ(t->duration, 2.5) << duration;
     EXPECT_EQ(t->tracks.size(), 2u) << duration;
   }
+  // Without a duration, times are kept within a day.
+  log.Clear();
+  auto t = InputTimeline::Parse("input: {buttons: {Jump: [[1, 1e9]]}}", "t.yaml");
+  ASSERT_TRUE(t);
+  EXPECT_TRUE(LoggedError("t.yaml: input.buttons.Jump[0]: the time 1000000000 is after the longest timeline (86400 s)"));
+  EXPECT_DOUBLE_EQ(t->duration, 86400.0);
 }
 
 TEST_F(InputTimelineTest, TextsThatAreNoTimelineAreRefused) {
