@@ -23,12 +23,12 @@
 #include "engine/object/world.h"
 #include "engine/render/camera.h"
 #include "engine/scene/content_library.h"
+#include "game/core/vr_services/fake_vr_mode_manager.h"
 #include "game/presentation/audio/anim_events/anim_event_audio.h"
 #include "game/presentation/audio/anim_events/anim_event_audio_manager.h"
 #include "game/presentation/audio/virtual_groups/audio_source_pool.h"
 #include "game/presentation/audio/virtual_groups/virtual_groups_types.h"
 #include "game/presentation/audio/virtual_groups/virtual_sonavix_group_list.h"
-#include "game/vr_input/vr_mode/vr_mode_manager.h"
 #include "platform/audio_middleware/sonavix_audio.h"
 #include "platform/audio_middleware/sonavix_sound_group.h"
 #include "tests/support/allocation_counter.h"
@@ -173,7 +173,7 @@ struct Emitters {
 
   explicit Emitters(int count) {
     engine::World::Reset();
-    auto* vr = engine::GameObject::Create("VRModeManager")->AddComponent<game::VRModeManager>();
+    auto* vr = engine::GameObject::Create("VRModeManager")->AddComponent<game::FakeVRModeManager>();
     engine::GameObject* cameraObject = engine::GameObject::Create("rig camera");
     vr->activeConfig.camera = cameraObject->AddComponent<engine::Camera>();
     camera = cameraObject->transform();

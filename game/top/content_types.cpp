@@ -55,7 +55,7 @@
 #include "game/story/conversation/hud_timer.h"
 #include "game/ui/main_menu/main_menu.h"
 #include "game/vr_input/hand_handlers/hand_handler_types.h"
-#include "game/vr_input/vr_mode/vr_mode_manager.h"
+#include "game/vr_input/vr_mode/vr_mode_types.h"
 #include "platform/audio_middleware/audio_middleware_types.h"
 
 namespace game {
@@ -151,7 +151,7 @@ void RegisterContentTypes() {
   RegisterTimelineClipTypes();
   HudTimer::StaticType();
   MainMenu::StaticType();
-  VRModeManager::StaticType();
+  RegisterVRModeTypes();
   RegisterHandHandlerTypes();
   FindPathCostTest::StaticType();
 }

@@ -11,6 +11,7 @@
 #include "game/core/scenes/loading_screen.h"
 #include "game/core/startup/boot_session.h"
 #include "game/core/startup/extra_startup.h"
+#include "game/core/vr_services/vr_services.h"
 #include "game/presentation/audio/anim_events/anim_event_audio_manager.h"
 #include "game/presentation/audio/music/music_manager.h"
 #include "game/presentation/audio/wait_for_sonavix.h"
@@ -22,6 +23,8 @@
 #include "game/top/game_layers.h"
 #include "game/top/main_job.h"
 #include "game/ui/hud/screen_position_anchor_manager.h"
+#include "game/vr_input/input/general_input_handler.h"
+#include "game/vr_input/vr_mode/vr_mode_manager.h"
 
 namespace game {
 
@@ -44,6 +47,11 @@ void FillCoreHooks() {
   ExtraStartup::initRollTracker = [] { HMDRollTracker::Init(); };
   ExtraStartup::initEnvironmentLighting = [] { EnvironmentLightingManager::instance(); };
   LoadingScreen::postProcessOff = &PostProcessOverrideManager::LoadingScreenRequest;
+  // The core and the presentation -> the player rig's manager and the global input.
+  IVRModeManager::lookups.instance = [] { return static_cast<IVRModeManager*>(VRModeManager::instance()); };
+  IVRModeManager::lookups.available = &VRModeManager::available;
+  IVRModeManager::lookups.enableCameras = &VRModeManager::EnableCameras;
+  GeneralInput::initialize = &GeneralInputHandler::Initialize;
   // The field of view -> the interface's screen anchors.
   CameraFieldOfViewManager::anchorUpdateFlag = &ScreenPositionAnchorManager::needsUpdate;
   CameraFieldOfViewManager::updateAnchors = &ScreenPositionAnchorManager::UpdateAnchors;

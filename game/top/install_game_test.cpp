@@ -16,10 +16,13 @@
 #include "game/core/pools/object_destroyer.h"
 #include "game/core/scenes/batched_activation_trigger.h"
 #include "game/core/startup/boot_session.h"
+#include "game/core/vr_services/vr_services.h"
 #include "game/presentation/audio/wait_for_sonavix.h"
 #include "game/presentation/post_process/camera_field_of_view_manager.h"
 #include "game/ui/hud/screen_position_anchor_manager.h"
 #include "game/ui/main_menu/main_menu.h"
+#include "game/vr_input/input/general_input_handler.h"
+#include "game/vr_input/vr_mode/vr_mode_manager.h"
 
 namespace game {
 namespace {
@@ -73,6 +76,28 @@ TEST_F(InstallGameTest, AFieldOfViewChangeAsksTheScreenAnchorManagerToRealign) {
   EXPECT_FALSE(ScreenPositionAnchorManager::needsUpdate) << "cleared once the anchors re-aligned";
   fov->OnPreCull();
   EXPECT_EQ(ScreenPositionAnchorManager::updates, 1) << "nothing changed since";
+}
+
+TEST_F(InstallGameTest, TheCoreReachesTheRigManagerAndTheGlobalInputThroughTheHooks) {
+  IVRModeManager::lookups = {};
+  GeneralInput::initialize = nullptr;
+  auto* camera = MakeObject("head")->AddComponent<engine::Camera>();
+  camera->SetEnabled(false);
+  engine::GameObject* rig = MakeInactiveObject("rig");
+  auto* manager = rig->AddComponent<VRModeManager>();
+  manager->oculusConfig.camera = camera;
+  rig->SetActive(true);
+  EXPECT_EQ(IVRModeManager::instance(), nullptr) << "unfilled: no manager";
+  IVRModeManager::EnableCameras();
+  EXPECT_FALSE(camera->enabled());
+
+  FillCoreHooks();
+  EXPECT_EQ(IVRModeManager::instance(), manager);
+  EXPECT_TRUE(IVRModeManager::available());
+  EXPECT_EQ(&IVRModeManager::instance()->ActiveConfig(), &manager->ActiveConfig());
+  IVRModeManager::EnableCameras();
+  EXPECT_TRUE(camera->enabled()) << "the existing manager's headset camera";
+  EXPECT_EQ(GeneralInput::initialize, &GeneralInputHandler::Initialize);
 }
 
 TEST_F(InstallGameTest, EveryTypeTheContentNamesIsKnown) {

@@ -1,14 +1,14 @@
 #include "game/core/exec/generic_exec_trigger.h"
 
 #include "game/core/exec/exec_list.h"
-#include "game/vr_input/vr_mode/vr_mode_manager.h"
+#include "game/core/vr_services/vr_services.h"
 
 namespace game {
 
 bool ExecTriggerAdmits(PlayerHandTrigger::TriggerEnableFlags enableFlags) {
   using Flags = PlayerHandTrigger::TriggerEnableFlags;
   // Without a rig manager the game runs on motion controllers.
-  const VRModeManager* vr = VRModeManager::instance();
+  const IVRModeManager* vr = IVRModeManager::instance();
   const bool gamepad = vr != nullptr && vr->GamepadMode();
   return PlayerHandTrigger::HasFlag(enableFlags, gamepad ? Flags::GAMEPADCONTROLS : Flags::MOTIONCONTROLS);
 }

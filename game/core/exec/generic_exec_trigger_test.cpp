@@ -7,7 +7,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/sphere_collider.h"
 #include "game/core/exec/exec_test_support.h"
-#include "game/vr_input/vr_mode/vr_mode_manager.h"
+#include "game/core/vr_services/fake_vr_mode_manager.h"
 #include "tests/support/world_fixture.h"
 
 namespace game {
@@ -77,8 +77,8 @@ TEST_F(ExecTriggerTest, EnableFlagsAdmitContactsByControllerFamily) {
     engine::World::Reset();
     calls.clear();
     if (c.mode != Mode::None) {
-      auto* vr = MakeComponent<VRModeManager>("vr");
-      vr->controllerMode = c.mode == Mode::Gamepad ? VRModeManager::GAMEPADVR : VRModeManager::MOTIONTELEPORT;
+      auto* vr = MakeComponent<FakeVRModeManager>("vr");
+      vr->controllerMode = c.mode == Mode::Gamepad ? FakeVRModeManager::GAMEPADVR : FakeVRModeManager::MOTIONTELEPORT;
     }
     auto* plain = MakeComponent<GenericExecTrigger>("plain");
     plain->enableFlags = c.flags;

@@ -16,7 +16,7 @@
 #include "engine/render/quality_settings.h"
 #include "game/core/options/option_definitions.h"
 #include "game/core/options/options_localization.h"
-#include "game/vr_input/vr_mode/vr_mode_manager.h"
+#include "game/core/vr_services/vr_services.h"
 
 namespace game {
 
@@ -344,7 +344,7 @@ std::string Options::GetAppendString(AllOptions key) {
 namespace {
 
 bool ModesMatch(int32_t modes) {
-  VRModeManager* vr = VRModeManager::instance();
+  IVRModeManager* vr = IVRModeManager::instance();
   const bool inVR = vr != nullptr && vr->isVR();
   const bool gamepad = vr != nullptr && vr->GamepadMode();
   if ((modes & option_kinds::VR) && inVR) return true;
@@ -352,7 +352,7 @@ bool ModesMatch(int32_t modes) {
   if ((modes & option_kinds::MOTION) && vr != nullptr && vr->MotionMode()) return true;
   if ((modes & option_kinds::VRGAMEPAD) && gamepad && inVR) return true;
   if ((modes & option_kinds::NONVRGAMEPAD) && gamepad && !inVR) return true;
-  if ((modes & option_kinds::STEAMVR) && vr != nullptr && vr->activeApi == VRModeManager::STEAM) return true;
+  if ((modes & option_kinds::STEAMVR) && vr != nullptr && vr->IsSteamVR()) return true;
   return false;
 }
 

@@ -16,7 +16,7 @@
 #include "engine/ui/font.h"
 #include "game/core/options/options_localization.h"
 #include "game/core/options/options_test_support.h"
-#include "game/vr_input/vr_mode/vr_mode_manager.h"
+#include "game/core/vr_services/fake_vr_mode_manager.h"
 #include "tests/support/world_fixture.h"
 
 namespace game {
@@ -600,17 +600,17 @@ TEST_F(OptionsTest, LanguageTermMissingFromTheListReadsMinusOne) {
 
 class OptionVisibilityTest : public OptionsTest {
  protected:
-  VRModeManager* Rig(VRModeManager::APIType api, VRModeManager::ControllerModes mode) {
-    if (rig == nullptr) rig = MakeComponent<VRModeManager>("rig");
+  FakeVRModeManager* Rig(FakeVRModeManager::APIType api, FakeVRModeManager::ControllerModes mode) {
+    if (rig == nullptr) rig = MakeComponent<FakeVRModeManager>("rig");
     rig->activeApi = api;
     rig->controllerMode = mode;
     return rig;
   }
-  VRModeManager* rig = nullptr;
+  FakeVRModeManager* rig = nullptr;
 };
 
 TEST_F(OptionVisibilityTest, ModesMatchTheCurrentRigAndControllers) {
-  using M = VRModeManager;
+  using M = FakeVRModeManager;
   using namespace option_kinds;
   struct Case {
     int32_t modes;
@@ -672,14 +672,14 @@ TEST_F(OptionVisibilityTest, RequiredOptionsChain) {
   defs[Options::SNAP_TURN_BLINK_SPEED].requiredOptionValue = 1;
   defs[Options::SNAP_TURNS_IN_VR].optionModes = option_kinds::VR;
   Install(defs);
-  Rig(VRModeManager::OCULUS, VRModeManager::MOTIONTELEPORT);
+  Rig(FakeVRModeManager::OCULUS, FakeVRModeManager::MOTIONTELEPORT);
   Options::SetOption(Options::SNAP_TURNS_IN_VR, 1);
   Options::SetOption(Options::SNAP_TURN_BLINKS, 1);
   EXPECT_TRUE(Options::GetEnabled(Options::SNAP_TURN_BLINK_SPEED));
   Options::SetOption(Options::SNAP_TURN_BLINKS, 0);
   EXPECT_FALSE(Options::GetEnabled(Options::SNAP_TURN_BLINK_SPEED));
   Options::SetOption(Options::SNAP_TURN_BLINKS, 1);
-  Rig(VRModeManager::NONE, VRModeManager::GAMEPADFPS);  // the root of the chain is hidden
+  Rig(FakeVRModeManager::NONE, FakeVRModeManager::GAMEPADFPS);  // the root of the chain is hidden
   EXPECT_FALSE(Options::GetEnabled(Options::SNAP_TURN_BLINK_SPEED));
 }
 

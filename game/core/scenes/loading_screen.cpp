@@ -8,7 +8,7 @@
 #include "engine/object/world.h"
 #include "game/core/timers/time_manager.h"
 #include "game/core/updater/perf_watch/perf_watch.h"
-#include "game/vr_input/vr_mode/vr_mode_manager.h"
+#include "game/core/vr_services/vr_services.h"
 
 namespace game {
 
@@ -96,7 +96,7 @@ void LoadingScreen::Show() {
   startFrame = engine::Time::frameCount();
   engine::Camera* camera = engine::Camera::main();
   if (camera == nullptr) {
-    if (VRModeManager* vr = VRModeManager::instance()) camera = vr->ActiveConfig().camera.Get();
+    if (IVRModeManager* vr = IVRModeManager::instance()) camera = vr->ActiveConfig().camera.Get();
   }
   if (camera != nullptr && currentCamera.Get() != camera) {
     if (postProcessOff) postProcessOff(camera, this, true);

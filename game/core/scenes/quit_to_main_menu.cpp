@@ -12,6 +12,7 @@
 #include "game/core/scenes/game_object_awake_manager.h"
 #include "game/core/scenes/gc_manager.h"
 #include "game/core/scenes/loading_screen.h"
+#include "game/core/vr_services/vr_services.h"
 #include "game/player/melee_whip/player_tool_melee.h"
 #include "game/player/player_state/player_damageable.h"
 #include "game/player/player_state/player_inventory.h"
@@ -21,7 +22,6 @@
 #include "game/ui/hud/objective_notification_ui.h"
 #include "game/ui/panels/panel_ui_root.h"
 #include "game/vr_input/hands/player_grab_object.h"
-#include "game/vr_input/vr_mode/vr_mode_manager.h"
 
 namespace game {
 
@@ -117,7 +117,7 @@ bool QuitToMainMenu::WaitForLoadsAndRelease() {
 
 void QuitToMainMenu::MenuLoadCheck() {
   if (WaitForLoadsAndRelease()) return;
-  if (VRModeManager* vr = VRModeManager::instance()) vr->SetUseOcclusionCulling(true);
+  if (IVRModeManager* vr = IVRModeManager::instance()) vr->SetUseOcclusionCulling(true);
   if (unloadWaitFrame < 0) {
     unloadAssetsOp.reset();
     // Once a slot has been chosen its request keeps the screen up until the reload ends.

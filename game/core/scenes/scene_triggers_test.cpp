@@ -15,9 +15,9 @@
 #include "game/core/scenes/set_occlusion_culling.h"
 #include "game/core/scenes/terrain_load_group.h"
 #include "game/core/updater/expensive_operation_manager.h"
+#include "game/core/vr_services/fake_vr_mode_manager.h"
 #include "game/player/player_state/player_spawning.h"
 #include "game/story/objectives/objective_manager.h"
-#include "game/vr_input/vr_mode/vr_mode_manager.h"
 
 namespace game {
 
@@ -89,7 +89,7 @@ class OcclusionTest : public SceneTriggersTest {
  protected:
   void SetUp() override {
     SceneTriggersTest::SetUp();
-    vr = MakeObject("vr")->AddComponent<VRModeManager>();
+    vr = MakeObject("vr")->AddComponent<FakeVRModeManager>();
     vr->shouldUseOcclusionCulling = true;
   }
   SetOcclusionCullingWithSceneCheck* Check(const std::string& scene, bool value) {
@@ -98,7 +98,7 @@ class OcclusionTest : public SceneTriggersTest {
     c->cullingValue = value;
     return c;
   }
-  VRModeManager* vr = nullptr;
+  FakeVRModeManager* vr = nullptr;
 };
 
 TEST_F(OcclusionTest, ACheckForASceneThatIsNotLoadedOrUnknownAppliesAtOnce) {

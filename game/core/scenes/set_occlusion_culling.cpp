@@ -3,12 +3,12 @@
 #include "engine/object/world.h"
 #include "engine/scene/content_library.h"
 #include "engine/scene/scene_manager.h"
-#include "game/vr_input/vr_mode/vr_mode_manager.h"
+#include "game/core/vr_services/vr_services.h"
 
 namespace game {
 
 void SetOcclusionCullingWithSceneCheck::Apply(bool value) {
-  if (VRModeManager* vr = VRModeManager::instance()) vr->SetUseOcclusionCulling(value);
+  if (IVRModeManager* vr = IVRModeManager::instance()) vr->SetUseOcclusionCulling(value);
 }
 
 void SetOcclusionCullingWithSceneCheck::CancelCheck() {

@@ -7,12 +7,12 @@
 #include "game/core/scenes/game_object_awake_manager.h"
 #include "game/core/scenes/write_console.h"
 #include "game/core/updater/expensive_operation_manager.h"
-#include "game/vr_input/vr_mode/vr_mode_manager.h"
+#include "game/core/vr_services/vr_services.h"
 
 namespace game {
 
 float TerrainLoadGroup::ActivateTimerValue() {
-  VRModeManager* vr = VRModeManager::instance();
+  IVRModeManager* vr = IVRModeManager::instance();
   return vr != nullptr && vr->isVR() ? 2.0f : 0.1f;
 }
 

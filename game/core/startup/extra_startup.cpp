@@ -9,6 +9,7 @@
 #include "game/core/scenes/gc_manager.h"
 #include "game/core/startup/raycast_update_order.h"
 #include "game/core/timers/time_manager.h"
+#include "game/core/vr_services/vr_services.h"
 #include "game/enemies/creature_anim/leg_contact_manager.h"
 #include "game/enemies/drones/drone_raycast_manager.h"
 #include "game/player/player_state/player_damageable.h"
@@ -17,7 +18,6 @@
 #include "game/story/conversation/ink_story_loader.h"
 #include "game/story/trophies/trophy_manager.h"
 #include "game/ui/maps/megamap_icon_manager.h"
-#include "game/vr_input/input/general_input_handler.h"
 #include "game/world/interactables/prey_spawn_manager.h"
 #include "game/world/items/auto_pickup_off_ground.h"
 
@@ -59,7 +59,7 @@ void ExtraStartup::RunStartup() {
   SpawnPointManager::Initialize();
   InkStoryLoader::Initialize();
   InkManager::Initialize();
-  GeneralInputHandler::Initialize();
+  GeneralInput::Initialize();
   TimeManager::instance().Initialize();
   LegContactManager::instance().Initialize();
   GCManager::instance().Initialize();

@@ -7,7 +7,7 @@
 #include "game/core/options/command_line_helper.h"
 #include "game/core/save/game_save.h"
 #include "game/core/scenes/dkq_asset_bundles.h"
-#include "game/vr_input/vr_mode/vr_mode_manager.h"
+#include "game/core/vr_services/vr_services.h"
 #include "platform/localization/localization_manager.h"
 #include "platform/services/platform_core.h"
 #include "platform/services/streaming_assets_reader.h"
@@ -76,7 +76,7 @@ void PreStartup::OnSpawn() {
     engine::SceneManager::MoveGameObjectToScene(go, startup);
     go->SetActive(false);
   }
-  VRModeManager::EnableCameras();
+  IVRModeManager::EnableCameras();
   for (auto& o : objectsToDestroy) {
     if (engine::GameObject* go = o.Get()) {
       go->SetActive(false);

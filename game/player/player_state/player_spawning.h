@@ -11,7 +11,7 @@
 #include "engine/math/vector3.h"
 #include "engine/object/transform.h"
 #include "engine/object/world.h"
-#include "game/vr_input/vr_mode/vr_mode_manager.h"
+#include "game/core/vr_services/vr_services.h"
 
 namespace game {
 
@@ -25,11 +25,11 @@ class PlayerSpawning {
 
   // Places the player's rig (the root of the VR mode's active configuration) at `position`
   // with `rotation`. Without a mode manager or a rig root nothing moves; the call is recorded
-  // either way. A caller links the VR mode module (game_vr_mode); the core runtime, which
-  // reads this header for the spawn only, does not call it.
+  // either way. The manager is reached through the core's rig interface, which the top module
+  // fills.
   static void TeleportTo(const engine::Vector3& position, const engine::Quaternion& rotation) {
     teleports.push_back(Teleport{position, rotation});
-    VRModeManager* vr = VRModeManager::instance();
+    IVRModeManager* vr = IVRModeManager::instance();
     engine::Transform* root = vr != nullptr ? vr->ActiveConfig().root.Get() : nullptr;
     if (root != nullptr) root->SetPositionAndRotation(position, rotation);
   }

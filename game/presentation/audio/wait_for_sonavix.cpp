@@ -4,13 +4,13 @@
 
 #include "engine/log/log.h"
 #include "game/core/scenes/game_object_awake_manager.h"
-#include "game/vr_input/vr_mode/vr_mode_manager.h"
+#include "game/core/vr_services/vr_services.h"
 #include "platform/audio_middleware/sonavix_audio.h"
 
 namespace game {
 
 void WaitForSonavix::Update() {
-  if (platform::audio_middleware::SonavixAudio::Instance() == nullptr || !VRModeManager::available()) return;
+  if (platform::audio_middleware::SonavixAudio::Instance() == nullptr || !IVRModeManager::available()) return;
   if (onMiddlewareFound) onMiddlewareFound();
   SetEnabled(false);
   GameObjectAwakeManager::instance().AddAwakenStep(this, this, nullptr);

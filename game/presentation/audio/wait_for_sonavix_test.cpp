@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "game/core/scenes/game_object_awake_manager.h"
+#include "game/core/vr_services/fake_vr_mode_manager.h"
 #include "game/presentation/audio/audio_test_world.h"
-#include "game/vr_input/vr_mode/vr_mode_manager.h"
 
 namespace game {
 namespace {
@@ -95,7 +95,7 @@ TEST_F(WaitForSonavixTest, WaitsForTheMiddlewareAndTheVRModeManagerThenActsOnce)
   EXPECT_EQ(found, 0) << "no VR mode manager yet";
   EXPECT_EQ(ActiveRoots(), 0);
 
-  MakeObject("vr")->AddComponent<VRModeManager>();
+  MakeObject("vr")->AddComponent<FakeVRModeManager>();
   StepFrame();
   EXPECT_EQ(found, 1);
   EXPECT_FALSE(wait->enabled());

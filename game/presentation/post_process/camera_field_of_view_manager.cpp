@@ -1,8 +1,8 @@
 #include "game/presentation/post_process/camera_field_of_view_manager.h"
 
 #include "engine/object/game_object.h"
+#include "game/core/vr_services/vr_services.h"
 #include "game/ui/main_menu/main_menu.h"
-#include "game/vr_input/vr_mode/vr_mode_manager.h"
 
 namespace game {
 
@@ -54,11 +54,11 @@ void RestrictCameraRange::Describe(engine::TypeBuilder<RestrictCameraRange>& t) 
 }
 
 void RestrictCameraRange::OnEnable() {
-  if (VRModeManager* vr = VRModeManager::instance()) vr->SetAllCameraFarClip(range);
+  if (IVRModeManager* vr = IVRModeManager::instance()) vr->SetAllCameraFarClip(range);
 }
 
 void RestrictCameraRange::OnDisable() {
-  if (VRModeManager* vr = VRModeManager::instance()) vr->SetAllCameraFarClip(resetRange);
+  if (IVRModeManager* vr = IVRModeManager::instance()) vr->SetAllCameraFarClip(resetRange);
 }
 
 }  // namespace game

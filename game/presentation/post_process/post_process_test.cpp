@@ -10,11 +10,11 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/post_process_layer.h"
 #include "game/core/options/options_test_support.h"
+#include "game/core/vr_services/fake_vr_mode_manager.h"
 #include "game/presentation/post_process/camera_field_of_view_manager.h"
 #include "game/presentation/post_process/hmd_roll_tracker.h"
 #include "game/presentation/post_process/post_process_override_manager.h"
 #include "game/ui/main_menu/main_menu.h"
-#include "game/vr_input/vr_mode/vr_mode_manager.h"
 #include "tests/support/world_fixture.h"
 
 namespace game {
@@ -233,7 +233,7 @@ TEST_F(FieldOfViewTest, AnchorsRealignBeforeCullingOnAChangeOnly) {
 }
 
 TEST_F(FieldOfViewTest, TheRigsFarClipIsShortWhileTheRangeIsRestricted) {
-  auto* vr = MakeComponent<VRModeManager>();
+  auto* vr = MakeComponent<FakeVRModeManager>();
   vr->activeConfig.camera = cam;
   cam->SetFarClipPlane(1000.0f);
   engine::GameObject* go = MakeInactiveObject("cave");

@@ -5,9 +5,9 @@
 #include "engine/object/world.h"
 #include "engine/scene/content_types.h"
 #include "game/bird/flight/brain/flying_pet_brain.h"
+#include "game/core/vr_services/vr_services.h"
 #include "game/player/player_state/player_spawning.h"
 #include "game/player/teleport/player_teleport.h"
-#include "game/vr_input/vr_mode/vr_mode_manager.h"
 
 namespace game {
 
@@ -21,7 +21,7 @@ bool& MissingRigLogged() {
 const int kResetHook = engine::World::AddResetHook([] { MissingRigLogged() = false; });
 
 engine::Transform* RigRoot() {
-  VRModeManager* vr = VRModeManager::instance();
+  IVRModeManager* vr = IVRModeManager::instance();
   engine::Transform* root = vr != nullptr ? vr->ActiveConfig().root.Get() : nullptr;
   if (root == nullptr && !MissingRigLogged()) {
     MissingRigLogged() = true;

@@ -231,7 +231,7 @@ TEST_F(PlayerTeleportPlayableTest, WithoutARigTheTeleportIsAskedForButNothingIsP
 }
 
 TEST_F(PlayerTeleportPlayableTest, ARigWithoutARootIsSaidToo) {
-  MakeComponent<VRModeManager>("vr");
+  MakeComponent<FakeVRModeManager>("vr");
   engine::TimelineAsset* t = MakeTimeline();
   AddTeleport(t).postPlaybackState = PlayerTeleportPlayable::RESET;
   engine::PlayableDirector* d = MakeDirector(t);

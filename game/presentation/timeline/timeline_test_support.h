@@ -6,8 +6,8 @@
 #include "engine/object/transform.h"
 #include "engine/timeline/playable_director.h"
 #include "engine/timeline/timeline_asset.h"
+#include "game/core/vr_services/fake_vr_mode_manager.h"
 #include "game/presentation/timeline/timeline_clip_types.h"
-#include "game/vr_input/vr_mode/vr_mode_manager.h"
 #include "tests/support/world_fixture.h"
 
 namespace game::testing {
@@ -37,7 +37,7 @@ class TimelineClipTest : public aerie::testing::WorldTest {
   }
   // A VR mode manager whose active configuration's root is a rig at `position`.
   engine::Transform* MakeRig(engine::Vector3 position, engine::Quaternion rotation) {
-    auto* vr = MakeComponent<VRModeManager>("vr");
+    auto* vr = MakeComponent<FakeVRModeManager>("vr");
     engine::Transform* root = MakeObject("rig")->transform();
     root->SetPositionAndRotation(position, rotation);
     vr->activeConfig.root = root;

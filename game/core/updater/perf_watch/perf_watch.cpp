@@ -5,8 +5,8 @@
 #include "engine/object/world.h"
 #include "engine/render/quality_settings.h"
 #include "game/core/updater/expensive_operation_manager.h"
+#include "game/core/vr_services/vr_services.h"
 #include "game/player/player_state/player_spawning.h"
-#include "game/vr_input/vr_mode/vr_mode_manager.h"
 
 namespace game {
 
@@ -141,14 +141,14 @@ void PerfWatch::ResetForTests() {
 void PerfWatch::Awake() {
   if (engine::TextMesh* text = textMesh.Get()) text->SetVisible(false);
   State().instance = engine::Ref<PerfWatch>(this);
-  if (VRModeManager* vr = VRModeManager::instance()) {
+  if (IVRModeManager* vr = IVRModeManager::instance()) {
     vr->OnQualityChange.Add(engine::Delegate<void(bool, bool)>(this, &PerfWatch::OnQualityChange));
   }
   OnQualityChange(false, true);
 }
 
 void PerfWatch::OnDestroy() {
-  if (VRModeManager* vr = VRModeManager::instance()) {
+  if (IVRModeManager* vr = IVRModeManager::instance()) {
     vr->OnQualityChange.Remove(engine::Delegate<void(bool, bool)>(this, &PerfWatch::OnQualityChange));
   }
 }

@@ -8,8 +8,8 @@
 #include "engine/object/world.h"
 #include "engine/render/quality_settings.h"
 #include "game/core/updater/expensive_operation_manager.h"
+#include "game/core/vr_services/fake_vr_mode_manager.h"
 #include "game/player/player_state/player_spawning.h"
-#include "game/vr_input/vr_mode/vr_mode_manager.h"
 
 namespace game {
 namespace {
@@ -158,7 +158,7 @@ TEST_F(PerfWatchTest, PreloadingTimeBecomesPreloadExpenseAboveOneMillisecond) {
 }
 
 TEST_F(PerfWatchTest, QualityChangesMoveTheShadowDefault) {
-  auto* vr = engine::GameObject::Create("VRModeManager")->AddComponent<VRModeManager>();
+  auto* vr = engine::GameObject::Create("VRModeManager")->AddComponent<FakeVRModeManager>();
   auto* second = engine::GameObject::Create("PerfWatch2")->AddComponent<PerfWatch>();  // subscribes
   engine::QualitySettings::SetShadows(engine::ShadowQuality::HardOnly);
   vr->OnQualityChange.Invoke(false, true);  // a new quality level has been applied

@@ -7,10 +7,10 @@
 #include "engine/object/world.h"
 #include "engine/render/camera.h"
 #include "engine/render/shader.h"
+#include "game/core/vr_services/vr_services.h"
 #include "game/player/player_state/player_damageable.h"
 #include "game/presentation/audio/anim_events/anim_event_audio_manager.h"
 #include "game/presentation/environment/always_on_terrain.h"
-#include "game/vr_input/vr_mode/vr_mode_manager.h"
 #include "platform/audio_middleware/sonavix_audio.h"
 
 namespace game {
@@ -68,7 +68,7 @@ void AnimEventAudio::OnEnable() {
 void AnimEventAudio::OnDisable() { AnimEventAudioManager::Remove(this); }
 
 void AnimEventAudio::CheckRange() {
-  VRModeManager* vr = VRModeManager::instance();
+  IVRModeManager* vr = IVRModeManager::instance();
   if (vr == nullptr) return;
   engine::Camera* camera = vr->ActiveConfig().camera.Get();
   if (camera == nullptr) return;

@@ -8,9 +8,9 @@
 #include "engine/object/game_object.h"
 #include "engine/render/camera.h"
 #include "game/core/updater/updater.h"
+#include "game/core/vr_services/fake_vr_mode_manager.h"
 #include "game/presentation/audio/anim_events/anim_event_audio.h"
 #include "game/presentation/audio/anim_events/anim_event_audio_manager.h"
-#include "game/vr_input/vr_mode/vr_mode_manager.h"
 #include "tests/support/allocation_counter.h"
 #include "tests/support/world_fixture.h"
 
@@ -22,7 +22,7 @@ using aerie::testing::AllocationsDuring;
 class AnimEventAudioAllocationTest : public aerie::testing::WorldTest {};
 
 TEST_F(AnimEventAudioAllocationTest, RoundRobinPassesAllocateNothing) {
-  auto* vr = MakeObject("VRModeManager")->AddComponent<VRModeManager>();
+  auto* vr = MakeObject("VRModeManager")->AddComponent<FakeVRModeManager>();
   engine::GameObject* cameraObject = MakeObject("rig camera");
   vr->activeConfig.camera = cameraObject->AddComponent<engine::Camera>();
   std::vector<AnimEventAudio*> emitters;

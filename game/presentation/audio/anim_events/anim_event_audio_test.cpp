@@ -77,7 +77,7 @@ TEST_F(AnimEventAudioTest, RangeCheckChangesNothingWithoutARigCamera) {
   audio->CheckRange();
   EXPECT_TRUE(audio->firing);
   // A manager whose active configuration has no camera.
-  MakeObject("VRModeManager")->AddComponent<VRModeManager>();
+  MakeObject("VRModeManager")->AddComponent<FakeVRModeManager>();
   audio->CheckRange();
   EXPECT_TRUE(audio->firing);
   EXPECT_TRUE(audio->anim->fireEvents());

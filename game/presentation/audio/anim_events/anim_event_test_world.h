@@ -12,9 +12,9 @@
 #include "engine/anim/animator.h"
 #include "engine/object/game_object.h"
 #include "engine/render/camera.h"
+#include "game/core/vr_services/fake_vr_mode_manager.h"
 #include "game/presentation/audio/anim_events/anim_event_audio.h"
 #include "game/presentation/audio/audio_test_world.h"
-#include "game/vr_input/vr_mode/vr_mode_manager.h"
 
 namespace game::testing {
 
@@ -46,7 +46,7 @@ class AnimEventTestWorld : public AudioTestWorld {
 
   // A VR mode manager whose active rig camera stands at `position`.
   engine::Camera* MakeRigCamera(engine::Vector3 position) {
-    auto* vr = MakeObject("VRModeManager")->AddComponent<VRModeManager>();
+    auto* vr = MakeObject("VRModeManager")->AddComponent<FakeVRModeManager>();
     engine::GameObject* go = MakeObject("rig camera");
     go->transform()->SetPosition(position);
     auto* camera = go->AddComponent<engine::Camera>();
