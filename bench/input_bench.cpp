@@ -18,9 +18,11 @@
 #include "engine/input/input_manager.h"
 #include "engine/object/game_object.h"
 #include "engine/object/world.h"
+#include "game/core/options/options_test_support.h"
 #include "game/vr_input/hand_handlers/hand_handler_queries.h"
 #include "game/vr_input/hand_handlers/oculus_hand_handler.h"
 #include "game/vr_input/hand_handlers/steam_vr_hand_handler.h"
+#include "game/vr_input/vr_mode/vr_mode_manager.h"
 #include "platform/input_timeline/input_timeline.h"
 #include "platform/input_timeline/input_timeline_player.h"
 #include "platform/xr/xr_frame.h"
@@ -203,5 +205,45 @@ void BM_InputTimeline_HandHandlerQueries(benchmark::State& state) {
   state.counters["handlers"] = static_cast<double>(handlers.size());
 }
 BENCHMARK(BM_InputTimeline_HandHandlerQueries);
+
+// The rig manager's per-frame step: the comfort option, the XR output and the Touch controllers'
+// presence. "steady" changes nothing from frame to frame; "switching", for reference, flips the
+// comfort option before every step, so each step changes the controller mode with its wiring and
+// events. The steady step allocates nothing and costs no more than reading its inputs.
+void VRModeManagerStep(benchmark::State& state, bool switching) {
+  engine::World::Reset();
+  auto defs = game::testing::PlainDefinitions();
+  defs[game::Options::VR_COMFORT_CONTROLS] = game::testing::Slider(-1, 1, 1);
+  defs[game::Options::VR_RENDER_SCALE] = game::testing::Slider(0, 10, 5);
+  defs[game::Options::VR_RENDER_SCALE].remapRange = {50, 150};
+  game::Options::SetDefinitions(game::testing::MakeDefinitions(defs));
+  engine::GameObject* go = engine::GameObject::CreateInactive("VRModeManager");
+  auto* manager = go->AddComponent<game::VRModeManager>();
+  manager->oculusConfig.root = engine::GameObject::Create("rig")->transform();
+  for (int i = 0; i < 4; ++i) {
+    manager->motionControlObjects.emplace_back(engine::GameObject::Create("motion"));
+    manager->leftHandChildren.emplace_back(engine::GameObject::Create("left child")->transform());
+  }
+  manager->oculusConfig.leftHand = engine::GameObject::Create("left")->transform();
+  go->SetActive(true);
+  manager->OnAnyCameraReset.Add(engine::Delegate<void()>([] {}));
+  int comfort = 1;
+  for (int i = 0; i < 10; ++i) manager->StepFrame();
+  aerie::testing::AllocationCounter timed;
+  for (auto _ : state) {
+    if (switching) {
+      comfort = 1 - comfort;
+      game::Options::SetOption(game::Options::VR_COMFORT_CONTROLS, comfort);
+    }
+    manager->StepFrame();
+  }
+  ReportAllocations(state, 0, timed);
+  state.counters["mode"] = static_cast<double>(manager->controllerMode);
+  engine::World::Reset();
+}
+void BM_VRModeManager_StepSteady(benchmark::State& state) { VRModeManagerStep(state, false); }
+BENCHMARK(BM_VRModeManager_StepSteady);
+void BM_VRModeManager_StepSwitching(benchmark::State& state) { VRModeManagerStep(state, true); }
+BENCHMARK(BM_VRModeManager_StepSwitching);
 
 }  // namespace
