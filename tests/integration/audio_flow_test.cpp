@@ -4,21 +4,17 @@
 // configuration brought back by a reload of the slot.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "engine/io/data_folders.h"
-#include "engine/io/temp_folder.h"
 #include "engine/object/object.h"
 #include "engine/scene/scene_manager.h"
 #include "game/core/startup/boot_session.h"
-#include "game/player/player_state/player_spawning.h"
 #include "game/presentation/audio/music/music_manager.h"
 #include "game/top/main_job.h"
 #include "platform/audio_middleware/playlist/playlist_controller.h"
 #include "platform/audio_middleware/sonavix_audio.h"
-#include "tests/support/world_fixture.h"
+#include "tests/support/boot_flow_fixture.h"
 
 namespace game {
 namespace {
@@ -26,38 +22,9 @@ namespace {
 using Kind = BootSession::ActionKind;
 using platform::audio_middleware::SonavixAudio;
 
-class AudioFlowTest : public aerie::testing::WorldTest {
+class AudioFlowTest : public aerie::testing::BootFlowTest {
  protected:
-  void SetUp() override { engine::DataFolders::SetPersistentDataPath(folder.Path()); }
-  void TearDown() override {
-    PlayerSpawning::SetSpawnSucceededForTests(false);
-    engine::DataFolders::Reset();
-  }
-
-  // Runs the session to its end, calling `eachFrame` after every frame; false when it did not
-  // end within `maxFrames`.
-  bool Run(BootSession& session, const std::function<void()>& eachFrame, int maxFrames = 20000) {
-    session.Begin();
-    for (int i = 0; i < maxFrames; ++i) {
-      StepFrame();
-      eachFrame();
-      if (!session.Advance()) return true;
-    }
-    ADD_FAILURE() << "still waiting for " << session.waitingFor();
-    return false;
-  }
-  static int Count(const BootSession& session, const std::string& what) {
-    int n = 0;
-    for (int at = session.IndexOf(what); at >= 0; at = session.IndexOf(what, at + 1)) ++n;
-    return n;
-  }
-  void ExpectNoErrors() {
-    for (const auto& e : log.Entries()) {
-      EXPECT_TRUE(e.type != engine::LogType::Error && e.type != engine::LogType::Exception) << e.message;
-    }
-  }
-
-  engine::TempFolder folder{"aerie-audio-flow"};
+  AudioFlowTest() : BootFlowTest("aerie-audio-flow") {}
 };
 
 TEST_F(AudioFlowTest, OneMiddlewareTheWalkingMusicTheCollisionSoundAndEveryPooledVoiceBackAfterTheQuit) {

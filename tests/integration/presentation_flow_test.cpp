@@ -6,12 +6,9 @@
 // the quit to the menu.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 
 #include "engine/anim/animator.h"
-#include "engine/io/data_folders.h"
-#include "engine/io/temp_folder.h"
 #include "engine/loop/time.h"
 #include "engine/object/game_object.h"
 #include "engine/render/light.h"
@@ -20,40 +17,20 @@
 #include "game/core/save/game_save.h"
 #include "game/core/scenes/loading_screen.h"
 #include "game/core/startup/boot_session.h"
-#include "game/player/player_state/player_spawning.h"
 #include "game/presentation/effects/combined_fade.h"
 #include "game/presentation/environment/environment_lighting_manager.h"
 #include "game/presentation/post_process/post_process_override_manager.h"
-#include "tests/support/world_fixture.h"
+#include "tests/support/boot_flow_fixture.h"
 
 namespace game {
 namespace {
 
 using Kind = BootSession::ActionKind;
 
-class PresentationFlowTest : public aerie::testing::WorldTest {
+class PresentationFlowTest : public aerie::testing::BootFlowTest {
  protected:
-  void SetUp() override { engine::DataFolders::SetPersistentDataPath(folder.Path()); }
-  void TearDown() override {
-    PlayerSpawning::SetSpawnSucceededForTests(false);
-    engine::DataFolders::Reset();
-  }
+  PresentationFlowTest() : BootFlowTest("aerie-presentation-flow") {}
 
-  bool Run(BootSession& session, const std::function<void()>& eachFrame, int maxFrames = 20000) {
-    session.Begin();
-    for (int i = 0; i < maxFrames; ++i) {
-      StepFrame();
-      eachFrame();
-      if (!session.Advance()) return true;
-    }
-    ADD_FAILURE() << "still waiting for " << session.waitingFor();
-    return false;
-  }
-  void ExpectNoErrors() {
-    for (const auto& e : log.Entries()) {
-      EXPECT_TRUE(e.type != engine::LogType::Error && e.type != engine::LogType::Exception) << e.message;
-    }
-  }
   static float UseFogRamp() { return engine::Shader::GetGlobalFloat(EnvironmentLightingManager::kUseFogRampName); }
 
   // The grove's blend as seen frame by frame: when it started and ended (real time), and the
@@ -80,8 +57,6 @@ class PresentationFlowTest : public aerie::testing::WorldTest {
       if (EnvironmentLightingManager::blendsFinished() > b.started) b.endTime = engine::Time::realtimeSinceStartup();
     }
   }
-
-  engine::TempFolder folder{"aerie-presentation-flow"};
 };
 
 TEST_F(PresentationFlowTest, TheIntroCoversTheViewAtTheFirstSpawnAndThenClearsIt) {
