@@ -229,4 +229,36 @@ actions:
   EXPECT_SAME_ROTATION(HeadsetRuntime::headPose().orientation, engine::Quaternion::Euler(0, 90, 0), 1e-5f);
 }
 
+TEST_F(InputTimelinePlayerTest, StepsHoldEachValueUntilTheNextKey) {
+  player().Load(Timeline(R"(
+duration: 1
+headset:
+  controllerKind: [[0.1, LTouch], [0.3, RTouch], [0.3, Touch], [0.5, Remote]]
+  userPresent: [[0.2, false], [0.4, true]]
+)"));
+  StepFrame();
+  // Before the start: the first keys.
+  EXPECT_EQ(HeadsetRuntime::GetActiveController(), Controller::LTouch);
+  EXPECT_FALSE(HeadsetRuntime::isUserPresent());
+  player().Start();
+  struct Row {
+    int frame;  // since the start; frame f samples f/72 s
+    Controller kind;
+    bool present;
+  };
+  const std::vector<Row> rows = {
+      {1, Controller::LTouch, false},  {8, Controller::LTouch, false},   // 0.111 s
+      {21, Controller::LTouch, false}, {22, Controller::Touch, false},   // 0.306 s: of two keys at 0.3, the later
+      {28, Controller::Touch, false},  {29, Controller::Touch, true},    // 0.403 s
+      {37, Controller::Remote, true},  {200, Controller::Remote, true},  // 0.514 s, and after the end
+  };
+  int frame = 0;
+  for (const Row& r : rows) {
+    StepFrames(r.frame - frame);
+    frame = r.frame;
+    EXPECT_EQ(HeadsetRuntime::GetActiveController(), r.kind) << "frame " << r.frame;
+    EXPECT_EQ(HeadsetRuntime::isUserPresent(), r.present) << "frame " << r.frame;
+  }
+}
+
 }  // namespace
