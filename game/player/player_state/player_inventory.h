@@ -1,11 +1,12 @@
 #pragma once
-// The minimal inventory that the menu flow empties and the audio asks: the unlocks, and the
-// event raised when items are added. The player subsystem replaces it with the saved
-// inventory, currency and unlocks.
+// The minimal inventory that the menu flow empties and the audio and the input ask: the
+// unlocks with the event raised when they change, and the event raised when items are added. The player subsystem
+// replaces it with the saved inventory, currency and unlocks.
 
 #include <memory>  // before the callback list, which uses std::shared_ptr
 
 #include "engine/events/callback_list.h"
+#include "engine/object/world.h"
 
 namespace game {
 
@@ -19,15 +20,21 @@ class PlayerInventory {
     static PlayerInventory inventory;
     return inventory;
   }
-  // Currency 0, every unlock cleared, every item slot removed.
+  // Currency 0, every unlock cleared (raising OnUnlockChange), every item slot removed.
   void ClearAll() {
     currency = 0;
     playerUnlocks = 0;
     itemSlots = 0;
+    OnUnlockChange.Invoke();
   }
 
   // True when any bit of `unlock` is set in the player's unlocks.
   bool IsUnlocked(PlayerUnlocks unlock) const { return (playerUnlocks & unlock) != 0; }
+  // True when every bit of `mask` is set in the player's unlocks (so 0 always passes).
+  bool IsAllUnlocked(int mask) const { return (playerUnlocks & mask) == mask; }
+
+  // Raised whenever the player's unlocks change.
+  engine::CallbackList<> OnUnlockChange;
 
   // Raised with the item and its slot count after the add.
   engine::CallbackList<const InventoryItem*, int> OnAddItem;
@@ -35,6 +42,17 @@ class PlayerInventory {
   int currency = 0;
   int playerUnlocks = 0;
   int itemSlots = 0;
+
+ private:
+  // The inventory belongs to the engine world: its reset empties it and drops its listeners.
+  static inline const int resetHook = engine::World::AddResetHook([] {
+    PlayerInventory& inventory = instance();
+    inventory.currency = 0;
+    inventory.playerUnlocks = 0;
+    inventory.itemSlots = 0;
+    inventory.OnUnlockChange.Clear();
+    inventory.OnAddItem.Clear();
+  });
 };
 
 }  // namespace game

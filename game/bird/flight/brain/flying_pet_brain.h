@@ -2,11 +2,15 @@
 // The minimal pet brain that the core runtime and timelines read. The bird-flight subsystem
 // replaces it with the brain of the active bird.
 
+#include <memory>  // before the callback list, which uses std::shared_ptr
+
+#include "engine/events/callback_list.h"
 #include "engine/math/quaternion.h"
 #include "engine/math/vector3.h"
 #include "engine/object/behaviour.h"
 #include "engine/object/game_object.h"
 #include "engine/object/transform.h"
+#include "engine/object/world.h"
 
 namespace game {
 
@@ -22,6 +26,16 @@ class FlyingPetBrain : public engine::Behaviour {
 
   // The bird is perched on the player's hand.
   bool LandedOnHand() const { return landedOnHand; }
+
+  // Raised with the new fly target whenever a command sets the bird's fly target.
+  static inline engine::CallbackList<FlyToTarget*> onFlyTargetChanged;
+  // Raised when the bird takes off from any perch.
+  static inline engine::CallbackList<> onTakeOff;
+  // The listeners belong to the engine world: its reset drops them.
+  static inline const int eventsResetHook = engine::World::AddResetHook([] {
+    onFlyTargetChanged.Clear();
+    onTakeOff.Clear();
+  });
 
   // Places the bird at `position` with `rotation` and makes it the active bird with its object
   // switched on. With no landing target it takes off (it is off the hand); with one it lands
