@@ -18,14 +18,6 @@ const int resetHook = engine::World::AddResetHook([] {
   PlayerToolHand::rightHand.Reset();
 });
 
-// The object the manager gives as this side's hand in the current controller mode.
-engine::GameObject* ManagerHandObject(const VRModeManager& manager, bool left) {
-  if (!manager.MotionMode()) return nullptr;
-  const VRModeManager::VRConfig& config = manager.ActiveConfig();
-  engine::Transform* hand = left ? config.leftHand.Get() : config.rightHand.Get();
-  return hand != nullptr ? hand->gameObject() : nullptr;
-}
-
 }  // namespace
 
 void PlayerToolHand::Describe(engine::TypeBuilder<PlayerToolHand>& t) {
@@ -47,22 +39,31 @@ void PlayerToolHand::Awake() {
 }
 
 void PlayerToolHand::Start() {
-  if (VRModeManager::instance() != nullptr) FindHandHandler();
+  if (VRModeManager* manager = VRModeManager::instance()) {
+    if (manager->CurrentAPIType() != VRModeManager::INVALID) FindHandHandler();
+    manager->OnActiveConfigChanged.Add(
+        VRModeManager::ActiveConfigChangedEvent(this, &PlayerToolHand::OnActiveConfigChanged));
+    manager->OnControllerModeChanged.Add(
+        engine::Delegate<void(VRModeManager::ControllerModes)>(this, &PlayerToolHand::OnControllerModeChanged));
+  }
   CheckDefaultTool();
 }
 
 void PlayerToolHand::FindHandHandler() {
   HandHandlerBase* found = nullptr;
-  if (VRModeManager* manager = VRModeManager::instance()) {
-    if (engine::GameObject* hand = ManagerHandObject(*manager, isLeftHand))
-      found = hand->GetComponent<HandHandlerBase>();
+  if (const VRModeManager* manager = VRModeManager::instance()) {
+    engine::Transform* hand = isLeftHand ? manager->GetLeftHand() : manager->GetRightHand();
+    if (hand != nullptr) found = hand->GetComponent<HandHandlerBase>();
   }
   SwitchHandHandler(handHandler_.Get(), found);
 }
 
-void PlayerToolHand::OnActiveConfigChanged() { FindHandHandler(); }
+void PlayerToolHand::OnActiveConfigChanged(const VRModeManager::VRConfig* /*from*/,
+                                           const VRModeManager::VRConfig* /*to*/) {
+  FindHandHandler();
+}
 
-void PlayerToolHand::OnControllerModeChanged() { FindHandHandler(); }
+void PlayerToolHand::OnControllerModeChanged(VRModeManager::ControllerModes /*mode*/) { FindHandHandler(); }
 
 void PlayerToolHand::SwitchHandHandler(HandHandlerBase* /*from*/, HandHandlerBase* to) {
   handHandler_ = to != nullptr ? to : static_cast<HandHandlerBase*>(GetComponent<NoneHandHandler>());

@@ -14,6 +14,7 @@
 #include "engine/object/type_info.h"
 #include "game/vr_input/hand_handlers/hand_handler_base.h"
 #include "game/vr_input/hands/player_hand_tool.h"
+#include "game/vr_input/vr_mode/vr_mode_manager.h"
 
 namespace game {
 
@@ -75,8 +76,8 @@ class PlayerToolHand : public engine::Behaviour {
  private:
   // Takes the handler of the manager's hand object for this side (or the fallback).
   void FindHandHandler();
-  void OnActiveConfigChanged();
-  void OnControllerModeChanged();
+  void OnActiveConfigChanged(const VRModeManager::VRConfig* from, const VRModeManager::VRConfig* to);
+  void OnControllerModeChanged(VRModeManager::ControllerModes mode);
 
   engine::Ref<HandHandlerBase> handHandler_;
   engine::Ref<PlayerHandTool> currentTool_;

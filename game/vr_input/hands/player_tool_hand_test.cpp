@@ -11,6 +11,7 @@
 #include "game/vr_input/hand_handlers/none_hand_handler.h"
 #include "game/vr_input/hands/player_grab_object.h"
 #include "game/vr_input/vr_mode/vr_mode_manager.h"
+#include "platform/xr/headset_runtime.h"
 #include "tests/support/world_fixture.h"
 
 namespace game {
@@ -87,7 +88,7 @@ TEST_F(PlayerToolHandTest, HandsRegisterBySideAndFindEachOther) {
 
 // Which handler a hand reads after its first frame, by what the VR mode manager offers.
 TEST_F(PlayerToolHandTest, ChoosesTheRigHandsHandlerOrFallsBackToItsOwn) {
-  enum class Rig { NoManager, HandWithHandler, HandWithoutHandler, NoHandObject, GamepadMode };
+  enum class Rig { NoManager, HandWithHandler, HandWithoutHandler, NoHandObject, GamepadHands, GamepadWithout };
   struct Case {
     const char* name;
     Rig rig;
@@ -100,26 +101,40 @@ TEST_F(PlayerToolHandTest, ChoosesTheRigHandsHandlerOrFallsBackToItsOwn) {
       {"rig hand with handler, right", Rig::HandWithHandler, false, true},
       {"rig hand without handler", Rig::HandWithoutHandler, false, false},
       {"no rig hand object", Rig::NoHandObject, true, false},
-      {"gamepad mode gives no motion hand", Rig::GamepadMode, false, false},
+      {"gamepad mode: the gamepad hand's handler", Rig::GamepadHands, false, true},
+      {"gamepad mode without gamepad hands", Rig::GamepadWithout, true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     engine::World::Reset();
+    // The user is away, so the manager keeps the controller mode the test sets.
+    platform::xr::HeadsetRuntime::SetUserPresent(false);
+    platform::xr::HeadsetRuntime::EndFrame(0.0f);
     RigHandHandler* rigHandler = nullptr;
     if (c.rig != Rig::NoManager) {
-      auto* manager = MakeComponent<VRModeManager>("manager");
-      manager->controllerMode = c.rig == Rig::GamepadMode ? VRModeManager::GAMEPADVR : VRModeManager::MOTIONTELEPORT;
+      auto* managerObject = MakeInactiveObject("manager");
+      auto* manager = managerObject->AddComponent<VRModeManager>();
+      const bool gamepad = c.rig == Rig::GamepadHands || c.rig == Rig::GamepadWithout;
       if (c.rig != Rig::NoHandObject) {
         auto* leftObj = MakeObject("rig left");
         auto* rightObj = MakeObject("rig right");
-        manager->activeConfig.leftHand = leftObj->transform();
-        manager->activeConfig.rightHand = rightObj->transform();
+        if (gamepad) {
+          if (c.rig == Rig::GamepadHands) {
+            manager->leftHandGamepad = leftObj->transform();
+            manager->rightHandGamepad = rightObj->transform();
+          }
+        } else {
+          manager->oculusConfig.leftHand = leftObj->transform();
+          manager->oculusConfig.rightHand = rightObj->transform();
+        }
         if (c.rig != Rig::HandWithoutHandler) {
           rigHandler = (c.left ? leftObj : rightObj)->AddComponent<RigHandHandler>();
           // The other side's handler must not be taken by this hand.
           (c.left ? rightObj : leftObj)->AddComponent<RigHandHandler>();
         }
       }
+      managerObject->SetActive(true);
+      if (gamepad) manager->SetControllerMode(VRModeManager::GAMEPADVR);
     }
     PlayerToolHand* hand = MakeHand(c.left);
     NoneHandHandler* own = hand->GetComponent<NoneHandHandler>();
@@ -132,6 +147,36 @@ TEST_F(PlayerToolHandTest, ChoosesTheRigHandsHandlerOrFallsBackToItsOwn) {
       EXPECT_EQ(hand->handHandler(), own);
     }
   }
+}
+
+// The hand looks its handler up again on every change of configuration or controller mode.
+TEST_F(PlayerToolHandTest, FollowsTheManagersConfigurationAndControllerMode) {
+  platform::xr::HeadsetRuntime::SetUserPresent(false);
+  platform::xr::HeadsetRuntime::EndFrame(0.0f);
+  auto* managerObject = MakeInactiveObject("manager");
+  auto* manager = managerObject->AddComponent<VRModeManager>();
+  auto* touch = MakeObject("touch right")->AddComponent<RigHandHandler>();
+  auto* pad = MakeObject("gamepad right")->AddComponent<RigHandHandler>();
+  manager->oculusConfig.rightHand = touch->transform();
+  manager->rightHandGamepad = pad->transform();
+  managerObject->SetActive(true);
+  PlayerToolHand* hand = MakeHand(false);
+  NoneHandHandler* own = hand->GetComponent<NoneHandHandler>();
+  Wake(hand);
+  EXPECT_EQ(hand->handHandler(), touch);
+
+  manager->SetControllerMode(VRModeManager::GAMEPADFPS);
+  EXPECT_EQ(hand->handHandler(), pad);
+  manager->SetControllerMode(VRModeManager::MOTIONFPS);
+  EXPECT_EQ(hand->handHandler(), touch);
+  manager->ActivateConfig(manager->noVRConfig);  // no hand objects there
+  EXPECT_EQ(hand->handHandler(), own);
+  manager->ActivateConfig(manager->oculusConfig);
+  EXPECT_EQ(hand->handHandler(), touch);
+  // A handler that goes away leaves the hand on its own at the next change.
+  engine::Object::DestroyImmediate(touch);
+  manager->SetControllerMode(VRModeManager::MOTIONTELEPORT);
+  EXPECT_EQ(hand->handHandler(), own);
 }
 
 TEST_F(PlayerToolHandTest, SwitchHandHandlerFallsBackToTheHandsOwnHandler) {

@@ -1,0 +1,7 @@
+#include "game/vr_input/hand_handlers/move_hand_handler.h"
+
+namespace game {
+
+void MoveHandHandler::Describe(engine::TypeBuilder<MoveHandHandler>& /*t*/) {}
+
+}  // namespace game

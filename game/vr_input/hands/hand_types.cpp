@@ -1,0 +1,27 @@
+#include "game/vr_input/hands/hand_types.h"
+
+#include "game/vr_input/hand_handlers/move_hand_handler.h"
+#include "game/vr_input/hand_handlers/no_vr_hand_controller.h"
+#include "game/vr_input/hand_handlers/no_vr_hand_handler.h"
+#include "game/vr_input/hand_handlers/none_hand_handler.h"
+#include "game/vr_input/hand_handlers/quorvel_hand_handler.h"
+#include "game/vr_input/hands/hand_animator.h"
+#include "game/vr_input/hands/player_grab_object.h"
+#include "game/vr_input/hands/player_hand_tool.h"
+#include "game/vr_input/hands/player_tool_hand.h"
+
+namespace game {
+
+void RegisterHandTypes() {
+  PlayerToolHand::StaticType();
+  PlayerHandTool::StaticType();
+  PlayerGrabObject::StaticType();
+  HandAnimator::StaticType();
+  NoneHandHandler::StaticType();
+  NoVRHandHandler::StaticType();
+  NoVrHandController::StaticType();
+  MoveHandHandler::StaticType();
+  QuorvelHandHandler::StaticType();
+}
+
+}  // namespace game
