@@ -8,6 +8,7 @@
 #include "game/vr_input/vr_mode/ps_move_tracking.h"
 #include "game/vr_input/vr_mode/teleport_camera_effects.h"
 #include "game/vr_input/vr_mode/test_tracking.h"
+#include "game/vr_input/vr_mode/vr_mode_and_unlock_activator.h"
 #include "game/vr_input/vr_mode/vr_mode_manager.h"
 #include "game/vr_input/vr_mode/vr_mode_reparent.h"
 #include "game/vr_input/vr_mode/vr_quality_activator.h"
@@ -25,6 +26,7 @@ void RegisterVRModeTypes() {
   VRModeReparent::StaticType();
   VRQualityActivator::StaticType();
   ControllerModeGameobjectToggle::StaticType();
+  VRModeAndUnlockActivator::StaticType();
   TeleportCameraEffects::StaticType();
   PSMoveTracking::StaticType();
   TestTracking::StaticType();
