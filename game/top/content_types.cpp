@@ -15,6 +15,7 @@
 #include "engine/render/render_types.h"
 #include "engine/timeline/timeline_types.h"
 #include "engine/ui/ui_types.h"
+#include "game/bird/flight/brain/fly_to_target.h"
 #include "game/bird/flight/nav3d/find_path_cost_test_component.h"
 #include "game/core/exec/exec_types.h"
 #include "game/core/guid_refs/global_references.h"
@@ -44,6 +45,7 @@
 #include "game/core/updater/perf_watch/perf_watch.h"
 #include "game/core/updater/perf_watch/test_behaviours.h"
 #include "game/core/updater/updater.h"
+#include "game/player/melee_whip/player_tool_melee.h"
 #include "game/presentation/audio/anim_events/anim_event_audio_types.h"
 #include "game/presentation/audio/music/music_types.h"
 #include "game/presentation/audio/presentation_audio_types.h"
@@ -54,8 +56,13 @@
 #include "game/presentation/timeline/timeline_clip_types.h"
 #include "game/story/conversation/hud_timer.h"
 #include "game/ui/main_menu/main_menu.h"
+#include "game/ui/maps/megamap.h"
+#include "game/ui/panels/player_inventory_ui.h"
 #include "game/vr_input/hand_handlers/hand_handler_types.h"
+#include "game/vr_input/hands/hand_types.h"
 #include "game/vr_input/vr_mode/vr_mode_types.h"
+#include "game/world/items/inventory_item.h"
+#include "game/world/items/item_manager.h"
 #include "platform/audio_middleware/audio_middleware_types.h"
 
 namespace game {
@@ -153,6 +160,13 @@ void RegisterContentTypes() {
   MainMenu::StaticType();
   RegisterVRModeTypes();
   RegisterHandHandlerTypes();
+  RegisterHandTypes();
+  PlayerToolMelee::StaticType();
+  FlyToTarget::StaticType();
+  PlayerInventoryUI::StaticType();
+  Megamap::StaticType();
+  ItemManager::StaticType();
+  InventoryItem::StaticType();
   FindPathCostTest::StaticType();
 }
 

@@ -2,6 +2,8 @@
 
 namespace game {
 
-void MoveHandHandler::Describe(engine::TypeBuilder<MoveHandHandler>& /*t*/) {}
+void MoveHandHandler::Describe(engine::TypeBuilder<MoveHandHandler>& t) {
+  t.Field("moveTracker", &MoveHandHandler::moveTracker);
+}
 
 }  // namespace game

@@ -7,10 +7,9 @@
 #include <cstdint>
 
 #include "game/vr_input/hand_handlers/hand_handler_base.h"
+#include "game/vr_input/vr_mode/ps_move_tracking.h"
 
 namespace game {
-
-class PSMoveTracking;
 
 class MoveHandHandler : public HandHandlerBase {
   AERIE_COMPONENT(MoveHandHandler, HandHandlerBase)
