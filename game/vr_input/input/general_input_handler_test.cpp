@@ -15,6 +15,7 @@
 #include "game/ui/panels/panel_ui_root.h"
 #include "game/ui/panels/player_inventory_ui.h"
 #include "game/vr_input/hand_handlers/none_hand_handler.h"
+#include "game/vr_input/hand_handlers/oculus_hand_handler.h"
 #include "game/vr_input/hands/player_grab_object.h"
 #include "game/vr_input/hands/player_tool_hand.h"
 #include "game/vr_input/vr_mode/vr_mode_manager.h"
@@ -343,6 +344,59 @@ TEST_F(GeneralInputHandlerTest, AMissingHandSkipsOnlyTheStepsThatNeedIt) {
   engine::Object::DestroyImmediate(left.input);
   handler().PollGlobalInput();
   EXPECT_EQ(handler().Count(Action::MenuToggled), 2);
+}
+
+// On the Touch controllers button Two is the map on the left hand and the baton on the right,
+// through the hands' rig handlers.
+TEST_F(GeneralInputHandlerTest, TouchControllerButtonTwoGivesTheLeftHandTheMapOnlyWhenUnlocked) {
+  using platform::xr::Button;
+  using platform::xr::Controller;
+  using platform::xr::HeadsetRuntime;
+  struct Case {
+    int unlocks;
+    Controller pressed;
+    bool map, baton;
+  };
+  const Case cases[] = {
+      {PlayerInventory::MAP | PlayerInventory::BATON, Controller::LTouch, true, false},
+      {PlayerInventory::BATON, Controller::LTouch, false, false},
+      {PlayerInventory::MAP | PlayerInventory::BATON, Controller::RTouch, false, true},
+      {PlayerInventory::MAP, Controller::RTouch, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "unlocks " << c.unlocks
+                                      << (c.pressed == Controller::LTouch ? ", left" : ", right"));
+    engine::World::Reset();
+    handler().ResetRecord();
+    PlayerInventory::instance().playerUnlocks = c.unlocks;
+    MakeMapItem();
+    auto* managerObject = MakeInactiveObject("manager");
+    auto* manager = managerObject->AddComponent<VRModeManager>();
+    auto* space = MakeObject("tracking space");
+    for (Controller controller : {Controller::LTouch, Controller::RTouch}) {
+      auto* touch = MakeObject(controller == Controller::LTouch ? "touch left" : "touch right", space);
+      auto* h = touch->AddComponent<OculusHandHandler>();
+      h->controller = controller;
+      h->origin = space->transform();
+      (controller == Controller::LTouch ? manager->oculusConfig.leftHand : manager->oculusConfig.rightHand) =
+          touch->transform();
+    }
+    managerObject->SetActive(true);
+    Hand left = MakeHand(true);
+    Hand right = MakeHand(false);
+    PlayerToolMelee* baton = GiveBaton(right);
+    StepFrame();
+    ASSERT_NE(dynamic_cast<OculusHandHandler*>(left.hand->handHandler()), nullptr);
+
+    HeadsetRuntime::SetButton(c.pressed, Button::Two, true);
+    HeadsetRuntime::EndFrame(1.0f / 72.0f);
+    StepFrame();
+    handler().PollGlobalInput();
+    EXPECT_EQ(static_cast<bool>(left.grab->HeldObject), c.map);
+    EXPECT_FALSE(right.grab->HeldObject);
+    EXPECT_EQ(right.hand->CurrentTool() == baton, c.baton);
+    if (c.pressed == Controller::LTouch && !c.map) EXPECT_NE(LastReason().find("not unlocked"), std::string::npos);
+  }
 }
 
 TEST_F(GeneralInputHandlerTest, InitializeAddsTheStepToTheUpdateListOnce) {
