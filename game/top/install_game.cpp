@@ -9,9 +9,12 @@
 #include "game/core/pools/object_destroyer.h"
 #include "game/core/scenes/batched_activation_trigger.h"
 #include "game/core/scenes/loading_screen.h"
+#include "game/core/scenes/quit_to_main_menu.h"
 #include "game/core/startup/boot_session.h"
 #include "game/core/startup/extra_startup.h"
+#include "game/core/startup/raycast_update_order.h"
 #include "game/core/vr_services/vr_services.h"
+#include "game/player/melee_whip/player_tool_melee.h"
 #include "game/presentation/audio/anim_events/anim_event_audio_manager.h"
 #include "game/presentation/audio/music/music_manager.h"
 #include "game/presentation/audio/wait_for_sonavix.h"
@@ -23,8 +26,11 @@
 #include "game/top/game_layers.h"
 #include "game/top/main_job.h"
 #include "game/ui/hud/screen_position_anchor_manager.h"
+#include "game/vr_input/hands/hand_interaction.h"
+#include "game/vr_input/hands/player_grab_object.h"
 #include "game/vr_input/input/general_input_handler.h"
 #include "game/vr_input/vr_mode/vr_mode_manager.h"
+#include "game/world/items/auto_pickup_off_ground.h"
 
 namespace game {
 
@@ -52,6 +58,22 @@ void FillCoreHooks() {
   IVRModeManager::lookups.available = &VRModeManager::available;
   IVRModeManager::lookups.enableCameras = &VRModeManager::EnableCameras;
   GeneralInput::initialize = &GeneralInputHandler::Initialize;
+  // Start-up and the scene flow -> the hands: their interaction passes (left, then right), the
+  // pickups that return to a hand, and the tools' menu mode while the main menu loads.
+  RaycastUpdateOrder::handInteractions = [] {
+    if (HandInteraction* left = HandInteraction::leftHand.Get()) left->DoUpdate();
+    if (HandInteraction* right = HandInteraction::rightHand.Get()) right->DoUpdate();
+  };
+  ExtraStartup::initAutoPickup = [] { AutoPickupOffGround::AutoPickupOffGroundManager::Init(); };
+  QuitToMainMenu::handToolsMenuMode = [](const void* key, bool menuMode) {
+    if (menuMode) {
+      PlayerToolMelee::AddBatonMenuModeObject(key);
+      PlayerGrabObject::AddBlocker(key);
+    } else {
+      PlayerToolMelee::RemoveBatonMenuModeObject(key);
+      PlayerGrabObject::RemoveBlocker(key);
+    }
+  };
   // The field of view -> the interface's screen anchors.
   CameraFieldOfViewManager::anchorUpdateFlag = &ScreenPositionAnchorManager::needsUpdate;
   CameraFieldOfViewManager::updateAnchors = &ScreenPositionAnchorManager::UpdateAnchors;

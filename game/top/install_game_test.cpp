@@ -15,12 +15,18 @@
 #include "game/core/pools/get_pooled_prefab_on_enable.h"
 #include "game/core/pools/object_destroyer.h"
 #include "game/core/scenes/batched_activation_trigger.h"
+#include "game/core/scenes/quit_to_main_menu.h"
 #include "game/core/startup/boot_session.h"
+#include "game/core/startup/extra_startup.h"
+#include "game/core/startup/raycast_update_order.h"
 #include "game/core/vr_services/vr_services.h"
+#include "game/player/melee_whip/player_tool_melee.h"
 #include "game/presentation/audio/wait_for_sonavix.h"
 #include "game/presentation/post_process/camera_field_of_view_manager.h"
 #include "game/ui/hud/screen_position_anchor_manager.h"
 #include "game/ui/main_menu/main_menu.h"
+#include "game/vr_input/hands/hand_interaction.h"
+#include "game/vr_input/hands/player_grab_object.h"
 #include "game/vr_input/input/general_input_handler.h"
 #include "game/vr_input/vr_mode/vr_mode_manager.h"
 
@@ -98,6 +104,36 @@ TEST_F(InstallGameTest, TheCoreReachesTheRigManagerAndTheGlobalInputThroughTheHo
   IVRModeManager::EnableCameras();
   EXPECT_TRUE(camera->enabled()) << "the existing manager's headset camera";
   EXPECT_EQ(GeneralInput::initialize, &GeneralInputHandler::Initialize);
+}
+
+TEST_F(InstallGameTest, StartUpAndTheSceneFlowReachTheHandsThroughTheHooks) {
+  RaycastUpdateOrder::handInteractions = nullptr;
+  ExtraStartup::initAutoPickup = nullptr;
+  QuitToMainMenu::handToolsMenuMode = nullptr;
+  FillCoreHooks();
+  EXPECT_TRUE(ExtraStartup::initAutoPickup);
+
+  auto* left = MakeObject("left")->AddComponent<HandInteraction>();
+  auto* right = MakeObject("right")->AddComponent<HandInteraction>();
+  HandInteraction::leftHand = left;
+  HandInteraction::rightHand = right;
+  ASSERT_TRUE(RaycastUpdateOrder::handInteractions);
+  RaycastUpdateOrder::handInteractions();
+  EXPECT_EQ(left->updates, 1);
+  EXPECT_EQ(right->updates, 1);
+  HandInteraction::rightHand = nullptr;
+  RaycastUpdateOrder::handInteractions();
+  EXPECT_EQ(left->updates, 2) << "a missing hand is skipped";
+  HandInteraction::leftHand = nullptr;
+
+  ASSERT_TRUE(QuitToMainMenu::handToolsMenuMode);
+  const int key = 0;
+  QuitToMainMenu::handToolsMenuMode(&key, true);
+  EXPECT_TRUE(PlayerToolMelee::InMenuMode());
+  EXPECT_TRUE(PlayerGrabObject::Blocked());
+  QuitToMainMenu::handToolsMenuMode(&key, false);
+  EXPECT_FALSE(PlayerToolMelee::InMenuMode());
+  EXPECT_FALSE(PlayerGrabObject::Blocked());
 }
 
 TEST_F(InstallGameTest, EveryTypeTheContentNamesIsKnown) {

@@ -13,7 +13,6 @@
 #include "game/core/scenes/gc_manager.h"
 #include "game/core/scenes/loading_screen.h"
 #include "game/core/vr_services/vr_services.h"
-#include "game/player/melee_whip/player_tool_melee.h"
 #include "game/player/player_state/player_damageable.h"
 #include "game/player/player_state/player_inventory.h"
 #include "game/player/teleport/player_teleport.h"
@@ -21,7 +20,6 @@
 #include "game/story/conversation/hud_timer.h"
 #include "game/ui/hud/objective_notification_ui.h"
 #include "game/ui/panels/panel_ui_root.h"
-#include "game/vr_input/hands/player_grab_object.h"
 
 namespace game {
 
@@ -49,10 +47,9 @@ void QuitToMainMenu::MenuLoaded() {
   const void* key = &instance();
   GameSave::AddBlocker(key);
   PlayerTeleport::AddImmobilizingObject(key, false);
-  PlayerToolMelee::AddBatonMenuModeObject(key);
+  if (handToolsMenuMode) handToolsMenuMode(key, true);
   PlayerWhistle::AddBlocker(key);
   PlayerInventory::instance().ClearAll();
-  PlayerGrabObject::AddBlocker(key);
   PanelUIRoot::AddDefaultPanelBlocker(key);
   ObjectiveNotificationUI::Abort();
   if (HudTimer* timer = HudTimer::instance()) timer->Hide();
@@ -144,9 +141,8 @@ void QuitToMainMenu::ReloadCheck() {
   const void* key = this;
   GameSave::RemoveBlocker(key);
   PlayerTeleport::RemoveImmobilizingObject(key);
-  PlayerToolMelee::RemoveBatonMenuModeObject(key);
+  if (handToolsMenuMode) handToolsMenuMode(key, false);
   PlayerWhistle::RemoveBlocker(key);
-  PlayerGrabObject::RemoveBlocker(key);
   PlayerDamageable::instance().RespawnNow();
   RemoveCheck();
   PanelUIRoot::RemoveDefaultPanelBlocker(key);

@@ -27,6 +27,9 @@ class QuitToMainMenu {
 
   // The equipment manager of the active bird; the bird subsystem installs it with the brain.
   static inline std::function<BirdEquipmentManager*(FlyingPetBrain&)> equipmentOf;
+  // Puts the hands' tools into menu mode under `key` (the baton in its menu mode, grabbing
+  // blocked) or lifts it; the top module fills it with the hands' and the baton's owner lists.
+  static inline std::function<void(const void* key, bool menuMode)> handToolsMenuMode;
 
   static inline bool quitting = false;
   engine::AsyncOperationPtr unloadAssetsOp;

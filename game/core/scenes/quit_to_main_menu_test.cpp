@@ -38,6 +38,16 @@ class QuitToMainMenuTest : public scene_flow_test::SceneFlowTest {
   void SetUp() override {
     SceneFlowTest::SetUp();
     ClearStandIns();
+    // The hands' tools, as the top module wires them.
+    QuitToMainMenu::handToolsMenuMode = [](const void* key, bool menuMode) {
+      if (menuMode) {
+        PlayerToolMelee::AddBatonMenuModeObject(key);
+        PlayerGrabObject::AddBlocker(key);
+      } else {
+        PlayerToolMelee::RemoveBatonMenuModeObject(key);
+        PlayerGrabObject::RemoveBlocker(key);
+      }
+    };
     SetScenes({{"base", ""}, {"world", ""}, {"main_menu", ""}});
     engine::SceneManager::LoadScene("base", engine::LoadSceneMode::Additive);
     StepFrame();
@@ -46,6 +56,7 @@ class QuitToMainMenuTest : public scene_flow_test::SceneFlowTest {
   }
   void TearDown() override {
     ClearStandIns();
+    QuitToMainMenu::handToolsMenuMode = nullptr;
     SceneFlowTest::TearDown();
   }
   static bool MenuMode() {

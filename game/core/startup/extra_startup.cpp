@@ -19,7 +19,6 @@
 #include "game/story/trophies/trophy_manager.h"
 #include "game/ui/maps/megamap_icon_manager.h"
 #include "game/world/interactables/prey_spawn_manager.h"
-#include "game/world/items/auto_pickup_off_ground.h"
 
 namespace game {
 
@@ -74,7 +73,7 @@ void ExtraStartup::RunStartup() {
   if (initRollTracker) initRollTracker();
   RaycastUpdateOrder::Init();
   if (initAnimEventAudio) initAnimEventAudio();
-  AutoPickupOffGround::AutoPickupOffGroundManager::Init();
+  if (initAutoPickup) initAutoPickup();
   for (const std::string& name : SavedClassTypeNames()) {
     if (const engine::TypeInfo* type = engine::TypeRegistry::Find(name)) GameSave::AddClassType(*type);
   }

@@ -38,6 +38,8 @@ class ExtraStartup : public engine::Behaviour {
   // Makes the environment-lighting manager early; filled by the top module (the lighting is
   // built above the core). Left empty, that step is skipped.
   static inline std::function<void()> initEnvironmentLighting;
+  // The manager of the pickups that return to a hand from the ground (the items subsystem).
+  static inline std::function<void()> initAutoPickup;
 
  protected:
   void Start() override;

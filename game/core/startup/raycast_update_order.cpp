@@ -4,7 +4,6 @@
 #include "game/enemies/creature_anim/leg_contact_manager.h"
 #include "game/enemies/drones/drone_raycast_manager.h"
 #include "game/player/teleport/player_teleport.h"
-#include "game/vr_input/hands/hand_interaction.h"
 
 namespace game {
 
@@ -23,8 +22,7 @@ void RaycastUpdateOrder::Init() {
 }
 
 void RaycastUpdateOrder::OnUpdate() {
-  if (HandInteraction* left = HandInteraction::leftHand.Get()) left->DoUpdate();
-  if (HandInteraction* right = HandInteraction::rightHand.Get()) right->DoUpdate();
+  if (handInteractions) handInteractions();
   if (teleport != nullptr) teleport->DoUpdate();
   LegContactManager::instance().DoUpdate();
   DroneRaycastManager::DoUpdate();

@@ -214,6 +214,11 @@ TEST_F(ExtraStartupTest, RaycastWorkRunsLeftRightTeleportOnceAPassAndAFailureEnd
   left->log = right->log = &log;
   HandInteraction::leftHand = left;
   HandInteraction::rightHand = right;
+  // The hands' passes, as the top module wires them.
+  RaycastUpdateOrder::handInteractions = [] {
+    if (HandInteraction* l = HandInteraction::leftHand.Get()) l->DoUpdate();
+    if (HandInteraction* r = HandInteraction::rightHand.Get()) r->DoUpdate();
+  };
   RecordingTeleport teleport;
   teleport.log = &log;
   RaycastUpdateOrder::teleport = &teleport;
@@ -230,6 +235,7 @@ TEST_F(ExtraStartupTest, RaycastWorkRunsLeftRightTeleportOnceAPassAndAFailureEnd
   HandInteraction::leftHand = nullptr;
   HandInteraction::rightHand = nullptr;
   RaycastUpdateOrder::teleport = nullptr;
+  RaycastUpdateOrder::handInteractions = nullptr;
 }
 
 }  // namespace
