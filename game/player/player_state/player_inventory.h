@@ -42,17 +42,16 @@ class PlayerInventory {
   int currency = 0;
   int playerUnlocks = 0;
   int itemSlots = 0;
-
- private:
-  // The inventory belongs to the engine world: its reset empties it and drops its listeners.
-  static inline const int resetHook = engine::World::AddResetHook([] {
-    PlayerInventory& inventory = instance();
-    inventory.currency = 0;
-    inventory.playerUnlocks = 0;
-    inventory.itemSlots = 0;
-    inventory.OnUnlockChange.Clear();
-    inventory.OnAddItem.Clear();
-  });
 };
+
+// The inventory belongs to the engine world: its reset empties it and drops its listeners.
+inline const int playerInventoryResetHook = engine::World::AddResetHook([] {
+  PlayerInventory& inventory = PlayerInventory::instance();
+  inventory.currency = 0;
+  inventory.playerUnlocks = 0;
+  inventory.itemSlots = 0;
+  inventory.OnUnlockChange.Clear();
+  inventory.OnAddItem.Clear();
+});
 
 }  // namespace game
