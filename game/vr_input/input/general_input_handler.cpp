@@ -1,5 +1,10 @@
 #include "game/vr_input/input/general_input_handler.h"
 
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
+#include <algorithm>
+
 #include "engine/loop/time.h"
 #include "engine/object/game_object.h"
 #include "engine/object/world.h"
@@ -85,6 +90,23 @@ std::string_view GeneralInputHandler::ActionName(Action action) {
     case Action::kCount: break;
   }
   return "?";
+}
+
+std::string GeneralInputHandler::Summary() const {
+  std::string out;
+  for (size_t a = 0; a < counts_.size(); ++a) {
+    if (counts_[a] == 0) continue;
+    const auto action = static_cast<Action>(a);
+    if (!out.empty()) out += ", ";
+    out += fmt::format("{} {}", ActionName(action), counts_[a]);
+    std::vector<std::string_view> reasons;
+    for (const Outcome& o : outcomes_) {
+      if (o.action != action || o.reason.empty()) continue;
+      if (std::find(reasons.begin(), reasons.end(), o.reason) == reasons.end()) reasons.push_back(o.reason);
+    }
+    if (!reasons.empty()) out += fmt::format(" ({})", fmt::join(reasons, "; "));
+  }
+  return out.empty() ? "nothing" : out;
 }
 
 void GeneralInputHandler::ResetRecord() {

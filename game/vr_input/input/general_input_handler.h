@@ -12,6 +12,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -49,6 +50,9 @@ class GeneralInputHandler {
   const std::vector<Outcome>& outcomes() const { return outcomes_; }
   int Count(Action action) const { return counts_[static_cast<size_t>(action)]; }
   static std::string_view ActionName(Action action);
+  // One line for reports: each action that happened with its count, a refusal with its
+  // distinct reasons in the order they first came ("nothing" when nothing happened).
+  std::string Summary() const;
   // Clears the outcomes and counts (a new run, or a test).
   void ResetRecord();
 

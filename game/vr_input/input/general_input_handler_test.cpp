@@ -418,6 +418,29 @@ TEST_F(GeneralInputHandlerTest, InitializeAddsTheStepToTheUpdateListOnce) {
   PanelUIRoot::RemoveDefaultPanelBlocker(this);
 }
 
+TEST_F(GeneralInputHandlerTest, TheSummaryCountsEachActionAndNamesEachRefusalOnce) {
+  EXPECT_EQ(handler().Summary(), "nothing");
+  MakeManager(VRModeManager::MOTIONTELEPORT);
+  Hand left = MakeHand(true);
+  Hand right = MakeHand(false);
+  StepFrame();
+  left.input->menu = true;
+  left.input->map = true;  // not unlocked
+  handler().PollGlobalInput();
+  handler().PollGlobalInput();
+  left.input->menu = false;
+  left.input->map = false;
+  right.input->baton = true;  // not unlocked either
+  handler().PollGlobalInput();
+  PlayerInventory::instance().playerUnlocks = PlayerInventory::MAP;
+  right.input->baton = false;
+  left.input->map = true;
+  handler().PollGlobalInput();  // no map item
+  EXPECT_EQ(handler().Summary(),
+            "menu toggled 2, baton toggle refused 1 (the baton is disabled), map refused 3 (the map is not unlocked; "
+            "there is no map item)");
+}
+
 TEST_F(GeneralInputHandlerTest, TheRecordKeepsTheFirstOutcomesAndCountsThemAll) {
   Hand left = MakeHand(true);
   StepFrame();
