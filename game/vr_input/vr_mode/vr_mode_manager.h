@@ -22,11 +22,19 @@
 //
 //   - type: VRModeManager
 //     fields:
-//       oculusConfig: {root: {ref: 10}, head: {ref: 11}, leftHand: {ref: 12}, rightHand: {ref: 13},
-//                      tracker: {ref: 14}, teleportRoot: {ref: 10}, camera: {ref: 11, component: Camera}}
-//       headChildren: [{ref: 20}]
-//       leftHandChildren: [{ref: 21}]
-//       rightHandChildren: [{ref: 22}]
+//       oculusConfig:
+//         root: {ref: 10, component: Transform}
+//         head: {ref: 11, component: Transform}
+//         leftHand: {ref: 12, component: Transform}
+//         rightHand: {ref: 13, component: Transform}
+//         tracker: {ref: 14, component: Transform}
+//         teleportRoot: {ref: 10, component: Transform}
+//         teleportRootToDefaultCameraRootOffset: [0, 0, 0]
+//         otherObjects: [{ref: 15}]
+//         camera: {ref: 11, component: Camera}
+//       headChildren: [{ref: 20, component: Transform}]
+//       leftHandChildren: [{ref: 21, component: Transform}]
+//       rightHandChildren: [{ref: 22, component: Transform}]
 //       motionControlObjects: [{ref: 30}]
 //       fpsBehaviours: [{ref: 40, component: SomeBehaviour}]
 
