@@ -171,7 +171,9 @@ TEST_F(NavAgentTest, EnablingPlacesTheAgentWithinTheQueryExtents) {
     go->SetActive(true);
     EXPECT_EQ(a->isOnNavMesh(), c.onMesh);
     EXPECT_NEAR(go->transform()->position().y, c.transformY, 0.15f);
-    if (c.onMesh) EXPECT_NEAR(a->nextPosition().y, 0.0f, 0.15f);
+    if (c.onMesh) {
+      EXPECT_NEAR(a->nextPosition().y, 0.0f, 0.15f);
+    }
     Object::DestroyImmediate(go);
   }
 }

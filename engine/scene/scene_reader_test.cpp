@@ -659,7 +659,9 @@ TEST_F(SceneReaderTest, NumbersReadAsYamlCppReadsThem) {
     const bool yamlIntegerOk = YAML::convert<long long>::decode(node, yamlInteger);
     const bool readIntegerOk = SceneReader::ReadValue(node, TypeOf<int64_t>(), &readInteger, "test", "number");
     EXPECT_EQ(readIntegerOk, yamlIntegerOk);
-    if (yamlIntegerOk && readIntegerOk) EXPECT_EQ(readInteger, yamlInteger);
+    if (yamlIntegerOk && readIntegerOk) {
+      EXPECT_EQ(readInteger, yamlInteger);
+    }
   }
 }
 

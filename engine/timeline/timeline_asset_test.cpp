@@ -157,7 +157,9 @@ TEST_F(TimelineAssetTest, BadClipsAndTracksAreLoggedWithTheFileAndLeftOut) {
     EXPECT_TRUE(LoggedError(c.error)) << c.name << "\n" << (log.Entries().empty() ? "" : log.Entries()[0].message);
     EXPECT_EQ(log.Count(LogType::Error), 1u) << c.name;
     ASSERT_EQ(t->tracks().size(), c.tracks) << c.name;
-    if (c.tracks > 0) EXPECT_EQ(t->tracks()[0]->clips().size(), c.clips) << c.name;
+    if (c.tracks > 0) {
+      EXPECT_EQ(t->tracks()[0]->clips().size(), c.clips) << c.name;
+    }
   }
 }
 

@@ -229,7 +229,8 @@ TEST_F(InputTimelineTest, ADurationThatIsNoneIsTheLastKeysTime) {
   log.Clear();
   auto t = InputTimeline::Parse("input: {buttons: {Jump: [[1, 1e9]]}}", "t.yaml");
   ASSERT_TRUE(t);
-  EXPECT_TRUE(LoggedError("t.yaml: input.buttons.Jump[0]: the time 1000000000 is after the longest timeline (86400 s)"));
+  EXPECT_TRUE(
+      LoggedError("t.yaml: input.buttons.Jump[0]: the time 1000000000 is after the longest timeline (86400 s)"));
   EXPECT_DOUBLE_EQ(t->duration, 86400.0);
 }
 

@@ -121,7 +121,9 @@ TEST_F(PlayerTeleportPlayableTest, TheRigGoesToTheTargetAndWithResetComesBackOnc
     ASSERT_EQ(PlayerSpawning::teleports.size(), c.backAtStart ? 2u : 1u);
     EXPECT_EQ(rig->position(), c.backAtStart ? kStart : kTarget);
     EXPECT_EQ(rig->rotation(), c.backAtStart ? startRotation : targetRotation);
-    if (c.backAtStart) EXPECT_EQ(PlayerSpawning::teleports[1].rotation, startRotation);
+    if (c.backAtStart) {
+      EXPECT_EQ(PlayerSpawning::teleports[1].rotation, startRotation);
+    }
   }
 }
 

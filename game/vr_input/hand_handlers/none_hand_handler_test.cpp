@@ -95,11 +95,15 @@ TEST_F(NoneHandHandlerTest, MenuBatonTabAndSnapActionsAreTheNamedButtons) {
     for (const Case& c : cases) {
       const bool expect = &c == &pressed;
       EXPECT_EQ((handler->*c.down)(), expect) << c.button;
-      if (c.held != nullptr) EXPECT_EQ((handler->*c.held)(), expect) << c.button;
+      if (c.held != nullptr) {
+        EXPECT_EQ((handler->*c.held)(), expect) << c.button;
+      }
     }
     input().BeginFrame();
     EXPECT_FALSE((handler->*pressed.down)());
-    if (pressed.held != nullptr) EXPECT_TRUE((handler->*pressed.held)());
+    if (pressed.held != nullptr) {
+      EXPECT_TRUE((handler->*pressed.held)());
+    }
   }
 }
 

@@ -66,7 +66,9 @@ right:
     EXPECT_EQ(log->callBird.size(), 1u);
     EXPECT_EQ(log->commandUp.size(), 2u);
     EXPECT_EQ(log->launch.size(), 1u) << "only the tap launches";
-    if (!log->launch.empty() && log->commandUp.size() == 2) EXPECT_EQ(log->launch[0], log->commandUp[0]);
+    if (!log->launch.empty() && log->commandUp.size() == 2) {
+      EXPECT_EQ(log->launch[0], log->commandUp[0]);
+    }
   }
   EXPECT_EQ(early->callBird, late->callBird);
   EXPECT_EQ(early->launch, late->launch);

@@ -307,7 +307,9 @@ TEST_F(GeneralInputHandlerTest, TheMapGoesIntoTheRightGrabToolOrIsRefusedWithARe
     }
     const std::string reason = c.reason;
     EXPECT_EQ(handler().Count(Action::MapRefused), reason.empty() ? 0 : 1);
-    if (!reason.empty()) EXPECT_NE(LastReason().find(reason), std::string::npos) << LastReason();
+    if (!reason.empty()) {
+      EXPECT_NE(LastReason().find(reason), std::string::npos) << LastReason();
+    }
   }
 }
 
@@ -395,7 +397,9 @@ TEST_F(GeneralInputHandlerTest, TouchControllerButtonTwoGivesTheLeftHandTheMapOn
     EXPECT_EQ(static_cast<bool>(left.grab->HeldObject), c.map);
     EXPECT_FALSE(right.grab->HeldObject);
     EXPECT_EQ(right.hand->CurrentTool() == baton, c.baton);
-    if (c.pressed == Controller::LTouch && !c.map) EXPECT_NE(LastReason().find("not unlocked"), std::string::npos);
+    if (c.pressed == Controller::LTouch && !c.map) {
+      EXPECT_NE(LastReason().find("not unlocked"), std::string::npos);
+    }
   }
 }
 

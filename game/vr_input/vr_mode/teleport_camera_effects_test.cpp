@@ -75,7 +75,9 @@ TEST_F(TeleportCameraEffectsTest, DurationsOfTheFadeIn) {
       if (frames > 100 || c.duration == 0.0f) break;
     }
     EXPECT_FLOAT_EQ(e->fade()->opacity, 0.0f);
-    if (c.duration > 0.0f) EXPECT_NEAR(frames, c.framesToClear, 1);
+    if (c.duration > 0.0f) {
+      EXPECT_NEAR(frames, c.framesToClear, 1);
+    }
     engine::Object::DestroyImmediate(e->gameObject());
   }
 }
