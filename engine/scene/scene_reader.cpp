@@ -1130,14 +1130,21 @@ BuiltObjects SceneReader::Build(std::string_view file, std::string_view text, Sc
 void SceneReader::Activate(const BuiltObjects& built, bool exceptRoots) {
   // Children first: with their roots still inactive this only sets their own flags, so that
   // switching a root on wakes its whole tree, parents before children.
+  std::vector<GameObject*> roots;  // local: a waking object may load and wake another scene
   for (size_t i = 0; i < built.objects.size(); ++i) {
     GameObject* go = built.objects[i];
-    if (built.active[i] && Object::IsAlive(go) && go->transform()->parent() != nullptr) go->SetActive(true);
+    if (!built.active[i] || !Object::IsAlive(go)) continue;
+    if (go->transform()->parent() != nullptr) {
+      go->SetActive(true);
+    } else {
+      roots.push_back(go);
+    }
   }
   if (exceptRoots) return;
-  for (size_t i = 0; i < built.objects.size(); ++i) {
-    GameObject* go = built.objects[i];
-    if (built.active[i] && Object::IsAlive(go) && go->transform()->parent() == nullptr) go->SetActive(true);
+  // The roots as they were before any woke: a root's creation callbacks may move a later root
+  // under an object of theirs (a rig taking its hands), and that root must still be switched on.
+  for (size_t i = 0; i < roots.size(); ++i) {
+    if (Object::IsAlive(roots[i])) roots[i]->SetActive(true);
   }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -10,6 +11,19 @@ namespace engine::scene_test {
 namespace {
 
 class SceneReaderTest : public SceneTest {};
+
+// Takes another object of its scene under itself when it wakes, as a rig takes its hands.
+class Adopter : public Behaviour {
+  AERIE_COMPONENT(Adopter, Behaviour)
+ public:
+  static void Describe(TypeBuilder<Adopter>& t) { t.Field("child", &Adopter::child); }
+  Ref<GameObject> child;
+
+ protected:
+  void Awake() override {
+    if (GameObject* go = child.Get()) go->transform()->SetParent(transform(), false);
+  }
+};
 
 constexpr const char* kWiredScene = R"(
 objects:
@@ -391,6 +405,42 @@ TEST_F(SceneReaderTest, BadContentIsReportedAndTheRestLoads) {
     EXPECT_EQ(after->target.Get(), Find(scene, "Good"));
     EXPECT_TRUE(after->isActiveAndEnabled());
   }
+}
+
+TEST_F(SceneReaderTest, ARootThatAnEarlierRootTakesUnderItselfWhenWakingStillWakes) {
+  const BuiltObjects built = SceneReader::Build("adopt", R"(
+objects:
+  - id: 1
+    name: Rig
+    components:
+      - type: Adopter
+        fields: {child: {ref: 2}}
+  - id: 2
+    name: Hand
+    components:
+      - type: Probe
+  - id: 3
+    name: Glove
+    active: false
+    components:
+      - type: Adopter
+        fields: {child: {ref: 4}}
+  - id: 4
+    name: Sleeve
+    active: false
+)",
+                                                nullptr);
+  ASSERT_EQ(built.objects.size(), 4u);
+  Events().clear();
+  SceneReader::Activate(built);
+  GameObject* hand = built.objects[1];
+  EXPECT_EQ(hand->transform()->parent(), built.objects[0]->transform());
+  EXPECT_TRUE(hand->activeSelf());
+  EXPECT_TRUE(hand->activeInHierarchy());
+  EXPECT_NE(std::find(Events().begin(), Events().end(), "Awake Hand"), Events().end())
+      << "it woke under its new parent";
+  EXPECT_FALSE(built.objects[2]->activeSelf()) << "a root authored inactive stays off";
+  EXPECT_FALSE(built.objects[3]->activeSelf());
 }
 
 TEST_F(SceneReaderTest, MalformedYamlLoadsAnEmptySceneWithAnError) {
