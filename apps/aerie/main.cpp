@@ -195,6 +195,22 @@ void PrintInput() {
               presses.empty() ? "none" : presses.c_str());
 }
 
+void PrintRig(const game::MainJob::Rig& rig) {
+  if (!rig.sampled) {
+    std::printf("rig: no VR mode manager\n");
+    return;
+  }
+  std::printf("rig:\n");
+  std::printf("  %-28s %s\n", "configuration", rig.configuration.c_str());
+  std::string modes;
+  for (const auto& m : rig.modes) {
+    if (!modes.empty()) modes += " -> ";
+    modes += m.mode + " (frame " + std::to_string(m.frame) + ")";
+  }
+  std::printf("  %-28s %s\n", "controller mode", modes.c_str());
+  std::printf("  %-28s %s\n", "global input", game::MainJob::GlobalInputSummary().c_str());
+}
+
 void PrintPresentation(const game::MainJob::Presentation& p) {
   if (!p.sampled) {
     std::printf("presentation: nothing sampled\n");
@@ -223,7 +239,8 @@ void PrintPresentation(const game::MainJob::Presentation& p) {
       std::printf("  %-28s track %s, %.2f to %.2f s\n", what.c_str(), c.track.c_str(), c.start, c.end);
     }
   }
-  std::printf("  %-28s covered %d frames, %d of them fully\n", "screen fade", p.fadeFrames, p.fadeFullFrames);
+  std::printf("  %-28s covered %d frames (%d fully), %d of them (%d fully) with no loading screen over it\n",
+              "screen fade", p.fadeFrames, p.fadeFullFrames, p.fadeSeenFrames, p.fadeSeenFullFrames);
   std::printf("  %-28s OFF for %d frames in %d spell%s; %s at the end\n", "post-processing override",
               p.overrideOffFrames, p.overrideOffSpells, p.overrideOffSpells == 1 ? "" : "s", p.overrideAtEnd.c_str());
 }
@@ -254,6 +271,7 @@ void PrintReport(const AppOptions& opts, const game::BootSession& session, int f
   PrintAudio(game::MainJob::instance().audio());
   PrintInput();
   PrintPresentation(game::MainJob::instance().presentation());
+  PrintRig(game::MainJob::instance().rig());
   if (session.savesWritten().empty()) {
     std::printf("save: none written\n");
   } else {

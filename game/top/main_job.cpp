@@ -20,6 +20,7 @@
 #include "engine/timeline/playable_director.h"
 #include "engine/timeline/timeline_asset.h"
 #include "game/bird/flight/nav3d/global_nav_queries.h"
+#include "game/core/scenes/loading_screen.h"
 #include "game/presentation/audio/audio_manager.h"
 #include "game/presentation/audio/music/music_config.h"
 #include "game/presentation/audio/music/music_manager.h"
@@ -27,6 +28,8 @@
 #include "game/presentation/effects/combined_fade.h"
 #include "game/presentation/environment/environment_lighting_manager.h"
 #include "game/presentation/post_process/post_process_override_manager.h"
+#include "game/vr_input/input/general_input_handler.h"
+#include "game/vr_input/vr_mode/vr_mode_manager.h"
 #include "platform/audio_middleware/playlist/playlist_controller.h"
 #include "platform/audio_middleware/sonavix_audio.h"
 
@@ -118,7 +121,39 @@ const char* OverrideName(PostProcessOverrideManager::PostProcessOverride level) 
   return "?";
 }
 
+const char* ApiName(VRModeManager::APIType api) {
+  switch (api) {
+    case VRModeManager::NONE: return "none (desktop)";
+    case VRModeManager::OCULUS: return "standalone headset";
+    case VRModeManager::STEAM: return "desktop VR";
+    case VRModeManager::PSVR: return "motion controllers";
+    default: return "invalid";
+  }
+}
+
+const char* ModeName(VRModeManager::ControllerModes mode) {
+  switch (mode) {
+    case VRModeManager::MOTIONTELEPORT: return "MOTIONTELEPORT";
+    case VRModeManager::GAMEPADFPS: return "GAMEPADFPS";
+    case VRModeManager::GAMEPADVR: return "GAMEPADVR";
+    case VRModeManager::MOTIONFPS: return "MOTIONFPS";
+    default: return "?";
+  }
+}
+
+std::string MainJob::GlobalInputSummary() { return GeneralInputHandler::instance().Summary(); }
+
+void MainJob::SampleRig() {
+  VRModeManager* manager = VRModeManager::available() ? VRModeManager::instance() : nullptr;
+  if (manager == nullptr) return;
+  rig_.sampled = true;
+  rig_.configuration = ApiName(manager->CurrentAPIType());
+  const std::string mode = ModeName(manager->controllerMode);
+  if (rig_.modes.empty() || rig_.modes.back().mode != mode) rig_.modes.push_back({engine::Time::frameCount(), mode});
+}
+
 void MainJob::FrameStep() {
+  SampleRig();
   Presentation& p = presentation_;
   p.sampled = true;
   const auto level = PostProcessOverrideManager::currentOverride;
@@ -129,8 +164,15 @@ void MainJob::FrameStep() {
   }
   wasOff_ = off;
   p.overrideAtEnd = OverrideName(level);
-  if (CombinedFade::FadeOpacity > 0.0f) ++p.fadeFrames;
-  if (CombinedFade::FadeOpacity >= 1.0f) ++p.fadeFullFrames;
+  const bool loading = LoadingScreen::IsShowing();
+  if (CombinedFade::FadeOpacity > 0.0f) {
+    ++p.fadeFrames;
+    if (!loading) ++p.fadeSeenFrames;
+  }
+  if (CombinedFade::FadeOpacity >= 1.0f) {
+    ++p.fadeFullFrames;
+    if (!loading) ++p.fadeSeenFullFrames;
+  }
   const int frame = engine::Time::frameCount();
   while (static_cast<int>(p.blends.size()) < EnvironmentLightingManager::blendsStarted())
     p.blends.push_back({frame, -1, EnvironmentLightingManager::fadeTime()});

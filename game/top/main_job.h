@@ -20,6 +20,9 @@
 // sun and whether the fog ramp is on, and follows the meadow's intro: the frames its director
 // played, its timeline's clips and the gate's animator state.
 //
+// The rig: every frame the job notes the VR mode manager's active configuration and controller
+// mode (each change with its frame), and at the end what the global input did.
+//
 // The results belong to the engine world: its reset drops them.
 
 #include <optional>
@@ -78,6 +81,8 @@ class MainJob {
     std::string overrideAtEnd = "NONE";
     int fadeFrames = 0;      // frames the screen fade covered at all
     int fadeFullFrames = 0;  // of them, fully
+    int fadeSeenFrames = 0;  // of them, with no loading screen over the fade
+    int fadeSeenFullFrames = 0;
     struct Blend {
       int startFrame = 0;
       int endFrame = -1;  // -1 while it runs
@@ -99,6 +104,16 @@ class MainJob {
     std::string gateState;  // the gate's state at the last frame of play
   };
 
+  struct Rig {
+    bool sampled = false;
+    std::string configuration;  // the active configuration's runtime at the last frame
+    struct Mode {
+      int frame = 0;
+      std::string mode;
+    };
+    std::vector<Mode> modes;  // the controller mode, and each change, with its frame
+  };
+
   static MainJob& instance();
 
   // The pooled sources borrowed now (0 without a pool).
@@ -112,15 +127,20 @@ class MainJob {
   const Navigation& navigation() const { return navigation_; }
   const Audio& audio() const { return audio_; }
   const Presentation& presentation() const { return presentation_; }
+  const Rig& rig() const { return rig_; }
+  // What the global input did (its steps' summary).
+  static std::string GlobalInputSummary();
 
  private:
   void StartNavigation();
   void SampleAudio();
   void SamplePresentation();
+  void SampleRig();
 
   Navigation navigation_;
   Audio audio_;
   Presentation presentation_;
+  Rig rig_;
   bool wasOff_ = false;
   std::optional<FindPathCostHelper> cost_;
 };
