@@ -74,6 +74,7 @@ void DkSceneManager::OnDestroy() {
   if (!isPrimary_) return;
   engine::SceneManager::sceneLoaded().Remove({this, &DkSceneManager::OnSceneLoaded});
   GameSave::RemoveSaveObject(this);
+  GameSave::RemoveReload(this);
   if (requestedLoadingScreen) LoadingScreen::HideLoadingScreen(this);
   if (instance() == this) Instance().Reset();
 }

@@ -198,6 +198,17 @@ TEST_F(DkSceneManagerTest, TheMainSceneListIsSavedAndAReloadWithoutItEmptiesIt) 
   EXPECT_TRUE(manager->desiredActiveScene.empty());
 }
 
+TEST_F(DkSceneManagerTest, AManagerThatIsDestroyedIsNoLongerReloaded) {
+  // A new boot loads its first scene alone and destroys the old manager; a reload after that
+  // must not reach it.
+  engine::Object::DestroyImmediate(manager->gameObject());
+  manager = nullptr;
+  GameSave::ReloadAll();
+  auto* fresh = MakeObject("fresh manager")->AddComponent<DkSceneManager>();
+  EXPECT_EQ(DkSceneManager::instance(), fresh);
+  GameSave::ReloadAll();
+}
+
 TEST_F(DkSceneManagerTest, ASecondManagerDestroysItsOwnObject) {
   auto* second = MakeObject("second");
   second->AddComponent<DkSceneManager>();
