@@ -15,7 +15,16 @@
 #include "engine/render/render_types.h"
 #include "engine/timeline/timeline_types.h"
 #include "engine/ui/ui_types.h"
+#include "game/bird/companion/health/bird_damageable.h"
+#include "game/bird/companion/health/bird_heal_on_touch.h"
+#include "game/bird/companion/interactables/bird_accept_item.h"
+#include "game/bird/companion/interactables/bird_accept_item_area.h"
+#include "game/bird/companion/interactables/peck_target.h"
+#include "game/bird/companion/interactables/stroke_pet.h"
+#include "game/bird/companion/stroking/player_stroke_tool.h"
 #include "game/bird/flight/brain/fly_to_target.h"
+#include "game/bird/flight/brain/flying_pet_brain.h"
+#include "game/bird/flight/brain/landed_behaviour.h"
 #include "game/bird/flight/nav3d/find_path_cost_test_component.h"
 #include "game/core/exec/exec_types.h"
 #include "game/core/guid_refs/global_references.h"
@@ -55,14 +64,19 @@
 #include "game/presentation/post_process/post_process_types.h"
 #include "game/presentation/timeline/timeline_clip_types.h"
 #include "game/story/conversation/hud_timer.h"
+#include "game/ui/hud/eye_cursor.h"
 #include "game/ui/main_menu/main_menu.h"
 #include "game/ui/maps/megamap.h"
+#include "game/ui/maps/megamap_camera_controller.h"
 #include "game/ui/panels/player_inventory_ui.h"
 #include "game/vr_input/hand_handlers/hand_handler_types.h"
+#include "game/vr_input/hand_triggers/player_hand_trigger_pouch.h"
 #include "game/vr_input/hands/hand_types.h"
+#include "game/vr_input/hints/interactive_hint.h"
 #include "game/vr_input/vr_mode/vr_mode_types.h"
 #include "game/world/items/inventory_item.h"
 #include "game/world/items/item_manager.h"
+#include "game/world/items/player_pickupable_object.h"
 #include "platform/audio_middleware/audio_middleware_types.h"
 
 namespace game {
@@ -161,8 +175,22 @@ void RegisterContentTypes() {
   RegisterVRModeTypes();
   RegisterHandHandlerTypes();
   RegisterHandTypes();
+  InteractiveHint::StaticType();
+  PlayerHandTriggerPouch::StaticType();
   PlayerToolMelee::StaticType();
   FlyToTarget::StaticType();
+  FlyingPetBrain::StaticType();
+  LandedBehaviour::StaticType();
+  BirdDamageable::StaticType();
+  BirdHealOnTouch::StaticType();
+  StrokePet::StaticType();
+  PlayerStrokeTool::StaticType();
+  PeckTarget::StaticType();
+  BirdAcceptItem::StaticType();
+  BirdAcceptItemArea::StaticType();
+  EyeCursor::StaticType();
+  MegamapCameraController::StaticType();
+  PlayerPickupableObject::StaticType();
   PlayerInventoryUI::StaticType();
   Megamap::StaticType();
   ItemManager::StaticType();

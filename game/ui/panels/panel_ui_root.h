@@ -1,11 +1,13 @@
 #pragma once
-// The minimal panel menu root: the default-panel blockers that the menu flow sets, and the
-// menu button that opens or closes the default panel. The user-interface subsystem replaces
-// it with the panel menu root.
+// The minimal panel menu root: the default-panel blockers that the menu flow sets, the menu
+// button that opens or closes the default panel, whether the root opens or closes and whether
+// it is anchored in the world, and the base of its panels. The user-interface subsystem
+// replaces it with the panel menu root.
 
 #include <algorithm>
 #include <vector>
 
+#include "engine/object/behaviour.h"
 #include "engine/object/world.h"
 
 namespace game {
@@ -28,9 +30,32 @@ class PanelUIRoot {
   }
   static inline bool defaultPanelOpen = false;
   static inline int toggleRequests = 0;
+
+  // The root is playing its open or close animation.
+  static inline bool openingOrClosing = false;
+  // The root is parented under a world anchor (until it finishes closing).
+  static inline bool usingWorldAnchor = false;
+
+  // A panel of the root.
+  class PanelUIBase : public engine::Behaviour {
+    AERIE_COMPONENT(PanelUIBase, engine::Behaviour)
+
+   public:
+    // Closes the panel when open, else opens it; ignored while the root opens or closes.
+    virtual void Toggle() {
+      if (openingOrClosing) return;
+      open = !open;
+    }
+
+    // The panel is the shown one.
+    bool open = false;
+  };
+
   static inline const int resetHook = engine::World::AddResetHook([] {
     defaultPanelOpen = false;
     toggleRequests = 0;
+    openingOrClosing = false;
+    usingWorldAnchor = false;
   });
 };
 

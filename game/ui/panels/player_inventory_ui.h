@@ -1,15 +1,23 @@
 #pragma once
 // The minimal inventory panel that the hands and the global input step ask: whether the panel
-// menu that holds the inventory is open, and whether the inventory is the shown panel. The
-// user-interface subsystem replaces it with the inventory panel.
+// menu that holds the inventory is open, whether the inventory is the shown panel, the
+// collider a held object is dropped onto, and the drop-target highlight that grab tools ask
+// for. The user-interface subsystem replaces it with the inventory panel.
 
-#include "engine/object/behaviour.h"
+#include <algorithm>
+#include <vector>
+
 #include "engine/object/world.h"
+#include "game/ui/panels/panel_ui_root.h"
+
+namespace engine {
+class Collider;
+}  // namespace engine
 
 namespace game {
 
-class PlayerInventoryUI : public engine::Behaviour {
-  AERIE_COMPONENT(PlayerInventoryUI, engine::Behaviour)
+class PlayerInventoryUI : public PanelUIRoot::PanelUIBase {
+  AERIE_COMPONENT(PlayerInventoryUI, PanelUIRoot::PanelUIBase)
 
  public:
   // The panel; none before one is created.
@@ -25,15 +33,33 @@ class PlayerInventoryUI : public engine::Behaviour {
     return ui != nullptr && ui->open;
   }
 
+  // The drop-target highlight, counted by source: on while any source asks for it, off when
+  // the last withdraws. A source asks at most once.
+  static void SetDropHighlight(bool highlight, const void* source) {
+    const auto at = std::find(dropHighlightSources.begin(), dropHighlightSources.end(), source);
+    if (highlight && at == dropHighlightSources.end()) dropHighlightSources.push_back(source);
+    if (!highlight && at != dropHighlightSources.end()) dropHighlightSources.erase(at);
+  }
+  static bool DropHighlighted() { return !dropHighlightSources.empty(); }
+  static inline std::vector<const void*> dropHighlightSources;
+
+  // The panel is open for a world interaction.
+  bool UsingWorldInteraction() const { return usingWorldInteraction; }
+
   bool rootOpen = false;
-  bool open = false;
+  bool usingWorldInteraction = false;
+  // The collider on the panel that a held object is dropped onto.
+  engine::Ref<engine::Collider> returnItemCollider;
 
  protected:
   void Awake() override { current = this; }
 
  private:
   static inline engine::Ref<PlayerInventoryUI> current;
-  static inline const int resetHook = engine::World::AddResetHook([] { current.Reset(); });
+  static inline const int resetHook = engine::World::AddResetHook([] {
+    current.Reset();
+    dropHighlightSources.clear();
+  });
 };
 
 }  // namespace game

@@ -21,6 +21,14 @@ class PlayerGrabObject : public PlayerHandTool {
   static bool Blocked() { return !blockers.empty(); }
   static inline std::vector<const void*> blockers;
 
+  // A pickup that the other hand takes: forgets it when it is the one held (unless grabbing is
+  // blocked).
+  void SwitchPickupHands(engine::Object* pickup) {
+    if (!Blocked() && HeldObject == engine::Ref<engine::Object>(pickup)) HeldObject = nullptr;
+  }
+  // Forgets the held object; pickups call it when they leave the hand.
+  void ReleaseHeldObject() { HeldObject = nullptr; }
+
   // The pickup this hand holds, or none.
   engine::Ref<engine::Object> HeldObject;
 };

@@ -1,13 +1,18 @@
 #pragma once
 // The minimal inventory item: an item asset whose pickup can be spawned straight into a grab
-// tool, as the global input step does with the hand-held map. The items subsystem replaces
-// it with the item definitions.
+// tool, as the global input step does with the hand-held map, or into a hand at a place, as
+// the grab tool does with the bird's salve. The items subsystem replaces it with the item
+// definitions.
 
+#include "engine/math/quaternion.h"
+#include "engine/math/vector3.h"
 #include "engine/object/game_object.h"
 #include "engine/object/transform.h"
 #include "engine/scene/instantiate.h"
 #include "engine/scene/scriptable_object.h"
 #include "game/vr_input/hands/player_grab_object.h"
+#include "game/vr_input/hands/player_tool_hand.h"
+#include "game/world/items/player_pickupable_object.h"
 
 namespace game {
 
@@ -27,8 +32,44 @@ class InventoryItem : public engine::ScriptableObject {
     return pickup;
   }
 
+  // Spawns the item's pickup at `position` into the hand's grab tool, which takes it. None,
+  // and nothing changes, when the hand has no grab tool, the item has no pickup, or the hand
+  // holds this item already; what else the hand holds must go into the backpack first, and
+  // when it refuses nothing changes either.
+  engine::GameObject* UseFromInventoryPrefab(PlayerToolHand* hand, const engine::Vector3& position) {
+    auto* grabTool =
+        hand != nullptr ? dynamic_cast<PlayerGrabObject*>(hand->FindTool(&PlayerGrabObject::StaticType())) : nullptr;
+    if (grabTool == nullptr || !pickupPrefab) return nullptr;
+    if (engine::Object* heldObject = grabTool->HeldObject.Get()) {
+      PlayerPickupableObject* held = AsPickup(heldObject);
+      if (held == nullptr) return nullptr;
+      const PlayerPickupableObject* madeFrom = held->OtherPrefabData.Get();
+      if (held->gameObject() == pickupPrefab.Get() ||
+          (madeFrom != nullptr && madeFrom->gameObject() == pickupPrefab.Get()))
+        return nullptr;
+      if (!held->OnBackpack()) return nullptr;
+      grabTool->ReleaseHeldObject();
+    }
+    engine::GameObject* pickup = engine::Instantiate(pickupPrefab.Get(), position, engine::Quaternion::identity);
+    auto* ppo = pickup->GetComponent<PlayerPickupableObject>();
+    grabTool->HeldObject = ppo != nullptr ? static_cast<engine::Object*>(ppo) : pickup;
+    if (ppo != nullptr) {
+      if (!ppo->OtherPrefabData) ppo->OtherPrefabData = pickupPrefab->GetComponent<PlayerPickupableObject>();
+      ppo->Pickup(grabTool, grabTool->transform());
+    }
+    return pickup;
+  }
+
   // The pickup that stands for the item in the world.
   engine::Ref<engine::GameObject> pickupPrefab;
+
+ private:
+  // The pickup a grab tool holds: the component itself, or the one on the held object.
+  static PlayerPickupableObject* AsPickup(engine::Object* held) {
+    if (auto* ppo = dynamic_cast<PlayerPickupableObject*>(held)) return ppo;
+    auto* go = dynamic_cast<engine::GameObject*>(held);
+    return go != nullptr ? go->GetComponent<PlayerPickupableObject>() : nullptr;
+  }
 };
 
 }  // namespace game

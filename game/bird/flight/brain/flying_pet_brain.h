@@ -2,7 +2,9 @@
 // The minimal pet brain that the core runtime and timelines read. The bird-flight subsystem
 // replaces it with the brain of the active bird.
 
+#include <cstdint>
 #include <memory>  // before the callback list, which uses std::shared_ptr
+#include <string>
 
 #include "engine/events/callback_list.h"
 #include "engine/math/quaternion.h"
@@ -11,11 +13,16 @@
 #include "engine/object/game_object.h"
 #include "engine/object/transform.h"
 #include "engine/object/world.h"
+#include "game/bird/companion/health/bird_damageable.h"
+#include "game/bird/companion/interactables/stroke_pet.h"
+#include "game/bird/flight/brain/landed_behaviour.h"
 
 namespace game {
 
 // A place the bird can fly to and land on (the bird-flight subsystem's).
 class FlyToTarget;
+// Food the bird can peck (the companionship subsystem's).
+class PeckTarget;
 
 class FlyingPetBrain : public engine::Behaviour {
   AERIE_COMPONENT(FlyingPetBrain, engine::Behaviour)
@@ -26,6 +33,32 @@ class FlyingPetBrain : public engine::Behaviour {
 
   // The bird is perched on the player's hand.
   bool LandedOnHand() const { return landedOnHand; }
+
+  // The object the bird carries in its beak (a pickup), or none.
+  engine::GameObject* HeldObject() const { return heldObject.Get(); }
+  // The bird carries nothing, has no needles stuck and nothing blocks petting.
+  bool CanPet() const {
+    const BirdDamageable* health = damageable.Get();
+    return HeldObject() == nullptr && (health == nullptr || health->needleCount() == 0) && !pettingBlocked;
+  }
+  // The bird's look-at behaviour is within a peck.
+  bool Pecking() const { return pecking; }
+  // Makes the bird peck `target` now; only while it is perched on the hand. Each peck that
+  // happens is recorded.
+  void PeckNow(PeckTarget* target, bool ignoreRange, bool instantPeck) {
+    if (!LandedOnHand()) return;
+    ++pecks;
+    lastPeck = Peck{target, ignoreRange, instantPeck};
+  }
+  // The glove pose trigger to fire while the bird is on that hand.
+  const std::string& BirdHandTrigger() const { return birdHandTrigger; }
+  // The bird's hand stance, a HandAnimator::BirdHandStance value (adult 0, baby 1).
+  int32_t BirdHandStance() const { return birdHandStance; }
+
+  // The bird's health, perching behaviour and stroke area.
+  engine::Ref<BirdDamageable> damageable;
+  engine::Ref<LandedBehaviour> landedBehaviour;
+  engine::Ref<StrokePet> strokePet;
 
   // Raised with the new fly target whenever a command sets the bird's fly target.
   static inline engine::CallbackList<FlyToTarget*> onFlyTargetChanged;
@@ -54,9 +87,21 @@ class FlyingPetBrain : public engine::Behaviour {
     engine::Quaternion rotation;
     FlyToTarget* landTarget = nullptr;
   };
+  struct Peck {
+    PeckTarget* target = nullptr;
+    bool ignoreRange = false;
+    bool instantPeck = false;
+  };
   bool landedOnHand = false;
   int activations = 0;
   Activation lastActivation;
+  engine::Ref<engine::GameObject> heldObject;
+  bool pettingBlocked = false;
+  bool pecking = false;
+  int pecks = 0;
+  Peck lastPeck;
+  std::string birdHandTrigger;
+  int32_t birdHandStance = 0;
 };
 
 // Holds the young bird while the game returns to the main menu.

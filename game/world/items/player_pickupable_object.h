@@ -1,0 +1,130 @@
+#pragma once
+// The minimal pickup: a hand trigger that a grab tool takes into the hand and lets go of. In
+// the hand it hangs under the hand's transform and its body is kinematic; let go, it leaves the
+// hand and its body falls again. The items subsystem replaces it with the pickups and their
+// backpack, release, sale and gamepad-use behaviours.
+
+#include <memory>  // before the callback list, which uses std::shared_ptr
+
+#include "engine/events/callback_list.h"
+#include "engine/object/game_object.h"
+#include "engine/object/transform.h"
+#include "engine/physics/rigidbody.h"
+#include "game/bird/flight/brain/flying_pet_brain.h"
+#include "game/core/pools/pooled_prefab.h"
+#include "game/vr_input/hand_triggers/player_hand_trigger.h"
+#include "game/vr_input/hands/player_grab_object.h"
+
+namespace game {
+
+class PlayerPickupableObject : public PlayerHandTrigger {
+  AERIE_COMPONENT(PlayerPickupableObject, PlayerHandTrigger)
+
+ public:
+  static void Describe(engine::TypeBuilder<PlayerPickupableObject>& t) {
+    t.Field("body", &PlayerPickupableObject::body);
+    t.Field("releaseTimerOverride", &PlayerPickupableObject::releaseTimerOverride);
+    t.Field("skipSwipe", &PlayerPickupableObject::skipSwipe);
+    t.Field("dropOnBirdInteraction", &PlayerPickupableObject::dropOnBirdInteraction);
+    t.Field("blockHandRaise", &PlayerPickupableObject::blockHandRaise);
+    t.Field("OtherPrefabData", &PlayerPickupableObject::OtherPrefabData);
+  }
+
+  // Takes the object into a hand: the grab tool that held it before is told, the object hangs
+  // under `newParent` where it is, its body turns kinematic, it leaves the bird's beak and its
+  // listeners hear of it.
+  virtual void Pickup(PlayerGrabObject* newHolder, engine::Transform* newParent) {
+    PlayerGrabObject* previous = holder.Get();
+    if (previous != nullptr && previous != newHolder) previous->SwitchPickupHands(this);
+    holder = newHolder;
+    transform()->SetParent(newParent, true);
+    if (engine::Rigidbody* rb = Body()) {
+      if (!kinematicInHand) bodyWasKinematic = rb->isKinematic();
+      rb->SetIsKinematic(true);
+      kinematicInHand = true;
+    }
+    if (FlyingPetBrain* pet = FlyingPetBrain::pet.Get(); pet != nullptr && pet->HeldObject() == gameObject()) {
+      pet->heldObject.Reset();
+    }
+    OnPickup.Invoke(this);
+  }
+
+  // The object leaves the hand: unparented where it is, its body back as it was before the
+  // hand took it, the holder told and the listeners too. Nothing when no hand holds it.
+  virtual void LetGo() {
+    PlayerGrabObject* previous = holder.Get();
+    if (previous == nullptr && !kinematicInHand) return;
+    holder.Reset();
+    transform()->SetParent(nullptr, true);
+    if (engine::Rigidbody* rb = Body(); rb != nullptr && kinematicInHand) rb->SetIsKinematic(bodyWasKinematic);
+    kinematicInHand = false;
+    if (previous != nullptr) previous->ReleaseHeldObject();
+    OnLetGo.Invoke(this);
+  }
+
+  // The hand put the object in the backpack; false when it refuses (this one always does).
+  virtual bool OnBackpack() { return false; }
+  // The hand released the object: it drops. False when it has no release behaviour.
+  virtual bool OnTriggerUp() {
+    LetGo();
+    return true;
+  }
+  // Before a release: clears the hand-pose override (this one has none).
+  virtual void PrepareForRelease() {}
+  // Offers the object to its gamepad-use components; true when one used it (none here).
+  virtual bool GamepadUse() { return false; }
+  // The object may be taken into a hand now.
+  virtual bool CanPickup() const { return canPickup; }
+
+  // A grab tool holds it.
+  bool Held() const { return holder.Get() != nullptr; }
+  // The grab tool that holds it, or none.
+  PlayerGrabObject* Holder() const { return holder.Get(); }
+
+  // The scene object of the pool template this pickup was taken from; none when it is not a
+  // pooled instance.
+  engine::GameObject* MyPrefab() const {
+    const PooledPrefab* pooled = GetComponent<PooledPrefab>();
+    const PooledPrefab* poolTemplate = pooled != nullptr ? pooled->MyPrefab.Get() : nullptr;
+    return poolTemplate != nullptr ? poolTemplate->gameObject() : nullptr;
+  }
+
+  // Removes the object: lets go of the hand, then goes back to its pool when it is a pooled
+  // instance, else is destroyed.
+  void Destroy() {
+    LetGo();
+    PooledPrefab* pooled = GetComponent<PooledPrefab>();
+    if (pooled != nullptr && pooled->MyPrefab) {
+      pooled->ReturnToPool();
+    } else {
+      engine::Object::Destroy(gameObject());
+    }
+  }
+
+  // The body the hand makes kinematic: the authored one, else the object's own.
+  engine::Rigidbody* Body() {
+    if (!body) body = GetComponent<engine::Rigidbody>();
+    return body.Get();
+  }
+
+  engine::Ref<engine::Rigidbody> body;
+  // Seconds from the release press to the release; below 0 the grab tool's default.
+  float releaseTimerOverride = -1.0f;
+  bool canPickup = true;
+  bool skipSwipe = false;
+  bool dropOnBirdInteraction = false;
+  bool blockHandRaise = false;
+  // For a pickup that is not pooled: the pickup template it was made from.
+  engine::Ref<PlayerPickupableObject> OtherPrefabData;
+
+  engine::CallbackList<PlayerPickupableObject*> OnPickup;
+  engine::CallbackList<PlayerPickupableObject*> OnLetGo;
+
+ private:
+  engine::Ref<PlayerGrabObject> holder;
+  // The body is kinematic because the hand holds the object, and how it was before.
+  bool kinematicInHand = false;
+  bool bodyWasKinematic = false;
+};
+
+}  // namespace game
