@@ -263,7 +263,9 @@ TEST_F(SteamVRHandHandlerTest, ASkeletonMovesTheHandAndDrivesTheGloveAndTheHandS
     EXPECT_EQ(h->IsFist(), r.fist) << r.curl << " / " << r.index;
     EXPECT_EQ(h->IsHandshake(), r.handshake) << r.curl << " / " << r.index;
     EXPECT_EQ(handRoot->transform()->localPosition(), Vector3(0.1f, 1.2f, 0.3f));
-    EXPECT_TRUE(glove->Knuckles());
+    // Each pose update switches the glove to skeletal fingers (the glove's own step clears
+    // the stored flag again, so the parameter is what shows it after the frame).
+    EXPECT_TRUE(animator->GetBool("knuckles"));
     EXPECT_FLOAT_EQ(animator->GetFloat("thumbcurlblend"), r.curl);
     EXPECT_FLOAT_EQ(animator->GetFloat("pointerfingercurlblend"), r.index);
     EXPECT_FLOAT_EQ(animator->GetFloat("pinkycurlblend"), r.curl);
@@ -285,7 +287,7 @@ TEST_F(SteamVRHandHandlerTest, AShortSkeletonDropoutKeepsTheHandAndALongOneFalls
     Pose(true, {5, 5, 5});
     Frame();
     ASSERT_TRUE(h->IsFist());
-    ASSERT_TRUE(glove->Knuckles());
+    ASSERT_TRUE(glove->anim->GetBool("knuckles"));
 
     Skeleton(false);
     FramesFor(r.dropout);
@@ -301,7 +303,7 @@ TEST_F(SteamVRHandHandlerTest, AShortSkeletonDropoutKeepsTheHandAndALongOneFalls
       Set("GrabPinch", false);
     } else {
       EXPECT_EQ(handRoot->transform()->localPosition(), Vector3(0, 1, 0)) << r.dropout;
-      EXPECT_TRUE(glove->Knuckles()) << r.dropout;
+      EXPECT_TRUE(glove->anim->GetBool("knuckles")) << r.dropout;
       EXPECT_TRUE(h->IsFist()) << r.dropout;
     }
   }
