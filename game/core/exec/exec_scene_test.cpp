@@ -79,7 +79,7 @@ TEST_F(ExecSceneTest, SceneAuthoredWiringLoadsAndRuns) {
   EXPECT_FALSE(switches->GetComponent<GenericRemoteExec>()->remoteExecs[0].guid.IsEmpty());
 
   auto* volume = Find(scene, "Volume")->GetComponent<GenericExecTriggerInt>();
-  EXPECT_EQ(volume->enableFlags, PlayerHandTrigger::TriggerEnableFlags::MOTIONCONTROLS);
+  EXPECT_EQ(volume->enableFlags, TriggerEnableFlags::MOTIONCONTROLS);
   EXPECT_EQ(volume->enterInts, std::vector<int32_t>{4});
   EXPECT_EQ(Find(scene, "Volume")->GetComponent<GenericExecTrigger>()->exitExecs.size(), 1u);
 }

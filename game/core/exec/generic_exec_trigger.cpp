@@ -5,12 +5,12 @@
 
 namespace game {
 
-bool ExecTriggerAdmits(PlayerHandTrigger::TriggerEnableFlags enableFlags) {
-  using Flags = PlayerHandTrigger::TriggerEnableFlags;
+bool ExecTriggerAdmits(TriggerEnableFlags enableFlags) {
+  using Flags = TriggerEnableFlags;
   // Without a rig manager the game runs on motion controllers.
   const IVRModeManager* vr = IVRModeManager::instance();
   const bool gamepad = vr != nullptr && vr->GamepadMode();
-  return PlayerHandTrigger::HasFlag(enableFlags, gamepad ? Flags::GAMEPADCONTROLS : Flags::MOTIONCONTROLS);
+  return HasFlag(enableFlags, gamepad ? Flags::GAMEPADCONTROLS : Flags::MOTIONCONTROLS);
 }
 
 void GenericExecTrigger::Describe(engine::TypeBuilder<GenericExecTrigger>& t) {

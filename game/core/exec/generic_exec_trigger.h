@@ -13,12 +13,12 @@
 
 #include "engine/object/behaviour.h"
 #include "engine/object/object.h"
-#include "game/vr_input/hand_triggers/player_hand_trigger.h"
+#include "game/vr_input/hand_triggers/trigger_enable_flags.h"
 
 namespace game {
 
 // Whether a contact counts for a volume with these flags in the current controller mode.
-bool ExecTriggerAdmits(PlayerHandTrigger::TriggerEnableFlags enableFlags);
+bool ExecTriggerAdmits(TriggerEnableFlags enableFlags);
 
 class GenericExecTrigger : public engine::Behaviour {
   AERIE_COMPONENT(GenericExecTrigger, engine::Behaviour)
@@ -28,7 +28,7 @@ class GenericExecTrigger : public engine::Behaviour {
 
   std::vector<engine::Ref<engine::Object>> enterExecs;
   std::vector<engine::Ref<engine::Object>> exitExecs;
-  PlayerHandTrigger::TriggerEnableFlags enableFlags = PlayerHandTrigger::TriggerEnableFlags::ALL;
+  TriggerEnableFlags enableFlags = TriggerEnableFlags::ALL;
 
  protected:
   void OnTriggerEnter(engine::Collider* other) override;
@@ -45,7 +45,7 @@ class GenericExecTriggerInt : public engine::Behaviour {
   std::vector<int32_t> enterInts;
   std::vector<engine::Ref<engine::Object>> exitExecs;
   std::vector<int32_t> exitInts;
-  PlayerHandTrigger::TriggerEnableFlags enableFlags = PlayerHandTrigger::TriggerEnableFlags::ALL;
+  TriggerEnableFlags enableFlags = TriggerEnableFlags::ALL;
 
  protected:
   void OnTriggerEnter(engine::Collider* other) override;

@@ -14,7 +14,7 @@ namespace game {
 namespace {
 
 using exec_test::ExecRecorder;
-using Flags = PlayerHandTrigger::TriggerEnableFlags;
+using Flags = TriggerEnableFlags;
 using Log = std::vector<std::string>;
 
 class ExecTriggerTest : public aerie::testing::WorldTest {
