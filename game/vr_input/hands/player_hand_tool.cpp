@@ -15,6 +15,8 @@ void PlayerHandTool::Describe(engine::TypeBuilder<PlayerHandTool>& t) {
 
 PlayerToolHand* PlayerHandTool::myHand() const { return _myHand.Get(); }
 
+void PlayerHandTool::InitializeTool() { gameObject()->SetActive(false); }
+
 void PlayerHandTool::StartTool() {
   if (inStart_) {
     engine::Debug::LogError(

@@ -1,7 +1,8 @@
 #pragma once
 // PlayerHandTool: the base of every tool a hand can hold (grab, pointers, baton, whip, meat,
 // stroking). At most one tool of a hand runs at a time; the hand starts and stops them
-// (PlayerToolHand). A tool's object is active exactly while it runs.
+// (PlayerToolHand). A tool's object is active exactly while it runs: it is switched off at
+// creation and on and off by its start and stop.
 
 #include <memory>  // before the callback list, which uses std::shared_ptr
 #include <vector>
@@ -34,12 +35,19 @@ class PlayerHandTool : public engine::Behaviour {
   virtual bool CanStopTool() const { return true; }
   virtual bool CanStartTool() const { return true; }
 
+  // Deactivates the tool's object, so that every tool begins stopped. Runs at creation; a
+  // derived tool with a creation step of its own calls it from there.
+  void InitializeTool();
+
   engine::Ref<PlayerToolHand> _myHand;
   std::vector<engine::Ref<engine::GameObject>> objectsToHideWhenToolRunning;
   std::vector<engine::Ref<PlayerHandTool>> linkedTools;
 
   engine::CallbackList<PlayerHandTool*> OnStartTool;
   engine::CallbackList<PlayerHandTool*> OnStopTool;
+
+ protected:
+  void Awake() override { InitializeTool(); }
 
  private:
   // Guards the walk over linked tools: a tool linked back to itself (directly or through

@@ -1,5 +1,10 @@
 #include "game/vr_input/hands/player_tool_hand.h"
 
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "engine/log/log.h"
 #include "engine/object/game_object.h"
 #include "engine/object/transform.h"
 #include "engine/object/world.h"
@@ -39,6 +44,8 @@ void PlayerToolHand::Awake() {
 }
 
 void PlayerToolHand::Start() {
+  // Authoring errors show at start-up, not only when a lookup meets them.
+  for (size_t i = 0; i < tools.size(); ++i) Usable(i);
   if (VRModeManager* manager = VRModeManager::instance()) {
     if (manager->CurrentAPIType() != VRModeManager::INVALID) FindHandHandler();
     manager->OnActiveConfigChanged.Add(
@@ -77,10 +84,62 @@ PlayerHandTool* PlayerToolHand::FindTool(const engine::TypeInfo* toolType) const
 int PlayerToolHand::FindToolIndex(const engine::TypeInfo* toolType) const {
   if (toolType == nullptr) return -1;
   for (size_t i = 0; i < tools.size(); ++i) {
-    const PlayerHandTool* tool = tools[i].Get();
-    if (tool != nullptr && &tool->GetType() == toolType) return static_cast<int>(i);
+    if (Usable(i) && &tools[i].Get()->GetType() == toolType) return static_cast<int>(i);
   }
   return -1;
+}
+
+bool PlayerToolHand::Usable(size_t index) const {
+  const PlayerHandTool* tool = tools[index].Get();
+  const PlayerToolHand* owner = tool != nullptr ? tool->myHand() : nullptr;
+  if (tool != nullptr && (owner == nullptr || owner == this)) return true;
+  const std::pair<size_t, const PlayerHandTool*> key{index, tool};
+  if (std::find(reportedEntries_.begin(), reportedEntries_.end(), key) == reportedEntries_.end()) {
+    reportedEntries_.push_back(key);
+    if (tool == nullptr) {
+      engine::Debug::LogError(fmt::format("PlayerToolHand: tool {} of '{}' is empty; skipped", index, name()), this);
+    } else {
+      engine::Debug::LogError(fmt::format("PlayerToolHand: tool {} of '{}' ('{}') belongs to the hand '{}'; skipped",
+                                          index, name(), tool->name(), owner->name()),
+                              this);
+    }
+  }
+  return false;
+}
+
+void PlayerToolHand::NextTool() { Cycle(1); }
+
+void PlayerToolHand::PrevTool() { Cycle(-1); }
+
+void PlayerToolHand::Cycle(int step) {
+  const int count = static_cast<int>(tools.size());
+  const PlayerHandTool* current = currentTool_.Get();
+  if (current == nullptr) {
+    const engine::TypeInfo* first = nullptr;
+    for (int i = 0; i < count && first == nullptr; ++i) {
+      if (Usable(static_cast<size_t>(i))) first = &tools[static_cast<size_t>(i)].Get()->GetType();
+    }
+    SetHandTool(first);
+    return;
+  }
+  const int start = FindToolIndex(&current->GetType());
+  if (start < 0) {
+    // Not listed: one pass from the first (last) entry, taking the first that can be cycled to.
+    for (int n = 0; n < count; ++n) {
+      const size_t i = static_cast<size_t>(step > 0 ? n : count - 1 - n);
+      if (Usable(i) && tools[i].Get()->CanCycleTo()) {
+        SetHandTool(&tools[i].Get()->GetType());
+        return;
+      }
+    }
+    return;
+  }
+  int index = start;
+  do {
+    index = (index + step + count) % count;
+  } while (index != start &&
+           !(Usable(static_cast<size_t>(index)) && tools[static_cast<size_t>(index)].Get()->CanCycleTo()));
+  SetHandTool(&tools[static_cast<size_t>(index)].Get()->GetType());
 }
 
 void PlayerToolHand::SetHandTool(const engine::TypeInfo* toolType) {

@@ -7,7 +7,11 @@
 // first frame, and again whenever the VR mode manager changes its configuration or its
 // controller mode, it takes the first handler on the hand object the manager gives for its
 // side, or its own NoneHandHandler when there is no such object or handler.
+//
+// Authoring errors in `tools` (an empty entry, a tool that names the other hand as its own)
+// are logged once each and skipped by every lookup.
 
+#include <utility>
 #include <vector>
 
 #include "engine/object/behaviour.h"
@@ -53,6 +57,14 @@ class PlayerToolHand : public engine::Behaviour {
   // Starts the default tool when no tool runs.
   void CheckDefaultTool();
 
+  // Cycle through `tools`: from the running tool's type forward (backward), wrapping, to the
+  // next entry that can be cycled to; when no other entry can, the running tool restarts.
+  // With no running tool the first entry is asked for. A running tool that is not listed
+  // (a default tool, say) starts the search at the first (last) entry, and when no entry can
+  // be cycled to nothing changes.
+  void NextTool();
+  void PrevTool();
+
   // The first tool of `tools` whose type is exactly `toolType` (a derived type does not
   // match), and its index (-1 when none).
   PlayerHandTool* FindTool(const engine::TypeInfo* toolType) const;
@@ -74,6 +86,10 @@ class PlayerToolHand : public engine::Behaviour {
   void Start() override;
 
  private:
+  // An entry that a lookup may take: not empty and not a tool of the other hand. A bad entry
+  // is logged the first time it is met.
+  bool Usable(size_t index) const;
+  void Cycle(int step);
   // Takes the handler of the manager's hand object for this side (or the fallback).
   void FindHandHandler();
   void OnActiveConfigChanged(const VRModeManager::VRConfig* from, const VRModeManager::VRConfig* to);
@@ -81,6 +97,8 @@ class PlayerToolHand : public engine::Behaviour {
 
   engine::Ref<HandHandlerBase> handHandler_;
   engine::Ref<PlayerHandTool> currentTool_;
+  // The bad entries already logged (index and what stood there).
+  mutable std::vector<std::pair<size_t, const PlayerHandTool*>> reportedEntries_;
 };
 
 }  // namespace game

@@ -43,6 +43,24 @@ class OtherJournalTool : public JournalTool {
   AERIE_COMPONENT(OtherJournalTool, JournalTool)
 };
 
+// Tools of distinct types for cycling, each of which can refuse to be cycled to.
+class CycleToolA : public JournalTool {
+  AERIE_COMPONENT(CycleToolA, JournalTool)
+
+ public:
+  bool CanCycleTo() const override { return canCycle; }
+  bool canCycle = true;
+};
+class CycleToolB : public CycleToolA {
+  AERIE_COMPONENT(CycleToolB, CycleToolA)
+};
+class CycleToolC : public CycleToolA {
+  AERIE_COMPONENT(CycleToolC, CycleToolA)
+};
+class CycleToolD : public CycleToolA {
+  AERIE_COMPONENT(CycleToolD, CycleToolA)
+};
+
 // A platform handler on a rig hand object.
 class RigHandHandler : public NoneHandHandler {
   AERIE_COMPONENT(RigHandHandler, NoneHandHandler)
@@ -307,7 +325,133 @@ TEST_F(PlayerToolHandTest, SetHandToolByEnumerationSwitchesOnlyToAnotherType) {
   EXPECT_EQ(batonStarts, 2);
 }
 
+// NextTool and PrevTool over tools A, B and C (each of its own type), from the running tool.
+TEST_F(PlayerToolHandTest, CyclingStepsToTheNextToolThatCanBeCycledTo) {
+  enum class Dir { Next, Prev };
+  struct Case {
+    const char* name;
+    const char* running;  // "" none, "D" a default tool that is not listed
+    const char* refuse;   // the tools answering CanCycleTo false
+    const char* listed;   // the entries of `tools`: a letter, '-' empty, 'X' a tool of the other hand
+    Dir dir;
+    std::vector<std::string> expected;
+    const char* after;  // the running tool afterwards
+  };
+  const Case cases[] = {
+      {"next", "B", "", "ABC", Dir::Next, {"stop B", "start C"}, "C"},
+      {"next wraps to the first", "C", "", "ABC", Dir::Next, {"stop C", "start A"}, "A"},
+      {"next passes a tool that refuses", "B", "C", "ABC", Dir::Next, {"stop B", "start A"}, "A"},
+      {"prev", "B", "", "ABC", Dir::Prev, {"stop B", "start A"}, "A"},
+      {"prev wraps to the last", "A", "", "ABC", Dir::Prev, {"stop A", "start C"}, "C"},
+      {"prev passes a tool that refuses", "B", "A", "ABC", Dir::Prev, {"stop B", "start C"}, "C"},
+      {"no other tool: the running one restarts", "B", "AC", "ABC", Dir::Next, {"stop B", "start B"}, "B"},
+      {"a lone tool restarts", "A", "", "A", Dir::Prev, {"stop A", "start A"}, "A"},
+      {"no running tool: the first entry", "", "A", "ABC", Dir::Next, {"start A"}, "A"},
+      {"no running tool, prev: the first entry", "", "", "ABC", Dir::Prev, {"start A"}, "A"},
+      {"no running tool, nothing listed", "", "", "", Dir::Next, {}, ""},
+      {"unlisted running tool, next: from the first", "D", "", "ABC", Dir::Next, {"stop D", "start A"}, "A"},
+      {"unlisted, next, first refuses", "D", "A", "ABC", Dir::Next, {"stop D", "start B"}, "B"},
+      {"unlisted running tool, prev: from the last", "D", "", "ABC", Dir::Prev, {"stop D", "start C"}, "C"},
+      {"unlisted, prev, last refuses", "D", "C", "ABC", Dir::Prev, {"stop D", "start B"}, "B"},
+      {"unlisted and none can be cycled to", "D", "ABC", "ABC", Dir::Next, {}, "D"},
+      {"unlisted, nothing listed", "D", "", "", Dir::Prev, {}, "D"},
+      {"an empty entry is skipped", "A", "", "A-C", Dir::Next, {"stop A", "start C"}, "C"},
+      {"another hand's tool is skipped", "A", "", "AXC", Dir::Next, {"stop A", "start C"}, "C"},
+      {"skipped entries first, no running tool", "", "", "-XB", Dir::Next, {"start B"}, "B"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::World::Reset();
+    journal.clear();
+    PlayerToolHand* hand = MakeHand(false);
+    PlayerToolHand* other = MakeHand(true, "other hand");
+    CycleToolA* byLetter[4] = {MakeTool<CycleToolA>(hand, "A", false), MakeTool<CycleToolB>(hand, "B", false),
+                               MakeTool<CycleToolC>(hand, "C", false), MakeTool<CycleToolD>(hand, "D", false)};
+    for (const char* r = c.refuse; *r != 0; ++r) byLetter[*r - 'A']->canCycle = false;
+    for (const char* e = c.listed; *e != 0; ++e) {
+      if (*e == '-') {
+        hand->tools.emplace_back();
+      } else if (*e == 'X') {
+        hand->tools.emplace_back(MakeTool<CycleToolD>(other, "X", false));
+      } else {
+        hand->tools.emplace_back(byLetter[*e - 'A']);
+      }
+    }
+    const std::string running = c.running;
+    if (running == "D") hand->defaultTool = byLetter[3];
+    Wake(hand);
+    if (!running.empty() && running != "D") {
+      for (CycleToolA* tool : byLetter) {
+        if (tool->name() == running) hand->SetHandTool(&tool->GetType());
+      }
+    }
+    journal.clear();
+
+    if (c.dir == Dir::Next) {
+      hand->NextTool();
+    } else {
+      hand->PrevTool();
+    }
+    EXPECT_EQ(journal, c.expected);
+    PlayerHandTool* current = hand->CurrentTool();
+    EXPECT_EQ(current != nullptr ? current->name() : std::string(), c.after);
+  }
+}
+
+// Empty entries and tools of the other hand are reported once each and never taken.
+TEST_F(PlayerToolHandTest, BadToolEntriesAreLoggedOnceAndSkipped) {
+  PlayerToolHand* hand = MakeHand(false, "right");
+  PlayerToolHand* other = MakeHand(true, "left");
+  auto* foreign = MakeTool<PlayerGrabObject>(other, "left grab", false);
+  auto* own = MakeTool<PlayerGrabObject>(hand, "right grab", false);
+  hand->tools = {nullptr, foreign, own};
+  Wake(hand);
+  EXPECT_TRUE(LoggedError("tool 0 of 'right' is empty"));
+  EXPECT_TRUE(LoggedError("tool 1 of 'right' ('left grab') belongs to the hand 'left'"));
+  EXPECT_EQ(log.Count(engine::LogType::Error), 2u);
+
+  EXPECT_EQ(hand->FindTool(&PlayerGrabObject::StaticType()), own);
+  EXPECT_EQ(hand->FindToolIndex(&PlayerGrabObject::StaticType()), 2);
+  hand->SetHandTool(PlayerToolHand::GRAB);
+  EXPECT_EQ(hand->CurrentTool(), own);
+  hand->NextTool();
+  hand->PrevTool();
+  EXPECT_EQ(hand->CurrentTool(), own);
+  EXPECT_FALSE(foreign->gameObject()->activeSelf());
+  EXPECT_EQ(log.Count(engine::LogType::Error), 2u) << "each entry is reported once";
+
+  // A tool of the hand that is put in a reported slot is taken.
+  auto* later = MakeTool<JournalTool>(hand, "later", false);
+  hand->tools[0] = later;
+  EXPECT_EQ(hand->FindToolIndex(&JournalTool::StaticType()), 0);
+}
+
 class PlayerHandToolTest : public PlayerToolHandTest {};
+
+// Every tool begins stopped: its object is switched off at creation, and only its start
+// switches it on.
+TEST_F(PlayerHandToolTest, ToolsBeginStopped) {
+  auto* go = MakeObject("tool");
+  auto* tool = go->AddComponent<JournalTool>();
+  EXPECT_FALSE(go->activeSelf());
+  auto* hidden = MakeObject("holster");
+  tool->objectsToHideWhenToolRunning = {hidden};
+  EXPECT_TRUE(hidden->activeSelf()) << "only the tool's own object";
+
+  // Authored under a hand that is woken later: off after the hand's wake, and the default
+  // tool alone is on.
+  PlayerToolHand* hand = MakeHand(false);
+  auto* first = MakeObject("first", hand->gameObject())->AddComponent<JournalTool>();
+  auto* second = MakeObject("second", hand->gameObject())->AddComponent<OtherJournalTool>();
+  first->_myHand = hand;
+  second->_myHand = hand;
+  hand->tools = {first, second};
+  hand->defaultTool = first;
+  Wake(hand);
+  EXPECT_TRUE(first->gameObject()->activeSelf());
+  EXPECT_FALSE(second->gameObject()->activeSelf());
+  EXPECT_EQ(journal, (std::vector<std::string>{"start first"}));
+}
 
 TEST_F(PlayerHandToolTest, StartAndStopSwitchTheToolHiddenObjectsAndLinkedTools) {
   PlayerToolHand* hand = MakeHand(false);
