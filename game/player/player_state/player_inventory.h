@@ -4,6 +4,7 @@
 // replaces it with the saved inventory, currency and unlocks.
 
 #include <memory>  // before the callback list, which uses std::shared_ptr
+#include <vector>
 
 #include "engine/events/callback_list.h"
 #include "engine/object/world.h"
@@ -25,6 +26,7 @@ class PlayerInventory {
     currency = 0;
     playerUnlocks = 0;
     itemSlots = 0;
+    itemCounts.clear();
     OnUnlockChange.Invoke();
   }
 
@@ -39,6 +41,19 @@ class PlayerInventory {
   // Raised with the item and its slot count after the add.
   engine::CallbackList<const InventoryItem*, int> OnAddItem;
 
+  // How many of `item` the player holds (0 when absent).
+  int GetItemCount(const InventoryItem* item) const {
+    for (const ItemCount& held : itemCounts) {
+      if (held.item == item) return held.count;
+    }
+    return 0;
+  }
+  struct ItemCount {
+    const InventoryItem* item = nullptr;
+    int count = 0;
+  };
+  std::vector<ItemCount> itemCounts;
+
   int currency = 0;
   int playerUnlocks = 0;
   int itemSlots = 0;
@@ -50,6 +65,7 @@ inline const int playerInventoryResetHook = engine::World::AddResetHook([] {
   inventory.currency = 0;
   inventory.playerUnlocks = 0;
   inventory.itemSlots = 0;
+  inventory.itemCounts.clear();
   inventory.OnUnlockChange.Clear();
   inventory.OnAddItem.Clear();
 });

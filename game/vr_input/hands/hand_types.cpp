@@ -8,6 +8,7 @@
 #include "game/vr_input/hands/hand_animator.h"
 #include "game/vr_input/hands/player_grab_object.h"
 #include "game/vr_input/hands/player_hand_tool.h"
+#include "game/vr_input/hands/player_pointing_tool.h"
 #include "game/vr_input/hands/player_tool_hand.h"
 
 namespace game {
@@ -16,6 +17,7 @@ void RegisterHandTypes() {
   PlayerToolHand::StaticType();
   PlayerHandTool::StaticType();
   PlayerGrabObject::StaticType();
+  PlayerPointingTool::StaticType();
   HandAnimator::StaticType();
   NoneHandHandler::StaticType();
   NoVRHandHandler::StaticType();
