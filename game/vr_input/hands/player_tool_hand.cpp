@@ -23,6 +23,29 @@ const int resetHook = engine::World::AddResetHook([] {
   PlayerToolHand::rightHand.Reset();
 });
 
+// What a hand reads when its object has no NoneHandHandler: nothing is ever pressed.
+class InertHandHandler : public NoneHandHandler {
+  AERIE_COMPONENT(InertHandHandler, NoneHandHandler)
+
+ public:
+  bool TriggerDown() const override { return false; }
+  bool TriggerUp() const override { return false; }
+  bool Trigger() const override { return false; }
+  float TriggerValue() const override { return 0.0f; }
+  bool SecondaryDown() const override { return false; }
+  bool SecondaryUp() const override { return false; }
+  bool Secondary() const override { return false; }
+  bool BatonToggleDown() const override { return false; }
+  bool MenuToggleDown() const override { return false; }
+  bool MenuTabNextDown() const override { return false; }
+  bool MenuTabPrevDown() const override { return false; }
+  bool SnapRightDown() const override { return false; }
+  bool SnapLeftDown() const override { return false; }
+  bool SnapRight() const override { return false; }
+  bool SnapLeft() const override { return false; }
+  bool AnyButton() const override { return false; }
+};
+
 }  // namespace
 
 void PlayerToolHand::Describe(engine::TypeBuilder<PlayerToolHand>& t) {
@@ -39,6 +62,12 @@ void PlayerToolHand::Awake() {
     leftHand = this;
   } else {
     rightHand = this;
+  }
+  if (GetComponent<NoneHandHandler>() == nullptr) {
+    engine::Debug::LogError(
+        fmt::format("PlayerToolHand: '{}' has no NoneHandHandler; a handler that answers nothing stands in", name()),
+        this);
+    gameObject()->AddComponent<InertHandHandler>();
   }
   handHandler_ = GetComponent<NoneHandHandler>();
 }

@@ -3,7 +3,8 @@
 // from, the tools it can hold and the tool that runs. At most one tool runs at a time; when
 // none has been asked for, the default tool runs.
 //
-// The handler: at creation the hand uses the NoneHandHandler on its own object. Before its
+// The handler: at creation the hand uses the NoneHandHandler on its own object (a hand without
+// one is logged and gets a stand-in that answers nothing). Before its
 // first frame, and again whenever the VR mode manager changes its configuration or its
 // controller mode, it takes the first handler on the hand object the manager gives for its
 // side, or its own NoneHandHandler when there is no such object or handler.

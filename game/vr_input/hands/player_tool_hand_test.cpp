@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/input/input_manager.h"
 #include "engine/object/game_object.h"
 #include "engine/object/transform.h"
 #include "game/player/melee_whip/player_tool_melee.h"
@@ -205,6 +206,25 @@ TEST_F(PlayerToolHandTest, SwitchHandHandlerFallsBackToTheHandsOwnHandler) {
   EXPECT_EQ(hand->handHandler(), rig);
   hand->SwitchHandHandler(rig, nullptr);
   EXPECT_EQ(hand->handHandler(), hand->GetComponent<NoneHandHandler>());
+}
+
+TEST_F(PlayerToolHandTest, AHandWithoutItsOwnHandlerIsLoggedAndReadsNothing) {
+  auto* go = MakeInactiveObject("bare hand");
+  auto* hand = go->AddComponent<PlayerToolHand>();
+  go->SetActive(true);
+  EXPECT_TRUE(LoggedError("'bare hand' has no NoneHandHandler"));
+  HandHandlerBase* handler = hand->handHandler();
+  ASSERT_NE(handler, nullptr);
+  // The mouse buttons a NoneHandHandler reads do not reach it.
+  engine::InputManager::instance().SetMouseButton(0, true);
+  EXPECT_FALSE(handler->Trigger());
+  EXPECT_FALSE(handler->AnyButton());
+  StepFrame();
+  auto* rig = MakeObject("rig")->AddComponent<RigHandHandler>();
+  hand->SwitchHandHandler(nullptr, rig);
+  hand->SwitchHandHandler(rig, nullptr);
+  EXPECT_EQ(hand->handHandler(), handler) << "the stand-in is the hand's own handler";
+  EXPECT_EQ(log.Count(engine::LogType::Error), 1u);
 }
 
 TEST_F(PlayerToolHandTest, TheDefaultToolStartsBeforeTheFirstFrame) {
