@@ -28,6 +28,7 @@
 #include "game/vr_input/hand_handlers/hand_handler_base.h"
 #include "game/vr_input/hand_triggers/player_hand_trigger_pouch.h"
 #include "game/vr_input/hands/hand_animator.h"
+#include "game/vr_input/hands/player_backpack.h"
 #include "game/vr_input/hands/player_tool_hand.h"
 #include "game/vr_input/vr_mode/vr_mode_manager.h"
 #include "game/world/items/inventory_item.h"
@@ -231,8 +232,13 @@ bool PlayerGrabObject::CheckGiveObjectTimer(bool instantPeck) {
 }
 
 PlayerBackpack* PlayerGrabObject::GetBackpack() const {
-  // The backpack's collider is not published yet: no backpack is ever in reach.
-  return nullptr;
+  if (!MotionMode()) return nullptr;
+  const engine::Collider* collider = PlayerBackpack::BackpackCollider.Get();
+  if (collider == nullptr) return nullptr;
+  const engine::Vector3 here = transform()->position();
+  const engine::Vector3 closest = collider->ClosestPoint(here);
+  if ((closest - here).sqrMagnitude() >= radius * radius) return nullptr;
+  return collider->GetComponent<PlayerBackpack>();
 }
 
 bool PlayerGrabObject::CheckInventoryPanelDrop() const {

@@ -8,6 +8,7 @@
 #include "engine/loop/time.h"
 #include "engine/object/game_object.h"
 #include "engine/object/transform.h"
+#include "engine/physics/box_collider.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/sphere_collider.h"
 #include "game/bird/companion/health/bird_damageable.h"
@@ -18,7 +19,9 @@
 #include "game/bird/flight/brain/landed_behaviour.h"
 #include "game/player/melee_whip/player_tool_melee.h"
 #include "game/player/player_state/player_inventory.h"
+#include "game/ui/panels/player_inventory_ui.h"
 #include "game/vr_input/hand_handlers/none_hand_handler.h"
+#include "game/vr_input/hands/player_backpack.h"
 #include "game/vr_input/hands/player_tool_hand.h"
 #include "game/vr_input/vr_mode/vr_mode_manager.h"
 #include "game/world/items/player_pickupable_object.h"
@@ -521,6 +524,57 @@ TEST_F(PlayerGrabObjectTest, TheBirdButtonPlucksANeedleBeforeAnythingElse) {
   EXPECT_TRUE(InHand(right, needle));
   EXPECT_EQ(bird->landedBehaviour->quickTurns, 1);
   EXPECT_EQ(right.stroke->starts, 0);
+}
+
+TEST_F(PlayerGrabObjectTest, AMotionHandInTheBackpackTogglesThePanelOrStowsWhatItHolds) {
+  struct Case {
+    const char* name;
+    bool motionMode;
+    float distance;  // from the hand to the backpack's near face
+    bool expectInReach;
+  };
+  const Case cases[] = {
+      {"inside the reach", true, 0.1f, true},
+      {"beyond the reach", true, 0.3f, false},
+      {"a gamepad mode never reaches it", false, 0.1f, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::World::Reset();
+    engine::Physics::Reset();
+    PlayerGrabObject::blockers.clear();
+    platform::xr::HeadsetRuntime::SetUserPresent(false);
+    platform::xr::HeadsetRuntime::EndFrame(0.0f);
+    MakeManager(c.motionMode ? VRModeManager::MOTIONTELEPORT : VRModeManager::GAMEPADVR);
+    Hand right = MakeHand(false);
+    right.grab->radius = 0.2f;
+    auto* backpackObject = MakeInactiveObject("backpack");
+    // A unit box whose near face lies `distance` ahead of the hand.
+    backpackObject->transform()->SetPosition({0, 0, c.distance + 0.5f});
+    backpackObject->AddComponent<engine::BoxCollider>();
+    backpackObject->AddComponent<PlayerBackpack>();
+    backpackObject->SetActive(true);
+    auto* panelObject = MakeInactiveObject("inventory panel");
+    auto* panel = panelObject->AddComponent<PlayerInventoryUI>();
+    panelObject->SetActive(true);
+
+    // An empty hand's interact press toggles the panel.
+    Press(right, &GrabScriptedHandler::worldDown);
+    EXPECT_EQ(panel->open, c.expectInReach);
+
+    // A held stone goes into the backpack as soon as the hold button is up.
+    panel->open = false;
+    GrabScriptedPickup* stone = MakePickup();
+    stone->backpackAccepts = true;
+    right.input->hold = true;
+    Take(right, stone);
+    StepFrame();
+    EXPECT_TRUE(stone->Held()) << "kept while the hold button is down";
+    right.input->hold = false;
+    StepFrame();
+    EXPECT_EQ(stone->Held(), !c.expectInReach);
+    EXPECT_EQ(stone->backpackOffers, c.expectInReach ? 1 : 0);
+  }
 }
 
 }  // namespace
