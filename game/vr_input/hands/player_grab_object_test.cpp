@@ -12,6 +12,7 @@
 #include "engine/physics/physics.h"
 #include "engine/physics/sphere_collider.h"
 #include "game/bird/companion/health/bird_damageable.h"
+#include "game/bird/companion/health/bird_heal_on_touch.h"
 #include "game/bird/companion/interactables/peck_target.h"
 #include "game/bird/companion/interactables/stroke_pet.h"
 #include "game/bird/companion/stroking/player_stroke_tool.h"
@@ -21,6 +22,7 @@
 #include "game/player/player_state/player_inventory.h"
 #include "game/ui/panels/player_inventory_ui.h"
 #include "game/vr_input/hand_handlers/none_hand_handler.h"
+#include "game/vr_input/hands/hand_animator.h"
 #include "game/vr_input/hands/player_backpack.h"
 #include "game/vr_input/hands/player_tool_hand.h"
 #include "game/vr_input/vr_mode/vr_mode_manager.h"
@@ -574,6 +576,87 @@ TEST_F(PlayerGrabObjectTest, AMotionHandInTheBackpackTogglesThePanelOrStowsWhatI
     StepFrame();
     EXPECT_EQ(stone->Held(), !c.expectInReach);
     EXPECT_EQ(stone->backpackOffers, c.expectInReach ? 1 : 0);
+  }
+}
+
+TEST_F(PlayerGrabObjectTest, TheHandRisesOverTheHeadForTheBirdButtonInAGamepadMode) {
+  struct Case {
+    const char* name;
+    bool gamepad;
+    bool buttonHeld;
+    bool birdOnHand;
+    bool holding;
+    bool blockHandRaise;
+    bool expectRaised;
+  };
+  const Case cases[] = {
+      {"gamepad, button held, bird away", true, true, false, false, false, true},
+      {"holding something that allows it", true, true, false, true, false, true},
+      {"holding something that blocks it", true, true, false, true, true, false},
+      {"the bird already on the hand", true, true, true, false, false, false},
+      {"button not held", true, false, false, false, false, false},
+      {"motion controllers", false, true, false, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::World::Reset();
+    PlayerGrabObject::blockers.clear();
+    platform::xr::HeadsetRuntime::SetUserPresent(false);
+    platform::xr::HeadsetRuntime::EndFrame(0.0f);
+    MakeManager(c.gamepad ? VRModeManager::GAMEPADVR : VRModeManager::MOTIONTELEPORT);
+    Hand right = MakeHand(false);
+    auto* glove = MakeObject("glove")->AddComponent<HandAnimator>();
+    right.hand->handAnim = glove;
+    right.input->motion = !c.gamepad;
+    if (c.birdOnHand) MakeBird(true);
+    if (c.holding) {
+      GrabScriptedPickup* stone = MakePickup();
+      stone->blockHandRaise = c.blockHandRaise;
+      Take(right, stone);
+    }
+    right.input->birdHeld = c.buttonHeld;
+    StepFrame();
+    EXPECT_EQ(glove->HandOverHead(), c.expectRaised);
+    right.hand->defaultTool = nullptr;
+    right.hand->ClearTool();
+    EXPECT_FALSE(glove->HandOverHead()) << "a stopped tool lowers the hand";
+  }
+}
+
+TEST_F(PlayerGrabObjectTest, TheSalveHealsTheHurtBirdWhileTheBirdButtonIsHeld) {
+  struct Case {
+    const char* name;
+    bool motionControls;
+    bool buttonHeld;
+    float damage;
+    bool expectHealing;
+  };
+  const Case cases[] = {
+      {"gamepad, held, hurt bird", false, true, 0.5f, true},
+      {"the bird is well", false, true, 0.0f, false},
+      {"button not held", false, false, 0.5f, false},
+      {"motion controls heal by touch instead", true, true, 0.5f, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::World::Reset();
+    PlayerGrabObject::blockers.clear();
+    Hand right = MakeHand(false);
+    auto* glove = MakeObject("glove")->AddComponent<HandAnimator>();
+    right.hand->handAnim = glove;
+    right.input->motion = c.motionControls;
+    FlyingPetBrain* bird = MakeBird(false);
+    bird->damageable->damage = c.damage;
+    GrabScriptedPickup* salve = MakePickup("salve");
+    auto* heal = salve->gameObject()->AddComponent<BirdHealOnTouch>();
+    Take(right, salve);
+    right.input->birdHeld = c.buttonHeld;
+    StepFrames(3);
+    EXPECT_EQ(glove->HealSalve(), c.expectHealing);
+    EXPECT_EQ(heal->heals, c.expectHealing ? 3 : 0);
+    right.input->birdHeld = false;
+    StepFrame();
+    EXPECT_FALSE(glove->HealSalve());
   }
 }
 
