@@ -33,6 +33,15 @@
 namespace game {
 namespace {
 
+// A hand whose frame passes are counted.
+class CountingHand : public HandInteraction {
+  AERIE_COMPONENT(CountingHand, HandInteraction)
+
+ public:
+  void DoUpdate() override { ++updates; }
+  int updates = 0;
+};
+
 class InstallGameTest : public engine::SceneTestFixture {
  protected:
   void TearDown() override {
@@ -113,8 +122,8 @@ TEST_F(InstallGameTest, StartUpAndTheSceneFlowReachTheHandsThroughTheHooks) {
   FillCoreHooks();
   EXPECT_TRUE(ExtraStartup::initAutoPickup);
 
-  auto* left = MakeObject("left")->AddComponent<HandInteraction>();
-  auto* right = MakeObject("right")->AddComponent<HandInteraction>();
+  auto* left = MakeObject("left")->AddComponent<CountingHand>();
+  auto* right = MakeObject("right")->AddComponent<CountingHand>();
   HandInteraction::leftHand = left;
   HandInteraction::rightHand = right;
   ASSERT_TRUE(RaycastUpdateOrder::handInteractions);

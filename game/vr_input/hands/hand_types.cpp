@@ -5,7 +5,9 @@
 #include "game/vr_input/hand_handlers/no_vr_hand_handler.h"
 #include "game/vr_input/hand_handlers/none_hand_handler.h"
 #include "game/vr_input/hand_handlers/quorvel_hand_handler.h"
+#include "game/vr_input/hand_triggers/player_hand_trigger.h"
 #include "game/vr_input/hands/hand_animator.h"
+#include "game/vr_input/hands/hand_interaction.h"
 #include "game/vr_input/hands/player_grab_object.h"
 #include "game/vr_input/hands/player_hand_tool.h"
 #include "game/vr_input/hands/player_pointing_tool.h"
@@ -19,6 +21,8 @@ void RegisterHandTypes() {
   PlayerGrabObject::StaticType();
   PlayerPointingTool::StaticType();
   HandAnimator::StaticType();
+  HandInteraction::StaticType();
+  PlayerHandTrigger::StaticType();
   NoneHandHandler::StaticType();
   NoVRHandHandler::StaticType();
   NoVrHandController::StaticType();
