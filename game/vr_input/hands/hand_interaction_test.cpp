@@ -19,6 +19,7 @@
 #include "game/ui/panels/player_inventory_ui.h"
 #include "game/vr_input/hand_triggers/hand_trigger_test_support.h"
 #include "game/vr_input/hands/hand_types.h"
+#include "game/vr_input/vr_mode/vr_mode_manager.h"
 #include "game/world/items/player_pickupable_object.h"
 #include "tests/support/allocation_counter.h"
 
@@ -145,6 +146,34 @@ TEST_F(HandInteractionTest, AmongRayHitsOfOnePriorityTheOneNearestTheHandWins) {
   engine::Object::DestroyImmediate(preferred->gameObject());
   hand.interaction->DoUpdate();
   EXPECT_EQ(ActiveName(hand), "near");
+}
+
+TEST_F(HandInteractionTest, EnableFlagsKeepATriggerFromEveryHandOfAFamilyByOverlapAndByRay) {
+  using Flags = PlayerHandTrigger::TriggerEnableFlags;
+  struct Row {
+    Flags flags;
+    VRModeManager::ControllerModes mode;
+    bool chosen;
+  };
+  const Row rows[] = {
+      {Flags::NONE, VRModeManager::MOTIONTELEPORT, false},      {Flags::NONE, VRModeManager::GAMEPADVR, false},
+      {Flags::MOTIONCONTROLS, VRModeManager::GAMEPADVR, false}, {Flags::MOTIONCONTROLS, VRModeManager::MOTIONFPS, true},
+      {Flags::GAMEPADCONTROLS, VRModeManager::GAMEPADVR, true}, {Flags::ALL, VRModeManager::GAMEPADVR, true},
+  };
+  auto* manager = MakeComponent<VRModeManager>("rig");
+  for (const bool byRay : {false, true}) {
+    for (const Row& r : rows) {
+      manager->controllerMode = r.mode;
+      Hand hand = MakeHand(false);
+      JournalTrigger* t = byRay ? OnRay("ray", 3.0f) : Overlapping(hand, "overlap", 0.2f);
+      t->enableFlags = r.flags;
+      hand.interaction->DoUpdate();
+      EXPECT_EQ(hand.interaction->ActiveTrigger() == t, r.chosen)
+          << (byRay ? "ray" : "overlap") << " flags " << static_cast<int>(r.flags) << " mode " << r.mode;
+      engine::Object::DestroyImmediate(hand.interaction->gameObject());
+      engine::Object::DestroyImmediate(t->gameObject());
+    }
+  }
 }
 
 TEST_F(HandInteractionTest, StoppedTimeIgnoresOverlapsButNotTheRay) {
