@@ -178,8 +178,9 @@ void HandInteraction::PreDropCheck() {
 }
 
 void HandInteraction::DoCombinedCheck(CheckMode mode) {
-  if (inert_) return;
-  const engine::Vector3 aim = aimTransform->position();
+  const engine::Transform* aimPoint = aimTransform.Get();
+  if (inert_ || aimPoint == nullptr) return;
+  const engine::Vector3 aim = aimPoint->position();
   Choice best{nullptr, std::numeric_limits<int32_t>::min(), std::numeric_limits<float>::max()};
 
   if (TimeManager::instance().timeScale() > 0.0f) {

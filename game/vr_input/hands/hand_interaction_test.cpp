@@ -427,6 +427,16 @@ TEST_F(HandInteractionTest, BadSetupIsLoggedAtCreationAndLeavesThePassInert) {
   }
 }
 
+TEST_F(HandInteractionTest, AnAimPointDestroyedLaterLeavesThePassChoosingNothing) {
+  Hand hand = MakeHand(false);
+  auto* aim = MakeObject("aim point", hand.interaction->gameObject());
+  hand.interaction->aimTransform = aim->transform();
+  Overlapping(hand, "a", 0.2f);
+  engine::Object::DestroyImmediate(aim);
+  hand.interaction->DoUpdate();
+  EXPECT_EQ(hand.interaction->ActiveTrigger(), nullptr);
+}
+
 TEST_F(HandInteractionTest, ANegativeRayRangeIsLoggedAndReachesNothing) {
   engine::GameObject* go = MakeInactiveObject("hand");
   go->AddComponent<hand_trigger_test::ButtonHandler>();
