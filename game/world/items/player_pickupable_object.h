@@ -75,6 +75,12 @@ class PlayerPickupableObject : public PlayerHandTrigger {
   virtual bool GamepadUse() { return false; }
   // The object may be taken into a hand now.
   virtual bool CanPickup() const { return canPickup; }
+  // A free-moving object (a body that is not kinematic) is caught by a hand that holds the
+  // button as it comes by, not only on the press.
+  bool InteractOnButtonHeld() const override {
+    const engine::Rigidbody* rb = body ? body.Get() : GetComponent<engine::Rigidbody>();
+    return rb != nullptr && !rb->isKinematic();
+  }
 
   // A grab tool holds it.
   bool Held() const { return holder.Get() != nullptr; }

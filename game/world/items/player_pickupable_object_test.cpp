@@ -133,6 +133,20 @@ TEST_F(PlayerPickupableObjectTest, TakingItFromTheBirdEmptiesTheBeak) {
   EXPECT_EQ(bird->HeldObject(), nullptr);
 }
 
+TEST_F(PlayerPickupableObjectTest, OnlyAFreeMovingObjectIsCaughtWhileTheButtonIsHeld) {
+  PlayerPickupableObject* falling = MakeStone(true, false);
+  PlayerPickupableObject* resting = MakeStone(true, true);
+  PlayerPickupableObject* bodiless = MakeStone(false);
+  EXPECT_TRUE(falling->InteractOnButtonHeld());
+  EXPECT_FALSE(resting->InteractOnButtonHeld());
+  EXPECT_FALSE(bodiless->InteractOnButtonHeld());
+  // In the hand its body is kinematic: the held button no longer presses it.
+  Take(left, falling);
+  EXPECT_FALSE(falling->InteractOnButtonHeld());
+  falling->LetGo();
+  EXPECT_TRUE(falling->InteractOnButtonHeld());
+}
+
 TEST_F(PlayerPickupableObjectTest, TheDefaultsLeaveEveryDecisionToTheGrabTool) {
   PlayerPickupableObject* stone = MakeStone(true);
   EXPECT_FLOAT_EQ(stone->releaseTimerOverride, -1.0f);
