@@ -28,6 +28,7 @@
 #include "game/vr_input/hand_handlers/hand_handler_base.h"
 #include "game/vr_input/hand_triggers/player_hand_trigger_pouch.h"
 #include "game/vr_input/hands/hand_animator.h"
+#include "game/vr_input/hands/hand_interaction.h"
 #include "game/vr_input/hands/player_backpack.h"
 #include "game/vr_input/hands/player_tool_hand.h"
 #include "game/vr_input/vr_mode/vr_mode_manager.h"
@@ -409,6 +410,12 @@ void PlayerGrabObject::FramePass() {
         if (BirdAcceptItem* accept = AcceptorInArea(HeldPickup())) {
           accept->AcceptItem();
         } else {
+          // A trigger under the hand sees the release first, and may take the object.
+          const PlayerToolHand* hand = myHand();
+          HandInteraction* interaction = hand == nullptr      ? nullptr
+                                         : hand->IsLeftHand() ? HandInteraction::leftHand.Get()
+                                                              : HandInteraction::rightHand.Get();
+          if (interaction != nullptr) interaction->PreDropCheck();
           held = HeldPickup();
           if (held != nullptr && held->OnTriggerUp()) ReleaseHeldObject();
         }

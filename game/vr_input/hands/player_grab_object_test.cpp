@@ -22,7 +22,9 @@
 #include "game/player/player_state/player_inventory.h"
 #include "game/ui/panels/player_inventory_ui.h"
 #include "game/vr_input/hand_handlers/none_hand_handler.h"
+#include "game/vr_input/hand_triggers/player_hand_trigger.h"
 #include "game/vr_input/hands/hand_animator.h"
+#include "game/vr_input/hands/hand_interaction.h"
 #include "game/vr_input/hands/player_backpack.h"
 #include "game/vr_input/hands/player_tool_hand.h"
 #include "game/vr_input/vr_mode/vr_mode_manager.h"
@@ -658,6 +660,51 @@ TEST_F(PlayerGrabObjectTest, TheSalveHealsTheHurtBirdWhileTheBirdButtonIsHeld) {
     StepFrame();
     EXPECT_FALSE(glove->HealSalve());
   }
+}
+
+// A trigger that records each input check it gets, and whether the stone was in the hand then.
+class DropWatchTrigger : public PlayerHandTrigger {
+  AERIE_COMPONENT(DropWatchTrigger, PlayerHandTrigger)
+
+ public:
+  void CheckInput(HandInteraction* /*h*/, HandHandlerBase* /*handler*/) override {
+    ++checks;
+    stoneHeldAtCheck = watched != nullptr && watched->Held();
+  }
+  const PlayerPickupableObject* watched = nullptr;
+  int checks = 0;
+  bool stoneHeldAtCheck = false;
+};
+
+TEST_F(PlayerGrabObjectTest, ATriggerUnderTheHandSeesTheReleaseBeforeTheObjectDrops) {
+  Hand right = MakeHand(false);
+  // The hand's interaction, woken with the hand as the scene would.
+  engine::GameObject* handObject = right.hand->gameObject();
+  handObject->SetActive(false);
+  handObject->AddComponent<engine::SphereCollider>()->SetIsTrigger(true);
+  auto* interaction = handObject->AddComponent<HandInteraction>();
+  interaction->toolHand = right.hand;
+  interaction->aimTransform = right.hand->transform();
+  handObject->SetActive(true);
+  ASSERT_EQ(HandInteraction::rightHand.Get(), interaction);
+  auto* triggerObject = MakeObject("pot");
+  triggerObject->AddComponent<engine::BoxCollider>()->SetIsTrigger(true);
+  auto* pot = triggerObject->AddComponent<DropWatchTrigger>();
+  GrabScriptedPickup* stone = MakePickup();
+  pot->watched = stone;
+  right.input->hold = true;
+  Take(right, stone);
+  interaction->SetHighlightTrigger(pot);
+  ASSERT_EQ(interaction->ActiveTrigger(), pot);
+  const int checksBefore = pot->checks;
+
+  right.input->hold = false;
+  right.input->holdUp = true;
+  StepFrame();
+  right.input->holdUp = false;
+  EXPECT_EQ(pot->checks, checksBefore + 1);
+  EXPECT_TRUE(pot->stoneHeldAtCheck) << "the trigger saw the release while the stone was still held";
+  EXPECT_FALSE(stone->Held());
 }
 
 }  // namespace
