@@ -13,6 +13,8 @@
 #include "engine/physics/sphere_collider.h"
 #include "game/bird/companion/health/bird_damageable.h"
 #include "game/bird/companion/health/bird_heal_on_touch.h"
+#include "game/bird/companion/interactables/bird_accept_item.h"
+#include "game/bird/companion/interactables/bird_accept_item_area.h"
 #include "game/bird/companion/interactables/peck_target.h"
 #include "game/bird/companion/interactables/stroke_pet.h"
 #include "game/bird/companion/stroking/player_stroke_tool.h"
@@ -705,6 +707,61 @@ TEST_F(PlayerGrabObjectTest, ATriggerUnderTheHandSeesTheReleaseBeforeTheObjectDr
   EXPECT_EQ(pot->checks, checksBefore + 1);
   EXPECT_TRUE(pot->stoneHeldAtCheck) << "the trigger saw the release while the stone was still held";
   EXPECT_FALSE(stone->Held());
+}
+
+TEST_F(PlayerGrabObjectTest, TheBirdButtonHandsOverWhatTheBirdAcceptsInItsAreaOrDropsWhatShouldDrop) {
+  struct Case {
+    const char* name;
+    bool acceptor;
+    float distance;  // from the hand-over area's centre
+    bool dropOnBird;
+    int expectAccepted;
+    bool expectHeld;
+  };
+  const Case cases[] = {
+      {"accepted inside the area", true, 0.1f, false, 1, true},
+      {"outside the area: kept", true, 0.5f, false, 0, true},
+      {"outside the area, dropped on the bird button", true, 0.5f, true, 0, false},
+      {"nothing to accept it, dropped on the bird button", false, 0.1f, true, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::World::Reset();
+    PlayerGrabObject::blockers.clear();
+    platform::xr::HeadsetRuntime::SetUserPresent(false);
+    platform::xr::HeadsetRuntime::EndFrame(0.0f);
+    MakeManager(VRModeManager::MOTIONTELEPORT);
+    Hand right = MakeHand(false);
+    auto* areaObject = MakeInactiveObject("hand-over areas");
+    auto* areas = areaObject->AddComponent<BirdAcceptItemArea>();
+    auto* centre = MakeObject("beak");
+    centre->transform()->SetPosition({0, 0, 0.1f + c.distance});
+    areas->areas.push_back({centre->transform(), 0.3f, BirdAcceptItemAreaType::FACE});
+    areaObject->SetActive(true);
+    GrabScriptedPickup* seed = MakePickup("seed");
+    seed->dropOnBirdInteraction = c.dropOnBird;
+    BirdAcceptItem* accept = nullptr;
+    if (c.acceptor) {
+      accept = seed->gameObject()->AddComponent<BirdAcceptItem>();
+      accept->AcceptAreaType = BirdAcceptItemAreaType::FACE;
+    }
+    right.input->hold = true;
+    Take(right, seed);
+    Press(right, &GrabScriptedHandler::birdDown);
+    if (accept != nullptr) {
+      EXPECT_EQ(accept->accepted, c.expectAccepted);
+    }
+    EXPECT_EQ(seed->Held(), c.expectHeld);
+  }
+}
+
+TEST_F(PlayerGrabObjectTest, ANegativeReachIsLoggedAndTakenAsNone) {
+  auto* go = MakeInactiveObject("grab");
+  auto* grab = go->AddComponent<PlayerGrabObject>();
+  grab->radius = -1.0f;
+  go->SetActive(true);
+  EXPECT_TRUE(LoggedError("negative radius"));
+  EXPECT_EQ(grab->radius, 0.0f);
 }
 
 }  // namespace
