@@ -11,6 +11,7 @@
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
 #include "engine/scene/scene_reader.h"
+#include "game/bird/flight/brain/flying_pet_brain.h"
 #include "game/control_hints/hint_queue/hint_manager.h"
 #include "game/core/timers/time_manager.h"
 #include "game/core/timers/timer_manager.h"
@@ -462,6 +463,13 @@ TEST_F(HandInteractionTest, HandsRegisterBySideAndOnlyTheLeftCarriesTheBird) {
   EXPECT_EQ(HandInteraction::leftHand.Get(), left.interaction);
   EXPECT_EQ(HandInteraction::rightHand.Get(), right.interaction);
   EXPECT_FALSE(left.interaction->BirdLandedOn()) << "no bird";
+  auto* bird = MakeComponent<FlyingPetBrain>("bird");
+  FlyingPetBrain::pet = bird;
+  EXPECT_FALSE(left.interaction->BirdLandedOn()) << "flying";
+  bird->landedOnHand = true;
+  EXPECT_TRUE(left.interaction->BirdLandedOn());
+  EXPECT_FALSE(right.interaction->BirdLandedOn()) << "the bird perches on the left hand only";
+  FlyingPetBrain::pet.Reset();
   const engine::Ray ray = right.interaction->MotionAimRay();
   EXPECT_EQ(ray.origin(), Vector3(0.0f, 0.0f, -1.0f));
   EXPECT_EQ(ray.direction(), Vector3(0.0f, 0.0f, 1.0f));
