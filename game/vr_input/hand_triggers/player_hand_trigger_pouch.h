@@ -26,7 +26,11 @@ class PlayerHandTriggerPouch : public PlayerHandTrigger {
   int flashes = 0;
 
  protected:
-  void OnEnable() override { instance = this; }
+  // The trigger's own enabling first (its hint comes on with it).
+  void OnEnable() override {
+    PlayerHandTrigger::OnEnable();
+    instance = this;
+  }
 
  private:
   static inline const int resetHook = engine::World::AddResetHook([] { instance.Reset(); });

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/vr_input/hints/interactive_hint.h"
 #include "tests/support/world_fixture.h"
 
 namespace game {
@@ -22,6 +23,19 @@ TEST_F(PouchTest, PuttingAnItemAwayFlashesThePouchOnlyWhileOneExists) {
   StepFrame();
   EXPECT_EQ(PlayerHandTriggerPouch::instance.Get(), nullptr);
   PlayerHandTriggerPouch::GamepadPutItem();
+}
+
+TEST_F(PouchTest, ThePouchsHintComesOnAndGoesOffWithIt) {
+  auto* go = MakeInactiveObject("pouch");
+  auto* pouch = go->AddComponent<PlayerHandTriggerPouch>();
+  auto* hint = MakeObject("hint")->AddComponent<InteractiveHint>();
+  hint->gameObject()->SetActive(false);
+  pouch->interactiveHint = hint;
+  go->SetActive(true);
+  EXPECT_TRUE(hint->gameObject()->activeSelf()) << "enabled as every hand trigger is";
+  EXPECT_EQ(PlayerHandTriggerPouch::instance.Get(), pouch);
+  go->SetActive(false);
+  EXPECT_FALSE(hint->gameObject()->activeSelf());
 }
 
 }  // namespace
