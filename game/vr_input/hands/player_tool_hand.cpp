@@ -10,6 +10,7 @@
 #include "engine/object/world.h"
 #include "game/player/melee_whip/player_tool_melee.h"
 #include "game/vr_input/hand_handlers/none_hand_handler.h"
+#include "game/vr_input/hand_handlers/quorvel_hand_handler.h"
 #include "game/vr_input/hands/hand_animator.h"
 #include "game/vr_input/hands/player_grab_object.h"
 #include "game/vr_input/vr_mode/vr_mode_manager.h"
@@ -22,29 +23,6 @@ const int resetHook = engine::World::AddResetHook([] {
   PlayerToolHand::leftHand.Reset();
   PlayerToolHand::rightHand.Reset();
 });
-
-// What a hand reads when its object has no NoneHandHandler: nothing is ever pressed.
-class InertHandHandler : public NoneHandHandler {
-  AERIE_COMPONENT(InertHandHandler, NoneHandHandler)
-
- public:
-  bool TriggerDown() const override { return false; }
-  bool TriggerUp() const override { return false; }
-  bool Trigger() const override { return false; }
-  float TriggerValue() const override { return 0.0f; }
-  bool SecondaryDown() const override { return false; }
-  bool SecondaryUp() const override { return false; }
-  bool Secondary() const override { return false; }
-  bool BatonToggleDown() const override { return false; }
-  bool MenuToggleDown() const override { return false; }
-  bool MenuTabNextDown() const override { return false; }
-  bool MenuTabPrevDown() const override { return false; }
-  bool SnapRightDown() const override { return false; }
-  bool SnapLeftDown() const override { return false; }
-  bool SnapRight() const override { return false; }
-  bool SnapLeft() const override { return false; }
-  bool AnyButton() const override { return false; }
-};
 
 }  // namespace
 
@@ -67,9 +45,12 @@ void PlayerToolHand::Awake() {
     engine::Debug::LogError(
         fmt::format("PlayerToolHand: '{}' has no NoneHandHandler; a handler that answers nothing stands in", name()),
         this);
-    gameObject()->AddComponent<InertHandHandler>();
+    // The input-mapping handler reads nothing here: no button of this hand is ever pressed.
+    ownHandler_ = gameObject()->AddComponent<QuorvelHandHandler>();
+  } else {
+    ownHandler_ = GetComponent<NoneHandHandler>();
   }
-  handHandler_ = GetComponent<NoneHandHandler>();
+  handHandler_ = ownHandler_;
 }
 
 void PlayerToolHand::Start() {
@@ -102,7 +83,7 @@ void PlayerToolHand::OnActiveConfigChanged(const VRModeManager::VRConfig* /*from
 void PlayerToolHand::OnControllerModeChanged(VRModeManager::ControllerModes /*mode*/) { FindHandHandler(); }
 
 void PlayerToolHand::SwitchHandHandler(HandHandlerBase* /*from*/, HandHandlerBase* to) {
-  handHandler_ = to != nullptr ? to : static_cast<HandHandlerBase*>(GetComponent<NoneHandHandler>());
+  handHandler_ = to != nullptr ? to : ownHandler_.Get();
 }
 
 PlayerHandTool* PlayerToolHand::FindTool(const engine::TypeInfo* toolType) const {

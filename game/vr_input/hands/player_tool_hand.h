@@ -97,6 +97,7 @@ class PlayerToolHand : public engine::Behaviour {
   void OnControllerModeChanged(VRModeManager::ControllerModes mode);
 
   engine::Ref<HandHandlerBase> handHandler_;
+  engine::Ref<HandHandlerBase> ownHandler_;  // its NoneHandHandler, or the stand-in that reads nothing
   engine::Ref<PlayerHandTool> currentTool_;
   // The bad entries already logged (index and what stood there).
   mutable std::vector<std::pair<size_t, const PlayerHandTool*>> reportedEntries_;
