@@ -16,6 +16,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/terrain.h"
 #include "engine/render/texture_2d.h"
+#include "engine/render/trail_renderer.h"
 #include "engine/render/video_player.h"
 
 namespace engine {
@@ -33,6 +34,7 @@ void RegisterRenderTypes() {
   Light::StaticType();
   LineRenderer::StaticType();
   SpriteRenderer::StaticType();
+  TrailRenderer::StaticType();
   ReflectionProbe::StaticType();
   PostProcessVolume::StaticType();
   PostProcessLayer::StaticType();
