@@ -9,6 +9,7 @@
 
 #include "engine/anim/animator_controller.h"
 #include "engine/log/log.h"
+#include "engine/math/mathf.h"
 #include "engine/object/game_object.h"
 #include "engine/object/world.h"
 
@@ -273,7 +274,10 @@ void Animator::Write(int index, const AnimatorWrite& w) {
   if (index < 0) return;
   Value& v = values_[index];
   switch (w.kind) {
-    case AnimatorWrite::Kind::SetFloat: v.f = w.floatValue; break;
+    case AnimatorWrite::Kind::SetFloat:
+      v.f = w.floatValue;
+      if (w.dampTime <= 0.0f) v.dampVelocity = 0.0f;  // a plain write stops the spring
+      break;
     case AnimatorWrite::Kind::SetInteger: v.i = w.intValue; break;
     case AnimatorWrite::Kind::SetBool: v.b = w.boolValue; break;
     case AnimatorWrite::Kind::SetTrigger: v.b = true; break;
@@ -286,6 +290,8 @@ void Animator::Write(int index, const AnimatorWrite& w) {
   slot.floatValue = w.floatValue;
   slot.intValue = w.intValue;
   slot.boolValue = w.boolValue;
+  slot.dampTarget = w.dampTarget;
+  slot.dampTime = w.dampTime;
   writeHead_ = (writeHead_ + 1) % recordCapacity_;
   if (writeCount_ < recordCapacity_) ++writeCount_;
 }
@@ -308,6 +314,17 @@ void Animator::SetWriteRecordCapacity(size_t capacity) {
 
 void Animator::SetFloat(std::string_view name, float value) {
   Write(Resolve(name, AnimatorControllerParameterType::Float), {AnimatorWrite::Kind::SetFloat, {}, value});
+}
+void Animator::SetFloat(std::string_view name, float value, float dampTime, float deltaTime) {
+  const int index = Resolve(name, AnimatorControllerParameterType::Float);
+  if (index < 0) return;
+  Value& v = values_[index];
+  float written = value;
+  if (dampTime > 0.0f) written = Mathf::SmoothDamp(v.f, value, v.dampVelocity, dampTime, Mathf::Infinity, deltaTime);
+  AnimatorWrite w{AnimatorWrite::Kind::SetFloat, {}, written};
+  w.dampTarget = value;
+  w.dampTime = dampTime > 0.0f ? dampTime : 0.0f;
+  Write(index, w);
 }
 void Animator::SetInteger(std::string_view name, int32_t value) {
   Write(Resolve(name, AnimatorControllerParameterType::Int), {AnimatorWrite::Kind::SetInteger, {}, 0.0f, value});

@@ -94,9 +94,12 @@ struct AnimatorWrite {
   enum class Kind { SetFloat, SetInteger, SetBool, SetTrigger, ResetTrigger };
   Kind kind;
   std::string name;
-  float floatValue = 0.0f;  // SetFloat
+  float floatValue = 0.0f;  // SetFloat: the value written
   int32_t intValue = 0;     // SetInteger
   bool boolValue = false;   // SetBool
+  // A damped SetFloat: the value aimed at and the damping time (0 for a plain write).
+  float dampTarget = 0.0f;
+  float dampTime = 0.0f;
 };
 
 class Animator final : public Behaviour {
@@ -109,6 +112,12 @@ class Animator final : public Behaviour {
   static int32_t StringToHash(std::string_view name);
 
   void SetFloat(std::string_view name, float value);
+  // Moves the float towards `value` as a critically damped spring that would take about
+  // `dampTime` seconds to get there, by `deltaTime` seconds (the parameter keeps its own
+  // spring speed between calls). What is written is the damped value; the record also keeps
+  // the value aimed at and the damping time. A damping time of 0 or less writes the value,
+  // as a plain SetFloat does; both stop the spring.
+  void SetFloat(std::string_view name, float value, float dampTime, float deltaTime);
   void SetInteger(std::string_view name, int32_t value);
   void SetBool(std::string_view name, bool value);
   void SetTrigger(std::string_view name);
@@ -247,6 +256,7 @@ class Animator final : public Behaviour {
     float f = 0.0f;
     int32_t i = 0;
     bool b = false;
+    float dampVelocity = 0.0f;  // the spring speed of damped float writes
   };
   // The parameter's index, created with `type` when missing; -1 (warned) on a kind clash.
   int Resolve(std::string_view name, AnimatorControllerParameterType type);
