@@ -1,6 +1,9 @@
 #pragma once
-// The process: its argument list (program path first, as the command-line reader expects)
-// and the quit request, which the app acts on at the end of the frame.
+// The process: its argument list (program path first, as the command-line reader expects),
+// the quit request, which the app acts on at the end of the frame, and whether the game is
+// playing: true in the game and its tests, false in a content tool that loads scenes only to
+// read them (such a tool sets it before loading anything), so components can tell play from
+// tooling.
 
 #include <string>
 #include <vector>
@@ -17,6 +20,9 @@ class Application {
   static void Quit();
   static bool quitRequested();
   static void ClearQuitRequest();
+
+  static bool isPlaying();
+  static void SetIsPlaying(bool playing);
 };
 
 }  // namespace engine
