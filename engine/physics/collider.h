@@ -58,8 +58,8 @@ class Collider : public Behaviour {
   // collider is not in the world.
   PhysicsBounds bounds() const;
   // The point of the shape nearest to `position` (the position itself when inside). Box,
-  // sphere and capsule colliders answer exactly; other shapes answer the nearest point of
-  // their bounds.
+  // sphere and capsule colliders and convex meshes answer exactly; other shapes answer the
+  // nearest point of their bounds.
   Vector3 ClosestPoint(Vector3 position) const;
   // A ray against this collider only.
   bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance) const;

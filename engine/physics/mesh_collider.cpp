@@ -1,5 +1,6 @@
 #include "engine/physics/mesh_collider.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #include <btBulletCollisionCommon.h>
 
 #include "engine/log/log.h"
@@ -77,6 +78,22 @@ std::unique_ptr<btCollisionShape> MeshCollider::CreateShape(Vector3 scale) const
   }
   baked_ = std::move(baked);
   return shape;
+}
+
+bool MeshCollider::LocalClosestPoint(Vector3 local, Vector3& out) const {
+  if (!convex_) return false;
+  const auto* hull = dynamic_cast<const btConvexHullShape*>(shape());
+  if (hull == nullptr) return false;
+  // The hull is built in the collider's scaled local frame with no margin, so the distance
+  // from a point of margin 0 is the distance to the hull itself; inside it is negative.
+  btGjkEpaSolver2::sResults result;
+  const btScalar d = btGjkEpaSolver2::SignedDistance(ToBt(local), 0.0f, hull, btTransform::getIdentity(), result);
+  if (!(d > 0.0f)) {
+    out = local;
+    return true;
+  }
+  out = FromBt(result.witnesses[0]);
+  return true;
 }
 
 }  // namespace engine

@@ -34,6 +34,9 @@ class MeshCollider : public Collider {
 
  protected:
   std::unique_ptr<btCollisionShape> CreateShape(Vector3 scale) const override;
+  // Convex meshes answer exactly (the nearest point of the hull, the point itself inside);
+  // concave ones have no inside and answer from their bounds.
+  bool LocalClosestPoint(Vector3 local, Vector3& out) const override;
 
  private:
   struct Baked;

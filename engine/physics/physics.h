@@ -90,6 +90,11 @@ class Physics {
   static bool Linecast(Vector3 start, Vector3 end, RaycastHit& hit, int layerMask = DefaultRaycastLayers,
                        Q q = Q::UseGlobal);
 
+  // Sweeps (sphere, capsule and box casts) never report a collider that the shape already
+  // overlaps where it starts, wherever it would leave it; the colliders beyond are reported as
+  // usual. Code that must know about such a collider asks an overlap query at the start (the
+  // bird's obstacle sensing does). A concave mesh is a surface: a shape inside its closed hull
+  // that touches none of its triangles does not overlap it, and sweeps into it from within.
   static bool SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit,
                          float maxDistance = Mathf::Infinity, int layerMask = DefaultRaycastLayers, Q q = Q::UseGlobal);
   static std::vector<RaycastHit> SphereCastAll(Vector3 origin, float radius, Vector3 direction,

@@ -604,12 +604,14 @@ struct SweepCollector : btCollisionWorld::ConvexResultCallback {
   const PhysicsWorld* w;
   QueryFilter f;
   std::vector<RaycastHit>* hits;
+  const std::vector<Collider*>* atStart;  // overlapped where the sweep starts: never reported
   float length;
 
   bool needsCollision(btBroadphaseProxy* proxy) const override { return QueryMayHit(w, f, proxy); }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
     Collider* c = w->ColliderOf(r.m_hitCollisionObject, ChildIndexOf(r.m_localShapeInfo));
     if (!w->Accepts(c, f)) return m_closestHitFraction;
+    if (std::find(atStart->begin(), atStart->end(), c) != atStart->end()) return m_closestHitFraction;
     RaycastHit h;
     h.colliderRef = c;
     h.distance = r.m_hitFraction * length;
@@ -704,12 +706,27 @@ int PhysicsWorld::ShapeCastAll(const btConvexShape& shape, Vector3 origin, Quate
   Vector3 d;
   float len = 0.0f;
   if (!BeginCast(dir, maxDistance, d, len)) return 0;
+  Quaternion r = rotation.normalized();
+  // Bullet reports a shape that starts inside a collider as a hit at distance 0 (or not at
+  // all, depending on the pair); the engine's sweeps never report what they start in, so the
+  // colliders overlapped at the start pose are gathered first and passed over.
+  sweepStartScratch_.clear();
+  btCollisionObject probe;
+  probe.setCollisionShape(const_cast<btConvexShape*>(&shape));
+  probe.setWorldTransform(ToBt(origin, r));
+  OverlapCollector start;
+  start.w = this;
+  start.f = f;
+  start.self = &probe;
+  start.out = &sweepStartScratch_;
+  start.firstOnly = false;
+  world_->contactTest(&probe, start);
   SweepCollector cb;
   cb.w = this;
   cb.f = f;
   cb.hits = &hitScratch_;
+  cb.atStart = &sweepStartScratch_;
   cb.length = len;
-  Quaternion r = rotation.normalized();
   world_->convexSweepTest(&shape, ToBt(origin, r), ToBt(origin + d * len, r), cb, 0.0f);
   return FinishCast(out, all);
 }

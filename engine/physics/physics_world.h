@@ -94,6 +94,7 @@ class PhysicsWorld {
   // hits: the nearest ones are kept. Returns the number written.
   int RaycastAll(Vector3 origin, Vector3 dir, float maxDistance, QueryFilter f, std::span<RaycastHit> out,
                  std::vector<RaycastHit>* all = nullptr);
+  // A shape cast leaves out every collider the shape already overlaps at its start pose.
   int ShapeCastAll(const btConvexShape& shape, Vector3 origin, Quaternion rotation, Vector3 dir, float maxDistance,
                    QueryFilter f, std::span<RaycastHit> out, std::vector<RaycastHit>* all = nullptr);
   int Overlap(const btCollisionShape& shape, Vector3 position, Quaternion rotation, QueryFilter f,
@@ -158,6 +159,7 @@ class PhysicsWorld {
   std::vector<Contact> newContacts_;  // scratch of a step
   std::vector<RaycastHit> hitScratch_;
   std::vector<Collider*> overlapScratch_;
+  std::vector<Collider*> sweepStartScratch_;  // what a sweep overlaps where it starts
   float lastDt_ = 0.02f;
   bool stepping_ = false;
   JobHandle pendingQueries_;
