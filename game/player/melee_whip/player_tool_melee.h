@@ -1,7 +1,7 @@
 #pragma once
 // The minimal baton tool: the menu-mode switch that the menu flow sets, whether the baton is
-// disabled, and its delayed put-away, which the global input step asks for. The player
-// subsystem replaces it with the baton tool.
+// disabled, its delayed put-away, which the global input step asks for, and the owners that
+// keep it from swinging. The player subsystem replaces it with the baton tool.
 
 #include <algorithm>
 #include <vector>
@@ -38,6 +38,17 @@ class PlayerToolMelee : public PlayerHandTool {
   static bool BatonDisabled() {
     return !batonDisablers.empty() || !PlayerInventory::instance().IsUnlocked(PlayerInventory::BATON);
   }
+
+  // Owners that keep the baton from swinging (a trigger whose start the baton button gives);
+  // no duplicates. The baton does not swing while any is listed.
+  static void AddSwingPreventer(const void* owner) {
+    if (std::find(swingPreventers.begin(), swingPreventers.end(), owner) == swingPreventers.end())
+      swingPreventers.push_back(owner);
+  }
+  static void RemoveSwingPreventer(const void* owner) { std::erase(swingPreventers, owner); }
+  static bool SwingPrevented() { return !swingPreventers.empty(); }
+  static inline std::vector<const void*> swingPreventers;
+  static inline const int swingPreventersResetHook = engine::World::AddResetHook([] { swingPreventers.clear(); });
 
   // Puts the baton away after a short delay; here it only counts the requests.
   void DelayedPutAway() { ++delayedPutAwayRequests; }

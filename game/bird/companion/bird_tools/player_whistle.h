@@ -1,9 +1,11 @@
 #pragma once
-// The minimal whistle blockers that the menu flow sets. The companionship subsystem replaces
-// them with the whistle tool.
+// The minimal whistle: the blockers that the menu flow sets and whether its pointer line is
+// on. The companionship subsystem replaces it with the whistle tool.
 
 #include <algorithm>
 #include <vector>
+
+#include "engine/object/world.h"
 
 namespace game {
 
@@ -16,6 +18,11 @@ class PlayerWhistle {
   static void RemoveBlocker(const void* owner) { std::erase(blockers, owner); }
   static inline std::vector<const void*> blockers;
   static bool Blocked() { return !blockers.empty(); }
+
+  // The whistle's pointer line is on.
+  static bool IsAiming() { return aiming; }
+  static inline bool aiming = false;
+  static inline const int aimingResetHook = engine::World::AddResetHook([] { aiming = false; });
 };
 
 }  // namespace game

@@ -50,6 +50,8 @@ class FlyingPetBrain : public engine::Behaviour {
     ++pecks;
     lastPeck = Peck{target, ignoreRange, instantPeck};
   }
+  // The transform of the bird's current perch, or none when it is not perched.
+  engine::Transform* LandedAt() const { return landedAt.Get(); }
   // The glove pose trigger to fire while the bird is on that hand.
   const std::string& BirdHandTrigger() const { return birdHandTrigger; }
   // The bird's hand stance, a HandAnimator::BirdHandStance value (adult 0, baby 1).
@@ -93,6 +95,7 @@ class FlyingPetBrain : public engine::Behaviour {
     bool instantPeck = false;
   };
   bool landedOnHand = false;
+  engine::Ref<engine::Transform> landedAt;
   int activations = 0;
   Activation lastActivation;
   engine::Ref<engine::GameObject> heldObject;
