@@ -5,12 +5,14 @@
 #include "engine/render/cubemap.h"
 #include "engine/render/light.h"
 #include "engine/render/line_renderer.h"
+#include "engine/render/mesh_filter.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/post_process_layer.h"
 #include "engine/render/post_process_volume.h"
 #include "engine/render/reflection_probe.h"
 #include "engine/render/render_texture.h"
 #include "engine/render/renderer.h"
+#include "engine/render/skinned_mesh_renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/terrain.h"
 #include "engine/render/texture_2d.h"
@@ -186,6 +188,56 @@ objects:
   auto* ps = grove->GetComponent<ParticleSystem>();
   EXPECT_EQ(ps->simulationSpace, ParticleSystemSimulationSpace::World);
   EXPECT_EQ(ps->startColor, Color(0, 1, 0, 1));
+}
+
+TEST_F(AuthoredRenderTest, MeshesReachTheirRenderersThroughAFilterOrTheSkinnedRenderer) {
+  AddAsset("Rock", "type: Mesh\nfields: {subMeshCount: 3}\n");
+  AddAsset("Wing", "type: Mesh\nfields: {subMeshCount: 2}\n");
+  AddAsset("Broken", "type: Mesh\nfields: {subMeshCount: -4}\n");
+  AddAsset("Stone", "type: Material\n");
+  AddScene("meshes", R"(
+objects:
+  - id: 1
+    name: Boulder
+    components:
+      - type: MeshFilter
+        fields: {sharedMesh: {asset: Rock}}
+      - type: Renderer
+        fields: {isPartOfStaticBatch: true, sharedMaterials: [{asset: Stone}]}
+  - id: 2
+    name: Bird
+    components:
+      - type: SkinnedMeshRenderer
+        fields: {sharedMesh: {asset: Wing}, enabled: false, sharedMaterials: [{asset: Stone}, {asset: Stone}]}
+  - id: 3
+    name: Odd
+    components:
+      - type: MeshFilter
+        fields: {sharedMesh: {asset: Broken}}
+      - type: Renderer
+)");
+  Scene* scene = Load("meshes");
+  ASSERT_NE(scene, nullptr);
+  EXPECT_FALSE(log.Count(LogType::Error)) << (log.Entries().empty() ? "" : log.Entries().front().message);
+
+  GameObject* boulder = Find(scene, "Boulder");
+  Mesh* rock = boulder->GetComponent<MeshFilter>()->sharedMesh();
+  ASSERT_NE(rock, nullptr);
+  EXPECT_EQ(rock->name(), "Rock");
+  EXPECT_EQ(rock->subMeshCount(), 3);
+  EXPECT_TRUE(boulder->GetComponent<Renderer>()->isPartOfStaticBatch());
+
+  auto* skinned = Find(scene, "Bird")->GetComponent<SkinnedMeshRenderer>();
+  ASSERT_NE(skinned, nullptr);
+  ASSERT_NE(skinned->sharedMesh(), nullptr);
+  EXPECT_EQ(skinned->sharedMesh()->subMeshCount(), 2);
+  EXPECT_FALSE(skinned->isPartOfStaticBatch()) << "not batched unless marked";
+  EXPECT_FALSE(skinned->enabled()) << "the renderer's own fields are read for a skinned renderer";
+  EXPECT_EQ(skinned->materialCount(), 2);
+  EXPECT_EQ(Find(scene, "Bird")->GetComponent<Renderer>(), skinned) << "found as a renderer";
+
+  GameObject* odd = Find(scene, "Odd");
+  EXPECT_EQ(odd->GetComponent<MeshFilter>()->sharedMesh()->subMeshCount(), 0) << "a negative count reads as none";
 }
 
 }  // namespace

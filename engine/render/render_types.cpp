@@ -5,6 +5,8 @@
 #include "engine/render/light.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_filter.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/post_process_layer.h"
 #include "engine/render/post_process_profile.h"
@@ -13,6 +15,7 @@
 #include "engine/render/render_texture.h"
 #include "engine/render/renderer.h"
 #include "engine/render/shader.h"
+#include "engine/render/skinned_mesh_renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/terrain.h"
 #include "engine/render/texture_2d.h"
@@ -42,6 +45,9 @@ void RegisterRenderTypes() {
   RenderTexture::StaticType();
   RenderTextureDescriptor::StaticType();
   Cubemap::StaticType();
+  Mesh::StaticType();
+  MeshFilter::StaticType();
+  SkinnedMeshRenderer::StaticType();
 }
 
 }  // namespace engine

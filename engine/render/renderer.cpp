@@ -27,6 +27,7 @@ const std::vector<Renderer*>& Renderer::allRenderers() { return Renderers(); }
 void Renderer::Describe(TypeBuilder<Renderer>& t) {
   t.Field("enabled", &Renderer::enabled_);
   t.Field("sharedMaterials", &Renderer::sharedMaterials_);
+  t.Field("isPartOfStaticBatch", &Renderer::isPartOfStaticBatch_);
 }
 
 Material* Renderer::sharedMaterial() const {

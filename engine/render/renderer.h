@@ -12,6 +12,10 @@
 //
 // The render step sends "OnWillRenderObject" to the object of every enabled renderer whose
 // object is active and on a layer the rendering camera sees, once per camera and renderer.
+//
+// `isPartOfStaticBatch`: the renderer's mesh was merged with others that never move into one
+// static batch when the scene was built; such a renderer draws its part of the batch as one
+// submesh. Content marks it (`isPartOfStaticBatch: true`).
 
 #include <vector>
 
@@ -40,6 +44,9 @@ class Renderer : public Component {
   const std::vector<Ref<Material>>& sharedMaterials() const { return sharedMaterials_; }
   void SetSharedMaterials(std::vector<Ref<Material>> materials) { sharedMaterials_ = std::move(materials); }
   int materialCount() const { return static_cast<int>(sharedMaterials_.size()); }
+
+  bool isPartOfStaticBatch() const { return isPartOfStaticBatch_; }
+  void SetPartOfStaticBatch(bool value) { isPartOfStaticBatch_ = value; }
 
   // The renderer's own copy of its first material (made from the shared one on first use and
   // put in its place); null when it has no material.
@@ -71,6 +78,7 @@ class Renderer : public Component {
   bool CheckSlot(int materialIndex, const char* what) const;
 
   bool enabled_ = true;
+  bool isPartOfStaticBatch_ = false;
   std::vector<Ref<Material>> sharedMaterials_;
   Ref<Material> ownMaterial_;
   ShaderPropertySheet block_;
