@@ -1,7 +1,8 @@
 #pragma once
-// The minimal inventory that the menu flow empties and the audio and the input ask: the
-// unlocks with the event raised when they change, and the event raised when items are added. The player subsystem
-// replaces it with the saved inventory, currency and unlocks.
+// The minimal inventory that the menu flow empties and the audio, the input and the world
+// interactions ask: the unlocks with the event raised when they change, the event raised when
+// items are added, and the item slots with their counts. The player subsystem replaces it with
+// the saved inventory, currency and unlocks.
 
 #include <memory>  // before the callback list, which uses std::shared_ptr
 #include <vector>
@@ -48,6 +49,43 @@ class PlayerInventory {
     }
     return 0;
   }
+  // The slot holding `item`; -1 when absent.
+  int FindItemIndex(const InventoryItem* item) const {
+    for (size_t i = 0; i < itemCounts.size(); ++i) {
+      if (itemCounts[i].item == item) return static_cast<int>(i);
+    }
+    return -1;
+  }
+  // Removes `count` of `item` from slot `index`; a slot left empty goes. Nothing when the slot
+  // does not hold that item.
+  void RemoveItem(int index, const InventoryItem* item, int count) {
+    if (index < 0 || static_cast<size_t>(index) >= itemCounts.size()) return;
+    ItemCount& slot = itemCounts[static_cast<size_t>(index)];
+    if (slot.item != item) return;
+    slot.count -= count;
+    if (slot.count <= 0) itemCounts.erase(itemCounts.begin() + index);
+  }
+
+  // How many slots hold an item the world interaction accepts (its CanUseItem), and the slot
+  // item at `index` counted among those only (none past the end). Templates, so that this
+  // header need not include the hand triggers.
+  template <typename WorldInteraction>
+  int GetWorldInteractionCount(WorldInteraction* worldInteraction) const {
+    int n = 0;
+    for (const ItemCount& slot : itemCounts) {
+      if (worldInteraction->CanUseItem(slot.item)) ++n;
+    }
+    return n;
+  }
+  template <typename WorldInteraction>
+  const InventoryItem* GetItemAtIndex(int index, WorldInteraction* worldInteraction) const {
+    for (const ItemCount& slot : itemCounts) {
+      if (!worldInteraction->CanUseItem(slot.item)) continue;
+      if (index-- == 0) return slot.item;
+    }
+    return nullptr;
+  }
+
   struct ItemCount {
     const InventoryItem* item = nullptr;
     int count = 0;

@@ -1,8 +1,11 @@
 #pragma once
-// The minimal objective manager that the scene triggers ask. The quests subsystem replaces it
-// with the saved objective states.
+// The minimal objective manager that the scene triggers and the farm plots ask: which
+// objectives are loaded and which are complete. The quests subsystem replaces it with the
+// saved objective states.
 
 #include <set>
+
+#include "engine/object/world.h"
 
 namespace game {
 
@@ -24,11 +27,21 @@ class ObjectiveManager {
   static ObjectiveState GetObjectiveState(const ObjectiveDefinition* od) {
     return IsObjectiveComplete(od) ? COMPLETE : INCOMPLETE;
   }
+  // The objective is in the loaded set (false for an empty one).
+  bool IsObjectiveLoaded(const ObjectiveDefinition* od) const { return od != nullptr && loaded.count(od) > 0; }
   void CompleteObjective(const ObjectiveDefinition* od) {
     if (od != nullptr) complete.insert(od);
   }
 
   std::set<const ObjectiveDefinition*> complete;
+  std::set<const ObjectiveDefinition*> loaded;
+
+ private:
+  // The states belong to the engine world: its reset forgets them.
+  static inline const int resetHook = engine::World::AddResetHook([] {
+    instance().complete.clear();
+    instance().loaded.clear();
+  });
 };
 
 }  // namespace game

@@ -1,8 +1,9 @@
 #pragma once
 // The minimal inventory panel that the hands and the global input step ask: whether the panel
 // menu that holds the inventory is open, whether the inventory is the shown panel, the
-// collider a held object is dropped onto, and the drop-target highlight that grab tools ask
-// for. The user-interface subsystem replaces it with the inventory panel.
+// collider a held object is dropped onto, the drop-target highlight that grab tools ask
+// for, and the opening for a world interaction. The user-interface subsystem replaces it with
+// the inventory panel.
 
 #include <algorithm>
 #include <vector>
@@ -15,6 +16,8 @@ class Collider;
 }  // namespace engine
 
 namespace game {
+
+class PlayerHandTriggerInventoryWorldInteraction;
 
 class PlayerInventoryUI : public PanelUIRoot::PanelUIBase {
   AERIE_COMPONENT(PlayerInventoryUI, PanelUIRoot::PanelUIBase)
@@ -45,6 +48,28 @@ class PlayerInventoryUI : public PanelUIRoot::PanelUIBase {
 
   // The panel is open for a world interaction.
   bool UsingWorldInteraction() const { return usingWorldInteraction; }
+
+  // Opens the panel, without pausing the game, to list only what `worldInteraction` accepts
+  // and hand it the item chosen. Ignored while the panel is disabled or cannot open (its root
+  // opens or closes). Every opening is counted with whether it will use the world anchor.
+  // (A template, so that this header need not include the hand triggers, which read the panel.)
+  template <typename WorldInteraction = PlayerHandTriggerInventoryWorldInteraction>
+  void OpenInWorldInteractionMode(WorldInteraction* worldInteraction, bool willUseWorldAnchor) {
+    if (!isActiveAndEnabled() || PanelUIRoot::openingOrClosing) return;
+    currentWorldInteraction = worldInteraction;
+    usingWorldInteraction = true;
+    willUseWorldAnchorOnOpen = willUseWorldAnchor;
+    open = true;
+    rootOpen = true;
+    ++worldInteractionOpens;
+  }
+  // The interaction the panel was last opened for, or none.
+  engine::Ref<engine::Behaviour> currentWorldInteraction;
+  bool willUseWorldAnchorOnOpen = false;
+  int worldInteractionOpens = 0;
+
+  // The panel menu root that holds the panel; none when it has none.
+  engine::Ref<PanelUIRoot> panelRoot;
 
   bool rootOpen = false;
   bool usingWorldInteraction = false;

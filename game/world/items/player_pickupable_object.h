@@ -14,6 +14,7 @@
 #include "game/core/pools/pooled_prefab.h"
 #include "game/vr_input/hand_triggers/player_hand_trigger.h"
 #include "game/vr_input/hands/player_grab_object.h"
+#include "game/world/items/farmable_object.h"
 
 namespace game {
 
@@ -81,6 +82,10 @@ class PlayerPickupableObject : public PlayerHandTrigger {
     const engine::Rigidbody* rb = body ? body.Get() : GetComponent<engine::Rigidbody>();
     return rb != nullptr && !rb->isKinematic();
   }
+
+  // The pickup's plantable, or none.
+  FarmableObject* farmable() { return GetComponent<FarmableObject>(); }
+  const FarmableObject* farmable() const { return GetComponent<FarmableObject>(); }
 
   // A grab tool holds it.
   bool Held() const { return holder.Get() != nullptr; }
