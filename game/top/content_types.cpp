@@ -72,7 +72,12 @@
 #include "game/vr_input/hand_handlers/hand_handler_types.h"
 #include "game/vr_input/hand_triggers/player_hand_trigger_pouch.h"
 #include "game/vr_input/hands/hand_types.h"
+#include "game/vr_input/hints/generic_highlight.h"
+#include "game/vr_input/hints/glyphane_highlight.h"
 #include "game/vr_input/hints/interactive_hint.h"
+#include "game/vr_input/hints/mesh_highlight.h"
+#include "game/vr_input/hints/pointer_dots/interaction_pointer_dots.h"
+#include "game/vr_input/hints/skinned_mesh_highlight.h"
 #include "game/vr_input/vr_mode/vr_mode_types.h"
 #include "game/world/items/inventory_item.h"
 #include "game/world/items/item_manager.h"
@@ -176,6 +181,11 @@ void RegisterContentTypes() {
   RegisterHandHandlerTypes();
   RegisterHandTypes();
   InteractiveHint::StaticType();
+  InteractionPointerDots::StaticType();
+  GenericHighlight::StaticType();
+  GlyphaneHighlight::StaticType();
+  MeshHighlight::StaticType();
+  SkinnedMeshHighlight::StaticType();
   PlayerHandTriggerPouch::StaticType();
   PlayerToolMelee::StaticType();
   FlyToTarget::StaticType();
