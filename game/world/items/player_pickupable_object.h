@@ -13,7 +13,9 @@
 #include "game/bird/flight/brain/flying_pet_brain.h"
 #include "game/core/pools/pooled_prefab.h"
 #include "game/vr_input/hand_triggers/player_hand_trigger.h"
+#include "game/vr_input/hands/hand_interaction.h"
 #include "game/vr_input/hands/player_grab_object.h"
+#include "game/vr_input/hands/player_tool_hand.h"
 #include "game/world/items/farmable_object.h"
 
 namespace game {
@@ -62,6 +64,27 @@ class PlayerPickupableObject : public PlayerHandTrigger {
     if (previous != nullptr) previous->ReleaseHeldObject();
     OnLetGo.Invoke(this);
   }
+
+  // A hand may take it unless that very hand holds it already, the bird sits on that hand or
+  // the object refuses to be picked up now.
+  bool IsValidInteraction(HandInteraction* h) override {
+    const PlayerToolHand* pth = h != nullptr ? h->ToolHand() : nullptr;
+    if (pth == nullptr) return false;
+    if (const PlayerGrabObject* current = holder.Get(); current != nullptr && current->myHand() == pth) return false;
+    if (h->BirdLandedOn()) return false;
+    return CanPickup();
+  }
+  // The grip on it: a hand whose running tool is its grab tool starts taking it; a hand that
+  // holds it already does nothing.
+  using PlayerHandTrigger::OnHandPressed;
+  void OnHandPressed(PlayerToolHand* pth) override {
+    PlayerHandTrigger::OnHandPressed(pth);
+    if (pth == nullptr) return;
+    if (const PlayerGrabObject* current = holder.Get(); current != nullptr && current->myHand() == pth) return;
+    if (auto* grab = dynamic_cast<PlayerGrabObject*>(pth->CurrentTool())) grab->StartPickup(this);
+  }
+  // Pickups answer the grip, not the world-interact button.
+  void CheckInput(HandInteraction* h, HandHandlerBase* handler) override { GrabCheckInput(h, handler); }
 
   // The hand put the object in the backpack; false when it refuses (this one always does).
   virtual bool OnBackpack() { return false; }
