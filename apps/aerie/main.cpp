@@ -211,6 +211,46 @@ void PrintRig(const game::MainJob::Rig& rig) {
   std::printf("  %-28s %s\n", "global input", game::MainJob::GlobalInputSummary().c_str());
 }
 
+void PrintHand(const char* side, const game::MainJob::Hand& h) {
+  std::printf("  %s hand\n", side);
+  std::printf("    %-26s %s\n", "tool at the end", h.tool.c_str());
+  std::string choices;
+  for (const auto& c : h.choices) {
+    if (!choices.empty()) choices += ", ";
+    choices += c.trigger.empty() ? std::string("none") : c.trigger + (c.byRay ? " (ray)" : " (overlap)");
+    choices += " at " + std::to_string(c.frame);
+  }
+  std::printf("    %-26s %s\n", "triggers chosen", choices.empty() ? "none" : choices.c_str());
+  std::string held;
+  for (const auto& o : h.held) {
+    if (!held.empty()) held += ", ";
+    held += o.object + " grabbed at " + std::to_string(o.grabFrame) +
+            (o.releaseFrame < 0 ? std::string(", still held") : ", released at " + std::to_string(o.releaseFrame));
+  }
+  std::printf("    %-26s %s\n", "held", held.empty() ? "nothing" : held.c_str());
+  std::string poses;
+  for (const auto& p : h.poses) {
+    if (!poses.empty()) poses += " -> ";
+    poses += (p.pose.empty() ? std::string("no pose fired") : p.pose) + " (" + std::to_string(p.frame) + ")";
+  }
+  std::printf("    %-26s %s\n", "glove poses", poses.empty() ? "no glove" : poses.c_str());
+  if (h.peakFistFrame >= 0) {
+    std::printf("    %-26s %.2f at frame %d\n", "glove fist at its closest", h.peakFist, h.peakFistFrame);
+  } else {
+    std::printf("    %-26s open throughout\n", "glove fist");
+  }
+}
+
+void PrintHands(const game::MainJob::Hands& hands) {
+  if (!hands.sampled) {
+    std::printf("hands: not sampled\n");
+    return;
+  }
+  std::printf("hands:\n");
+  PrintHand("left", hands.left);
+  PrintHand("right", hands.right);
+}
+
 void PrintPresentation(const game::MainJob::Presentation& p) {
   if (!p.sampled) {
     std::printf("presentation: nothing sampled\n");
@@ -272,6 +312,7 @@ void PrintReport(const AppOptions& opts, const game::BootSession& session, int f
   PrintInput();
   PrintPresentation(game::MainJob::instance().presentation());
   PrintRig(game::MainJob::instance().rig());
+  PrintHands(game::MainJob::instance().hands());
   if (session.savesWritten().empty()) {
     std::printf("save: none written\n");
   } else {

@@ -28,6 +28,11 @@
 #include "game/presentation/effects/combined_fade.h"
 #include "game/presentation/environment/environment_lighting_manager.h"
 #include "game/presentation/post_process/post_process_override_manager.h"
+#include "game/vr_input/hand_triggers/player_hand_trigger.h"
+#include "game/vr_input/hands/hand_animator.h"
+#include "game/vr_input/hands/hand_interaction.h"
+#include "game/vr_input/hands/player_grab_object.h"
+#include "game/vr_input/hands/player_tool_hand.h"
 #include "game/vr_input/input/general_input_handler.h"
 #include "game/vr_input/vr_mode/vr_mode_manager.h"
 #include "platform/audio_middleware/playlist/playlist_controller.h"
@@ -217,9 +222,58 @@ void MainJob::SamplePresentation() {
   }
 }
 
+namespace {
+
+void SampleHand(MainJob::Hand& out, PlayerToolHand* hand, HandInteraction* interaction) {
+  if (hand == nullptr) return;
+  const int frame = engine::Time::frameCount();
+  const PlayerHandTool* tool = hand->CurrentTool();
+  out.tool = tool != nullptr ? tool->GetType().name() : "none";
+
+  if (interaction != nullptr) {
+    const PlayerHandTrigger* active = interaction->ActiveTrigger();
+    const std::string name = active != nullptr ? active->gameObject()->name() : std::string();
+    if (out.choices.empty() ? active != nullptr : out.choices.back().trigger != name) {
+      bool touched = false;
+      for (const auto& t : interaction->currentTriggers) touched = touched || t.Get() == active;
+      out.choices.push_back({frame, name, active != nullptr && !touched});
+    }
+  }
+
+  const auto* grab = dynamic_cast<const PlayerGrabObject*>(tool);
+  if (grab == nullptr) grab = hand->GetComponentInChildren<PlayerGrabObject>(true);
+  const engine::Object* held = grab != nullptr ? grab->HeldObject.Get() : nullptr;
+  const std::string heldName = held != nullptr ? held->name() : std::string();
+  MainJob::Hand::Held* last = out.held.empty() ? nullptr : &out.held.back();
+  if (last != nullptr && last->releaseFrame < 0 && last->object != heldName) last->releaseFrame = frame;
+  if (held != nullptr && (last == nullptr || last->releaseFrame >= 0 || last->object != heldName))
+    out.held.push_back({frame, -1, heldName});
+
+  if (const HandAnimator* glove = hand->Anim()) {
+    const std::string& pose = glove->currentTrigger;
+    if (out.poses.empty() || out.poses.back().pose != pose) out.poses.push_back({frame, pose});
+    if (const engine::Animator* animator = glove->anim.Get()) {
+      const float fist = animator->GetFloat("fistblend");
+      if (fist > out.peakFist) {
+        out.peakFist = fist;
+        out.peakFistFrame = frame;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void MainJob::SampleHands() {
+  hands_.sampled = true;
+  SampleHand(hands_.left, PlayerToolHand::leftHand.Get(), HandInteraction::leftHand.Get());
+  SampleHand(hands_.right, PlayerToolHand::rightHand.Get(), HandInteraction::rightHand.Get());
+}
+
 void MainJob::PlayStep() {
   SampleAudio();
   SamplePresentation();
+  SampleHands();
   if (!navigation_.costStarted) {
     StartNavigation();
     return;

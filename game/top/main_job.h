@@ -23,6 +23,11 @@
 // The rig: every frame the job notes the VR mode manager's active configuration and controller
 // mode (each change with its frame), and at the end what the global input did.
 //
+// The hands: every frame of play the job follows each hand: its running tool, each change of
+// its active trigger (the frame, the trigger's object, and whether the hand touched it or
+// pointed at it), what its grab tool took and let go of (with the frames), its glove's pose and
+// how far the glove's fist closed.
+//
 // The results belong to the engine world: its reset drops them.
 
 #include <optional>
@@ -114,6 +119,33 @@ class MainJob {
     std::vector<Mode> modes;  // the controller mode, and each change, with its frame
   };
 
+  struct Hand {
+    std::string tool = "none";  // the running tool's type at the last frame of play
+    struct Choice {
+      int frame = 0;
+      std::string trigger;  // the trigger's object, "" for none
+      bool byRay = false;   // pointed at, not touched
+    };
+    std::vector<Choice> choices;  // each change of the active trigger
+    struct Held {
+      int grabFrame = 0;
+      int releaseFrame = -1;  // -1 while it is held
+      std::string object;
+    };
+    std::vector<Held> held;  // what the grab tool held, in turn
+    struct Pose {
+      int frame = 0;
+      std::string pose;
+    };
+    std::vector<Pose> poses;  // the glove's pose, and each change, with its frame
+    float peakFist = 0;       // the glove's fist blend at its highest, and the frame
+    int peakFistFrame = -1;
+  };
+  struct Hands {
+    bool sampled = false;
+    Hand left;
+    Hand right;
+  };
   static MainJob& instance();
 
   // The pooled sources borrowed now (0 without a pool).
@@ -128,6 +160,7 @@ class MainJob {
   const Audio& audio() const { return audio_; }
   const Presentation& presentation() const { return presentation_; }
   const Rig& rig() const { return rig_; }
+  const Hands& hands() const { return hands_; }
   // What the global input did (its steps' summary).
   static std::string GlobalInputSummary();
 
@@ -136,11 +169,13 @@ class MainJob {
   void SampleAudio();
   void SamplePresentation();
   void SampleRig();
+  void SampleHands();
 
   Navigation navigation_;
   Audio audio_;
   Presentation presentation_;
   Rig rig_;
+  Hands hands_;
   bool wasOff_ = false;
   std::optional<FindPathCostHelper> cost_;
 };
