@@ -3,6 +3,9 @@
 // Dispose (or when the owner goes away). The values of one key come back in the order they
 // were added, so lookups repeat from run to run. Storage for `capacity` entries is made up
 // front; adding past it doubles it. Reading from several jobs at once is safe while nobody adds.
+// Jobs share the map through a read-only view (AsReadOnly): a plain value that copies into job
+// bodies and owns nothing. Adding past the capacity, clearing or disposing invalidates views;
+// the owner keeps the map unchanged until every job reading it has completed.
 //
 //   NativeMultiHashMap<int, int>::Iterator it;
 //   int portal;
@@ -25,6 +28,57 @@ class NativeMultiHashMap {
   struct Iterator {
     K key{};
     int32_t entry = -1;  // the entry last returned
+  };
+
+  // The lookups of the map, reading the owner's storage.
+  class ReadOnly {
+   public:
+    ReadOnly() = default;
+    bool IsCreated() const { return created_; }
+    size_t Count() const { return count_; }
+    bool TryGetFirstValue(const K& key, V& value, Iterator& it) const {
+      if (!created_) return false;
+      it.key = key;
+      return Find(buckets_[Hash{}(key)&bucketMask_], value, it);
+    }
+    bool TryGetNextValue(V& value, Iterator& it) const {
+      if (!created_ || it.entry < 0) return false;
+      return Find(next_[it.entry], value, it);
+    }
+    bool ContainsKey(const K& key) const {
+      V v;
+      Iterator it;
+      return TryGetFirstValue(key, v, it);
+    }
+    size_t CountValuesForKey(const K& key) const {
+      size_t n = 0;
+      V v;
+      Iterator it;
+      for (bool ok = TryGetFirstValue(key, v, it); ok; ok = TryGetNextValue(v, it)) ++n;
+      return n;
+    }
+
+   private:
+    friend class NativeMultiHashMap;
+    // Walks the bucket chain from entry e to the next entry of it.key.
+    bool Find(int32_t e, V& value, Iterator& it) const {
+      for (; e >= 0; e = next_[e]) {
+        if (keys_[e] == it.key) {
+          value = values_[e];
+          it.entry = e;
+          return true;
+        }
+      }
+      it.entry = -1;
+      return false;
+    }
+    const K* keys_ = nullptr;
+    const V* values_ = nullptr;
+    const int32_t* next_ = nullptr;
+    const int32_t* buckets_ = nullptr;
+    size_t bucketMask_ = 0;
+    size_t count_ = 0;
+    bool created_ = false;
   };
 
   NativeMultiHashMap() = default;
@@ -62,25 +116,22 @@ class NativeMultiHashMap {
   }
 
   bool TryGetFirstValue(const K& key, V& value, Iterator& it) const {
-    if (!created_) return false;
-    it.key = key;
-    return Find(buckets_[Bucket(key)], value, it);
+    return AsReadOnly().TryGetFirstValue(key, value, it);
   }
-  bool TryGetNextValue(V& value, Iterator& it) const {
-    if (!created_ || it.entry < 0) return false;
-    return Find(next_[it.entry], value, it);
-  }
-  bool ContainsKey(const K& key) const {
-    V v;
-    Iterator it;
-    return TryGetFirstValue(key, v, it);
-  }
-  size_t CountValuesForKey(const K& key) const {
-    size_t n = 0;
-    V v;
-    Iterator it;
-    for (bool ok = TryGetFirstValue(key, v, it); ok; ok = TryGetNextValue(v, it)) ++n;
-    return n;
+  bool TryGetNextValue(V& value, Iterator& it) const { return AsReadOnly().TryGetNextValue(value, it); }
+  bool ContainsKey(const K& key) const { return AsReadOnly().ContainsKey(key); }
+  size_t CountValuesForKey(const K& key) const { return AsReadOnly().CountValuesForKey(key); }
+
+  ReadOnly AsReadOnly() const {
+    ReadOnly r;
+    r.keys_ = keys_.get();
+    r.values_ = values_.get();
+    r.next_ = next_.get();
+    r.buckets_ = buckets_.get();
+    r.bucketMask_ = bucketMask_;
+    r.count_ = count_;
+    r.created_ = created_;
+    return r;
   }
 
   // Empties the map and keeps its storage.
@@ -105,19 +156,6 @@ class NativeMultiHashMap {
     if (!created_) throw std::logic_error("NativeMultiHashMap has been disposed or was never created");
   }
   size_t Bucket(const K& key) const { return Hash{}(key)&bucketMask_; }
-
-  // Walks the bucket chain from entry e to the next entry of it.key.
-  bool Find(int32_t e, V& value, Iterator& it) const {
-    for (; e >= 0; e = next_[e]) {
-      if (keys_[e] == it.key) {
-        value = values_[e];
-        it.entry = e;
-        return true;
-      }
-    }
-    it.entry = -1;
-    return false;
-  }
 
   // Appends at the end of the key's chain so that a key's values keep their order.
   void Insert(const K& key, const V& value) {

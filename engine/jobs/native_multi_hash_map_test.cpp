@@ -92,5 +92,34 @@ TEST(NativeMultiHashMap, JobsReadItTogether) {
   for (int k = 0; k < 8; ++k) EXPECT_EQ(sums[static_cast<size_t>(k)], 8 * k + 8 * 7 * 8 / 2);
 }
 
+TEST(NativeMultiHashMap, AReadOnlyViewAnswersLikeTheMapInsideJobs) {
+  NativeMultiHashMap<int, int, OneBucket> map(8);
+  for (int i = 0; i < 40; ++i) map.Add(i % 5, i);  // grows past the capacity before the view is taken
+  const auto view = map.AsReadOnly();
+  EXPECT_TRUE(view.IsCreated());
+  EXPECT_EQ(view.Count(), 40u);
+  EXPECT_EQ(view.CountValuesForKey(3), 8u);
+  EXPECT_FALSE(view.ContainsKey(5));
+  JobSystem::SetWorkerCount(3);
+  std::vector<std::vector<int>> seen(5);
+  JobSystem::ScheduleParallelFor(5, 1, [view, &seen](int k) {
+    NativeMultiHashMap<int, int, OneBucket>::Iterator it;
+    int v = 0;
+    for (bool ok = view.TryGetFirstValue(k, v, it); ok; ok = view.TryGetNextValue(v, it))
+      seen[static_cast<size_t>(k)].push_back(v);
+  }).Complete();
+  JobSystem::Reset();
+  for (int k = 0; k < 5; ++k) {
+    std::vector<int> expected;
+    for (int i = k; i < 40; i += 5) expected.push_back(i);
+    EXPECT_EQ(seen[static_cast<size_t>(k)], expected) << "key " << k;
+  }
+  const NativeMultiHashMap<int, int>::ReadOnly none;
+  int v = 0;
+  NativeMultiHashMap<int, int>::Iterator it;
+  EXPECT_FALSE(none.TryGetFirstValue(1, v, it));
+  EXPECT_FALSE((NativeMultiHashMap<int, int>().AsReadOnly().ContainsKey(1)));
+}
+
 }  // namespace
 }  // namespace engine
