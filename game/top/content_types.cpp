@@ -55,6 +55,7 @@
 #include "game/core/updater/perf_watch/test_behaviours.h"
 #include "game/core/updater/updater.h"
 #include "game/player/melee_whip/player_tool_melee.h"
+#include "game/player/player_state/player_spawn_point.h"
 #include "game/presentation/audio/anim_events/anim_event_audio_types.h"
 #include "game/presentation/audio/music/music_types.h"
 #include "game/presentation/audio/presentation_audio_types.h"
@@ -63,6 +64,7 @@
 #include "game/presentation/environment/environment_types.h"
 #include "game/presentation/post_process/post_process_types.h"
 #include "game/presentation/timeline/timeline_clip_types.h"
+#include "game/story/conversation/conversation_text_animation.h"
 #include "game/story/conversation/hud_timer.h"
 #include "game/ui/hud/eye_cursor.h"
 #include "game/ui/main_menu/main_menu.h"
@@ -71,6 +73,7 @@
 #include "game/ui/panels/player_inventory_ui.h"
 #include "game/vr_input/hand_handlers/hand_handler_types.h"
 #include "game/vr_input/hand_triggers/player_hand_trigger_pouch.h"
+#include "game/vr_input/hand_triggers/player_hand_trigger_pump.h"
 #include "game/vr_input/hands/hand_types.h"
 #include "game/vr_input/hints/generic_highlight.h"
 #include "game/vr_input/hints/glyphane_highlight.h"
@@ -78,6 +81,8 @@
 #include "game/vr_input/hints/mesh_highlight.h"
 #include "game/vr_input/hints/pointer_dots/interaction_pointer_dots.h"
 #include "game/vr_input/hints/skinned_mesh_highlight.h"
+#include "game/vr_input/tumbler/hand_tumbler.h"
+#include "game/vr_input/tumbler/hand_tumbler_text.h"
 #include "game/vr_input/vr_mode/vr_mode_types.h"
 #include "game/world/items/inventory_item.h"
 #include "game/world/items/item_manager.h"
@@ -187,6 +192,11 @@ void RegisterContentTypes() {
   MeshHighlight::StaticType();
   SkinnedMeshHighlight::StaticType();
   PlayerHandTriggerPouch::StaticType();
+  PlayerHandTriggerPump::StaticType();
+  PlayerSpawnPoint::StaticType();
+  HandTumbler::StaticType();
+  HandTumblerText::StaticType();
+  ConversationTextAnimation::StaticType();
   PlayerToolMelee::StaticType();
   FlyToTarget::StaticType();
   FlyingPetBrain::StaticType();
