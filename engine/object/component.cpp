@@ -1,5 +1,7 @@
 #include "engine/object/component.h"
 
+#include <exception>
+
 #include "engine/log/log.h"
 #include "engine/object/game_object.h"
 #include "engine/object/world.h"
@@ -16,6 +18,30 @@ const TypeInfo& Component::StaticType() {
 }
 
 Component::Component() = default;
+
+bool Component::HearsAfterDeserialize() const { return (GetType().callbackMask() & kCbOnAfterDeserialize) != 0; }
+
+void Component::NotifyAfterDeserialize() {
+  if (!HearsAfterDeserialize()) return;
+  try {
+    OnAfterDeserialize();
+  } catch (const std::exception& e) {
+    Debug::LogException(e, this);
+  } catch (...) {
+    Debug::LogException("unknown exception", this);
+  }
+}
+
+void Component::NotifyBeforeSerialize() {
+  if ((GetType().callbackMask() & kCbOnBeforeSerialize) == 0) return;
+  try {
+    OnBeforeSerialize();
+  } catch (const std::exception& e) {
+    Debug::LogException(e, this);
+  } catch (...) {
+    Debug::LogException("unknown exception", this);
+  }
+}
 Component::~Component() = default;
 
 Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }

@@ -17,6 +17,16 @@
 // callback is logged with the component as context and the engine goes on.
 //
 // Declare the callbacks public or protected (not private in an intermediate base class).
+//
+// Two content notifications frame a component's authored data (the fields marked kAuthored):
+//   OnAfterDeserialize  once its authored fields have been filled: at the end of a scene or
+//                       template build (references resolved, nothing awake yet) and on each
+//                       copy Instantiate makes (before the copy wakes)
+//   OnBeforeSerialize   before its authored data is read out to be written: before Instantiate
+//                       copies it and before a scene writer writes it
+// A component that keeps a run-time form of its authored data rebuilds it in the first and
+// brings the authored form up to date in the second. They run whatever the component's or its
+// object's state; an exception thrown there is logged with the component as context.
 
 #include <cstdint>
 #include <string_view>
@@ -47,6 +57,8 @@ enum CallbackBit : uint32_t {
   kCbOnCollisionEnter = 1u << 12,
   kCbOnCollisionStay = 1u << 13,
   kCbOnCollisionExit = 1u << 14,
+  kCbOnAfterDeserialize = 1u << 15,
+  kCbOnBeforeSerialize = 1u << 16,
 };
 
 enum class TriggerEvent { Enter, Stay, Exit };
@@ -87,6 +99,13 @@ class Component : public Object {
 
   // Calls the named method on every component of this component's game object.
   void SendMessage(std::string_view method, const Argument& arg = {}, bool requireReceiver = false) const;
+
+  virtual void OnAfterDeserialize() {}
+  virtual void OnBeforeSerialize() {}
+  // Run the notifications, logging what they throw; nothing for a type that does not override them.
+  void NotifyAfterDeserialize();
+  void NotifyBeforeSerialize();
+  bool HearsAfterDeserialize() const;
 
   // The physics dispatch: calls the callback when this component's type overrides it.
   void DispatchTrigger(TriggerEvent e, Collider* other);
@@ -140,24 +159,25 @@ constexpr uint32_t OverrideBit(uint32_t bit) {
 
 // Declares a component class to the type registry (as AERIE_OBJECT) and records which
 // lifecycle callbacks it overrides.
-#define AERIE_COMPONENT(T, Base)                                                                             \
- public:                                                                                                     \
-  using ThisType = T;                                                                                        \
-  using Super = Base;                                                                                        \
-  static uint32_t AerieCallbackMask() {                                                                      \
-    return AERIE_CB_BIT_(T, Awake) | AERIE_CB_BIT_(T, OnEnable) | AERIE_CB_BIT_(T, Start) |                  \
-           AERIE_CB_BIT_(T, FixedUpdate) | AERIE_CB_BIT_(T, Update) | AERIE_CB_BIT_(T, LateUpdate) |         \
-           AERIE_CB_BIT_(T, OnDisable) | AERIE_CB_BIT_(T, OnDestroy) | AERIE_CB_BIT_(T, OnApplicationQuit) | \
-           AERIE_CB_BIT_(T, OnTriggerEnter, ::engine::Collider*) |                                           \
-           AERIE_CB_BIT_(T, OnTriggerStay, ::engine::Collider*) |                                            \
-           AERIE_CB_BIT_(T, OnTriggerExit, ::engine::Collider*) |                                            \
-           AERIE_CB_BIT_(T, OnCollisionEnter, const ::engine::Collision&) |                                  \
-           AERIE_CB_BIT_(T, OnCollisionStay, const ::engine::Collision&) |                                   \
-           AERIE_CB_BIT_(T, OnCollisionExit, const ::engine::Collision&);                                    \
-  }                                                                                                          \
-  static const ::engine::TypeInfo& StaticType() {                                                            \
-    static const ::engine::TypeInfo& info = ::engine::TypeInfo::Build<T, Base>(#T, T::AerieCallbackMask());  \
-    return info;                                                                                             \
-  }                                                                                                          \
-  const ::engine::TypeInfo& GetType() const override { return StaticType(); }                                \
+#define AERIE_COMPONENT(T, Base)                                                                                  \
+ public:                                                                                                          \
+  using ThisType = T;                                                                                             \
+  using Super = Base;                                                                                             \
+  static uint32_t AerieCallbackMask() {                                                                           \
+    return AERIE_CB_BIT_(T, Awake) | AERIE_CB_BIT_(T, OnEnable) | AERIE_CB_BIT_(T, Start) |                       \
+           AERIE_CB_BIT_(T, FixedUpdate) | AERIE_CB_BIT_(T, Update) | AERIE_CB_BIT_(T, LateUpdate) |              \
+           AERIE_CB_BIT_(T, OnDisable) | AERIE_CB_BIT_(T, OnDestroy) | AERIE_CB_BIT_(T, OnApplicationQuit) |      \
+           AERIE_CB_BIT_(T, OnTriggerEnter, ::engine::Collider*) |                                                \
+           AERIE_CB_BIT_(T, OnTriggerStay, ::engine::Collider*) |                                                 \
+           AERIE_CB_BIT_(T, OnTriggerExit, ::engine::Collider*) |                                                 \
+           AERIE_CB_BIT_(T, OnCollisionEnter, const ::engine::Collision&) |                                       \
+           AERIE_CB_BIT_(T, OnCollisionStay, const ::engine::Collision&) |                                        \
+           AERIE_CB_BIT_(T, OnCollisionExit, const ::engine::Collision&) | AERIE_CB_BIT_(T, OnAfterDeserialize) | \
+           AERIE_CB_BIT_(T, OnBeforeSerialize);                                                                   \
+  }                                                                                                               \
+  static const ::engine::TypeInfo& StaticType() {                                                                 \
+    static const ::engine::TypeInfo& info = ::engine::TypeInfo::Build<T, Base>(#T, T::AerieCallbackMask());       \
+    return info;                                                                                                  \
+  }                                                                                                               \
+  const ::engine::TypeInfo& GetType() const override { return StaticType(); }                                     \
   inline static const bool aerieRegistered_ = (StaticType(), true);

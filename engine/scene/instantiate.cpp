@@ -47,6 +47,7 @@ GameObject* CopyTree(const GameObject* src, GameObject* parentCopy, CopyMap& cop
     Component* copy = go->AddComponent(c->GetType());
     if (copy == nullptr) continue;
     copies[c] = copy;
+    c->NotifyBeforeSerialize();
     const TypeInfo& type = c->GetType();
     CopyFields(type.FromObject(copy), type.FromObject(c), type);
     if (auto* b = dynamic_cast<Behaviour*>(c)) static_cast<Behaviour*>(copy)->SetEnabled(b->enabled());
@@ -83,12 +84,20 @@ GameObject* Place(GameObject* original, GameObject* copy, Transform* parent, boo
 }  // namespace
 
 GameObject* InstantiateInactive(GameObject* original) {
+  std::vector<Component*> made;
+  GameObject* root = detail::CopyInactive(original, made);
+  for (Component* c : made) {
+    if (Object::IsAlive(c)) c->NotifyAfterDeserialize();
+  }
+  return root;
+}
+
+GameObject* detail::CopyInactive(GameObject* original, std::vector<Component*>& made) {
   if (!Object::IsAlive(original)) {
     Debug::LogError("Instantiate: the object to copy is null or destroyed");
     return nullptr;
   }
   CopyMap copies;
-  std::vector<Component*> made;
   std::vector<std::pair<GameObject*, bool>> activeFlags;
   GameObject* root = CopyTree(original, nullptr, copies, made, activeFlags);
   // Every reference to an object that was copied now points at its copy.

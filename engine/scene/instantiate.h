@@ -9,6 +9,7 @@
 // It wakes at once when its root is active (a template root: as authored).
 
 #include <string_view>
+#include <vector>
 
 #include "engine/math/quaternion.h"
 #include "engine/math/vector3.h"
@@ -38,7 +39,13 @@ T* Instantiate(T* original, Transform* parent = nullptr, bool instantiateInWorld
 // place the copy before it wakes. The root is not renamed.
 GameObject* InstantiateInactive(GameObject* original);
 
+// Every copy hears OnAfterDeserialize once its fields and references are set, before anything
+// wakes; every original component hears OnBeforeSerialize before it is copied.
+
 namespace detail {
+// InstantiateInactive without the after-read notification: the scene reader sets a template
+// instance's own values first and notifies the copies itself. `made` gets every component made.
+GameObject* CopyInactive(GameObject* original, std::vector<Component*>& made);
 // The copy of `original` in the clone made last from its object (by position in the tree).
 Component* MatchingComponent(GameObject* copy, const GameObject* originalObject, const Component* original);
 GameObject* GameObjectOf(const Component* c);

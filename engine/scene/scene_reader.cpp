@@ -235,7 +235,7 @@ class Builder {
     std::string parentId;
     std::string label;
   };
-  enum class Phase { Start, Objects, Parents, References, Roots, Done };
+  enum class Phase { Start, Objects, Parents, References, Roots, Notify, Done };
 
   void Start();
   void SetParentOf(const Entry& e);
@@ -274,6 +274,10 @@ class Builder {
   std::deque<Pending> pending_;
   std::vector<bool> active_;  // the authored active flag of each entry
   std::vector<Ref<GameObject>> roots_;
+  // Every component whose fields this build filled (a template instance's copies included)
+  // and whose type overrides OnAfterDeserialize, in build order: each hears it once the build
+  // is otherwise done.
+  std::vector<Ref<Component>> filled_;
   Object* owner_ = nullptr;  // the object whose fields are being read
   YAML::Node doc_;
   YAML::Node objects_;
@@ -323,11 +327,13 @@ bool Builder::Step(size_t work) {
     const size_t length = phase_ == Phase::Objects      ? objectCount_
                           : phase_ == Phase::Parents    ? entries_.size()
                           : phase_ == Phase::References ? pending_.size()
-                                                        : entries_.size();
+                          : phase_ == Phase::Roots      ? entries_.size()
+                                                        : filled_.size();
     if (next_ >= length) {
       phase_ = phase_ == Phase::Objects      ? Phase::Parents
                : phase_ == Phase::Parents    ? Phase::References
                : phase_ == Phase::References ? Phase::Roots
+               : phase_ == Phase::Roots      ? Phase::Notify
                                              : Phase::Done;
       next_ = 0;
       continue;
@@ -354,6 +360,9 @@ bool Builder::Step(size_t work) {
       ++done;
     } else if (phase_ == Phase::References) {
       Resolve(pending_[i]);
+      ++done;
+    } else if (phase_ == Phase::Notify) {
+      if (Component* c = filled_[i].Get()) c->NotifyAfterDeserialize();
       ++done;
     } else {
       GameObject* go = entries_[i].go.Get();
@@ -430,7 +439,11 @@ void Builder::BuildObject(const YAML::Node& n, size_t index) {
       Error("template", fmt::format("dangling reference: template \"{}\" cannot be built", templ));
       return;
     }
-    go = InstantiateInactive(prefab);
+    std::vector<Component*> made;
+    go = detail::CopyInactive(prefab, made);
+    if (go == nullptr) return;
+    for (Component* c : made)
+      if (c->HearsAfterDeserialize()) filled_.emplace_back(c);
     if (!f[kActive].IsDefined()) active = ContentLibrary::TemplateRootActive(prefab);
     if (!name.empty()) go->SetName(name);
   } else {
@@ -543,8 +556,11 @@ void Builder::AddComponents(GameObject* root, const YAML::Node& list, bool insta
         }
       }
     }
-    if (comp == nullptr) comp = go->AddComponent(*type);
-    if (comp == nullptr) continue;
+    if (comp == nullptr) {
+      comp = go->AddComponent(*type);
+      if (comp == nullptr) continue;
+      if (comp->HearsAfterDeserialize()) filled_.emplace_back(comp);
+    }
     matched.push_back(comp);
     if (f[kEnabled].IsDefined()) {
       bool enabled = true;

@@ -54,7 +54,8 @@ class ParsedContent {
 // is counted, not timed, so that a build takes the same steps on every run: an object entry
 // counts one, plus every engine object it made (its game object, transform and components, a
 // template's copy) and every value it read; setting a parent, resolving a reference and
-// placing a root count one each. Objects are built whole, so a step may do a little more.
+// placing a root count one each, as does telling a filled component (OnAfterDeserialize).
+// Objects are built whole, so a step may do a little more.
 // The objects stay inactive until the caller activates them, and what the build logs, in
 // which order, is what a build in one go logs. The content must outlive the build, and the
 // build holds parts of its tree: destroy the build before the content.
