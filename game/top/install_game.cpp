@@ -6,6 +6,7 @@
 #include "engine/nav/navigation_settings.h"
 #include "engine/object/game_object.h"
 #include "engine/scene/content_library.h"
+#include "game/bird/flight/brain/flying_pet_brain.h"
 #include "game/core/pools/object_destroyer.h"
 #include "game/core/scenes/batched_activation_trigger.h"
 #include "game/core/scenes/loading_screen.h"
@@ -74,6 +75,8 @@ void FillCoreHooks() {
       PlayerGrabObject::RemoveBlocker(key);
     }
   };
+  // The quit flow -> the hatchling's flight limiter, held while the main menu is up.
+  QuitToMainMenu::mainMenuBlocking = [](bool blocking) { BabyBirdFlightLimiter::MainMenuBlocking = blocking; };
   // The field of view -> the interface's screen anchors.
   CameraFieldOfViewManager::anchorUpdateFlag = &ScreenPositionAnchorManager::needsUpdate;
   CameraFieldOfViewManager::updateAnchors = &ScreenPositionAnchorManager::UpdateAnchors;

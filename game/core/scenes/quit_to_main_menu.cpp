@@ -5,7 +5,6 @@
 #include "engine/object/world.h"
 #include "game/bird/companion/bird_tools/player_whistle.h"
 #include "game/bird/companion/equipment/bird_equipment_manager.h"
-#include "game/bird/flight/brain/flying_pet_brain.h"
 #include "game/control_hints/hint_queue/hint_manager.h"
 #include "game/core/save/game_save.h"
 #include "game/core/scenes/dk_scene_manager.h"
@@ -59,7 +58,7 @@ void QuitToMainMenu::MenuLoaded() {
 
 void QuitToMainMenu::Quit() {
   if (quitting) return;
-  BabyBirdFlightLimiter::MainMenuBlocking = true;
+  if (mainMenuBlocking) mainMenuBlocking(true);
   HintManager::StopAllHints();
   MenuLoaded();
   if (DkSceneManager* manager = DkSceneManager::instance()) manager->LoadMainMenu();
@@ -74,10 +73,8 @@ void QuitToMainMenu::Quit() {
 }
 
 void QuitToMainMenu::StartReload() {
-  if (FlyingPetBrain* bird = FlyingPetBrain::pet.Get()) {
-    if (equipmentOf) {
-      if (BirdEquipmentManager* equipment = equipmentOf(*bird)) equipment->ClearEquipment();
-    }
+  if (equipmentOf) {
+    if (BirdEquipmentManager* equipment = equipmentOf()) equipment->ClearEquipment();
   }
   QuitToMainMenu& self = instance();
   self.slotChosen_ = true;
@@ -149,7 +146,7 @@ void QuitToMainMenu::ReloadCheck() {
   LoadingScreen::HideLoadingScreen(this);
   if (DkSceneManager* manager = DkSceneManager::instance()) manager->UnrequestLoadingScreenForCurrentLoads();
   unloadAssetsOp.reset();
-  BabyBirdFlightLimiter::MainMenuBlocking = false;
+  if (mainMenuBlocking) mainMenuBlocking(false);
   quitting = false;
   slotChosen_ = false;
   ++reloadsFinished;

@@ -13,7 +13,6 @@
 namespace game {
 
 class BirdEquipmentManager;
-class FlyingPetBrain;
 
 class QuitToMainMenu {
  public:
@@ -25,8 +24,11 @@ class QuitToMainMenu {
   static void StartReload();
   static void Reloading();
 
-  // The equipment manager of the active bird; the bird subsystem installs it with the brain.
-  static inline std::function<BirdEquipmentManager*(FlyingPetBrain&)> equipmentOf;
+  // The equipment manager of the active bird, or none; the top module fills it from the brain.
+  static inline std::function<BirdEquipmentManager*()> equipmentOf;
+  // Told true when the game quits to the main menu and false once a slot has been reloaded
+  // from it; the top module fills it with the hatchling's flight limiter.
+  static inline std::function<void(bool blocking)> mainMenuBlocking;
   // Puts the hands' tools into menu mode under `key` (the baton in its menu mode, grabbing
   // blocked) or lifts it; the top module fills it with the hands' and the baton's owner lists.
   static inline std::function<void(const void* key, bool menuMode)> handToolsMenuMode;

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "game/bird/companion/bird_tools/player_whistle.h"
-#include "game/bird/flight/brain/flying_pet_brain.h"
 #include "game/control_hints/hint_queue/hint_manager.h"
 #include "game/core/save/game_save.h"
 #include "game/core/scenes/dk_scene_manager.h"
@@ -28,7 +27,6 @@ void ClearStandIns() {
   PlayerWhistle::blockers.clear();
   PlayerGrabObject::blockers.clear();
   PanelUIRoot::defaultPanelBlockers.clear();
-  BabyBirdFlightLimiter::MainMenuBlocking = false;
   HintManager::stops = 0;
   PlayerDamageable::instance().respawns = 0;
 }
@@ -38,6 +36,8 @@ class QuitToMainMenuTest : public scene_flow_test::SceneFlowTest {
   void SetUp() override {
     SceneFlowTest::SetUp();
     ClearStandIns();
+    // The hatchling's flight limiter, as the top module wires it.
+    QuitToMainMenu::mainMenuBlocking = [this](bool blocking) { mainMenuBlocking = blocking; };
     // The hands' tools, as the top module wires them.
     QuitToMainMenu::handToolsMenuMode = [](const void* key, bool menuMode) {
       if (menuMode) {
@@ -57,6 +57,7 @@ class QuitToMainMenuTest : public scene_flow_test::SceneFlowTest {
   void TearDown() override {
     ClearStandIns();
     QuitToMainMenu::handToolsMenuMode = nullptr;
+    QuitToMainMenu::mainMenuBlocking = nullptr;
     SceneFlowTest::TearDown();
   }
   static bool MenuMode() {
@@ -70,6 +71,7 @@ class QuitToMainMenuTest : public scene_flow_test::SceneFlowTest {
            PanelUIRoot::defaultPanelBlockers.empty();
   }
   DkSceneManager* manager = nullptr;
+  bool mainMenuBlocking = false;
 };
 
 TEST_F(QuitToMainMenuTest, QuitSwapsTheWorldForTheMenuBehindTheLoadingScreenOnce) {
@@ -79,7 +81,7 @@ TEST_F(QuitToMainMenuTest, QuitSwapsTheWorldForTheMenuBehindTheLoadingScreenOnce
 
   QuitToMainMenu::Quit();
   EXPECT_TRUE(MenuMode());
-  EXPECT_TRUE(BabyBirdFlightLimiter::MainMenuBlocking);
+  EXPECT_TRUE(mainMenuBlocking);
   EXPECT_EQ(HintManager::stops, 1);
   EXPECT_EQ(PlayerInventory::instance().currency, 0);
   EXPECT_TRUE(LoadingScreen::IsShowing());
@@ -111,7 +113,7 @@ TEST_F(QuitToMainMenuTest, TheReloadCheckLiftsMenuModeOnTheFourthPassAfterTheRel
   EXPECT_TRUE(MenuMode());
   StepFrame();
   EXPECT_TRUE(NoBlockers());
-  EXPECT_FALSE(BabyBirdFlightLimiter::MainMenuBlocking);
+  EXPECT_FALSE(mainMenuBlocking);
   EXPECT_EQ(PlayerDamageable::instance().respawns, 1);
   EXPECT_FALSE(QuitToMainMenu::instance().updateHandle.IsValid());
   EXPECT_TRUE(LoadingScreen::showSources.empty());

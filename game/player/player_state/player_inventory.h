@@ -16,7 +16,17 @@ class InventoryItem;
 
 class PlayerInventory {
  public:
-  enum PlayerUnlocks : int { BATON = 4, MAP = 8, WHISTLE = 16, HAMMER = 512 };
+  enum PlayerUnlocks : int {
+    WHIP = 0x1,
+    BATON = 0x4,
+    MAP = 0x8,
+    WHISTLE = 0x10,
+    POINTERWHISTLE = 0x40,
+    HIGH_BABY_STATS = 0x100,
+    HAMMER = 0x200,
+    PREVENT_BIRD_EQUIP = 0x10000,
+    CREDITS_SCREEN = 0x20000,
+  };
 
   static PlayerInventory& instance() {
     static PlayerInventory inventory;

@@ -1,10 +1,17 @@
 #pragma once
 // The minimal pet brain that the core runtime and timelines read. The bird-flight subsystem
 // replaces it with the brain of the active bird.
+//
+// It holds what the bird's flight reads of it: the active bird (`pet`, set when a brain is
+// created), the commands that send the bird somewhere, the command lock-out with its one
+// stored command, the animator trigger families, the take-off hook, the choice of flight
+// stats and the bird's buffs. A command given while no bird exists is the caller's to skip.
 
+#include <array>
 #include <cstdint>
 #include <memory>  // before the callback list, which uses std::shared_ptr
 #include <string>
+#include <variant>
 
 #include "engine/events/callback_list.h"
 #include "engine/math/quaternion.h"
@@ -16,20 +23,109 @@
 #include "game/bird/companion/health/bird_damageable.h"
 #include "game/bird/companion/interactables/stroke_pet.h"
 #include "game/bird/flight/brain/landed_behaviour.h"
+#include "game/core/timers/simple_timer.h"
+
+namespace engine {
+class Animator;
+class Rigidbody;
+}  // namespace engine
 
 namespace game {
 
-// A place the bird can fly to and land on (the bird-flight subsystem's).
+// A place the bird can fly to and land on.
 class FlyToTarget;
+// The bird's path follower.
+class FlyTo;
+// Something the bird may take interest in.
+class IPetTarget;
+// Something the bird can be sent to attack (the enemies' attack target).
+class PetAttackTarget;
 // Food the bird can peck (the companionship subsystem's).
 class PeckTarget;
+// The bird's buffs.
+class BuffableLocalTimers;
 
 class FlyingPetBrain : public engine::Behaviour {
   AERIE_COMPONENT(FlyingPetBrain, engine::Behaviour)
 
  public:
-  // The brain of the bird active in the world, or none.
+  static void Describe(engine::TypeBuilder<FlyingPetBrain>& t);
+
+  // How much a target matters to the bird when it chooses what to look at; higher wins.
+  enum Priorities : int32_t { interest = 0, food = 1, command = 2, currentAction = 3 };
+
+  // The brain of the bird active in the world, or none. Each brain sets it when created.
   static inline engine::Ref<FlyingPetBrain> pet;
+
+  // Animator trigger families, filled with the animator's hashes by the first brain created:
+  // "preland", "preland1" .. "preland4"; "takeoff" .. "takeoff6"; "landend" .. "landend4";
+  // "landend_hand" .. "landend_hand4". They are set and reset as families.
+  static inline std::array<int32_t, 5> prelandTriggers{};
+  static inline std::array<int32_t, 7> takeoffTriggers{};
+  static inline std::array<int32_t, 5> landEndTriggers{};
+  static inline std::array<int32_t, 5> landEndHandTriggers{};
+  // Fills every family whose first entry is still 0.
+  static void FillTriggerFamilies();
+  // Sets (resets) every trigger of a family on the bird's animator; nothing without one.
+  template <size_t N>
+  void SetAnimTrigger(const std::array<int32_t, N>& hashes) {
+    SetAnimTriggers(hashes.data(), N, true);
+  }
+  template <size_t N>
+  void ResetAnimTrigger(const std::array<int32_t, N>& hashes) {
+    SetAnimTriggers(hashes.data(), N, false);
+  }
+
+  // Commands. While the command lock-out runs, the calls to the hand, RequestFlyToTarget,
+  // RequestAttack and RequestCircleOver are stored (only the last one survives) and replayed
+  // by the next frame after it ends. The hand calls differ only in the voice and the glove's
+  // pose, which the bird's voice and glove add; all four send the bird to `hand`.
+  void RequestFlyToHand(FlyToTarget* hand);
+  void RequestFlyToHandNoAnim(FlyToTarget* hand);
+  void ForceFlyToHand(FlyToTarget* hand);
+  void ForceFlyToHandNoAnim(FlyToTarget* hand);
+  // Sends the bird to `target`, announcing it through onFlyTargetChanged; a target with a
+  // boredom time arms the boredom timer with it.
+  void RequestFlyToTarget(FlyToTarget* target, bool silent);
+  // Sends the bird to circle `defaultCircleAlt` above `pos` on the brain's circle target.
+  void RequestCircleOver(const engine::Vector3& pos, bool silent);
+  // Sends the bird to dive on the attack target's fly target; a hunt switches hunting on.
+  void RequestAttack(PetAttackTarget* target);
+  // An enemy attacked the player: the bird perched on the hand strikes back.
+  void NotifyPlayerAttacked(PetAttackTarget* attacker);
+  // Puts the bird onto `target` at once (unless it already sits there and `allowSameTarget`
+  // is false) and starts a command lock-out of `lockoutDuration` seconds; with
+  // `lockoutIgnoresAll` the commands stored during it are dropped when it ends.
+  void ForceLandImmediate(FlyToTarget* target, const std::string& anim, float lockoutDuration, bool allowSameTarget,
+                          bool setLandend, bool lockoutIgnoresAll);
+  // Ends the command lock-out now.
+  void AbortLinkup();
+  void SetBoredomTimer(float secs) { boredomTimer.Set(secs); }
+  // The bird is tossed off the hand: the launch rides on the next maneuver and the bird
+  // circles over where it is, bored after `handLaunchBoredTime`.
+  void OnHandLaunch(const engine::Vector3& launchVec, FlyToTarget* flytarget);
+  // The lock-out has ended: drop or replay the stored command (run at the start of each
+  // frame's update).
+  void ReplayStoredCommand();
+  bool LockedOut() const { return !commandLockout.finished(); }
+
+  // The flight model is about to take off: the take-off anticipation plays.
+  void OnPreTakeoff();
+  // The path follower uses its highest flight stats once the hatchling's limits are lifted
+  // (the HIGH_BABY_STATS unlock), otherwise its lowest.
+  void RefreshBirdStats();
+  // Recomputes what the buffs give the bird; the buff holder calls it when a timed buff ends.
+  void UpdateBirdBuffs() { ++buffUpdates; }
+
+  // Whether `target` is the glove's perch (a FlyToTargetHand), and whether it leads there: it
+  // is one or its flyToAfterReach is.
+  static bool IsHandTarget(const FlyToTarget* target);
+  static bool LeadsToHand(const FlyToTarget* target);
+  // A new maneuver must not play the flight-disruption animation up to `frame`: the path
+  // follower keeps the later of its frame and this one.
+  void SuppressDisruptUntil(int frame);
+
+  // The bird is perched on the player's hand.
 
   // The bird is perched on the player's hand.
   bool LandedOnHand() const { return landedOnHand; }
@@ -62,14 +158,40 @@ class FlyingPetBrain : public engine::Behaviour {
   engine::Ref<LandedBehaviour> landedBehaviour;
   engine::Ref<StrokePet> strokePet;
 
+  // The path follower on the bird (found when the brain is created), the bird's body and
+  // animator, and its buffs (the scene's, else the holder on the bird).
+  engine::Ref<FlyTo> flyTo;
+  engine::Ref<engine::Rigidbody> body;
+  engine::Ref<engine::Animator> animator;
+  engine::Ref<BuffableLocalTimers> buffable;
+
+  // The brain's own circle target, moved to wherever the bird is told to circle.
+  engine::Ref<FlyToTarget> circleTarget;
+  float defaultCircleAlt = 0.0f;
+  float handLaunchBoredTime = 3.0f;
+
+  // Command lock-out (finished when the brain is created) and the one stored command: a
+  // target (hand or other), an attack target, or a circle point.
+  SimpleTimer commandLockout;
+  bool lockoutIgnoresAll = false;
+  using SavedCommand =
+      std::variant<std::monostate, engine::Ref<FlyToTarget>, engine::Ref<PetAttackTarget>, engine::Vector3>;
+  SavedCommand savedLockoutTarget;
+  // Unset while the bird is not bored.
+  SimpleTimer boredomTimer;
+  // Hunting music is on (an attack on a hunt target).
+  bool hunting = false;
+  int buffUpdates = 0;
+
   // Raised with the new fly target whenever a command sets the bird's fly target.
   static inline engine::CallbackList<FlyToTarget*> onFlyTargetChanged;
   // Raised when the bird takes off from any perch.
   static inline engine::CallbackList<> onTakeOff;
-  // The listeners belong to the engine world: its reset drops them.
+  // The listeners belong to the engine world: its reset drops them and the active bird.
   static inline const int eventsResetHook = engine::World::AddResetHook([] {
     onFlyTargetChanged.Clear();
     onTakeOff.Clear();
+    pet.Reset();
   });
 
   // Places the bird at `position` with `rotation` and makes it the active bird with its object
@@ -105,6 +227,23 @@ class FlyingPetBrain : public engine::Behaviour {
   Peck lastPeck;
   std::string birdHandTrigger;
   int32_t birdHandStance = 0;
+
+ protected:
+  void Awake() override;
+  void Update() override;
+
+ private:
+  // Hands the target to the path follower; `restart` forgets the previous target so that the
+  // follower starts again even for the same one.
+  void SetFollowerTarget(FlyToTarget* target, bool restart);
+  // Places the bird onto `target` at once.
+  void ForceFollowerLanding(FlyToTarget* target);
+  // Hands a toss launch to the follower: false when it went into a take-off at once.
+  bool FollowerHandLaunch(const engine::Vector3& launchVec);
+  void SetFollowerStats(bool highest);
+  void SendToHand(FlyToTarget* hand);
+  void SetAnimTriggers(const int32_t* hashes, size_t count, bool set);
+  void OnTakeOff();
 };
 
 // Holds the young bird while the game returns to the main menu.

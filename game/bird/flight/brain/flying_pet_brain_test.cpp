@@ -1,0 +1,133 @@
+#include "game/bird/flight/brain/flying_pet_brain.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/anim/animator.h"
+#include "game/bird/flight/brain/fly_to_target.h"
+#include "game/enemies/targets/pet_attack_target.h"
+#include "tests/support/world_fixture.h"
+
+namespace game {
+namespace {
+
+using engine::Vector3;
+
+class FlyingPetBrainTest : public aerie::testing::WorldTest {
+ protected:
+  void SetUp() override {
+    bird = MakeObject("bird")->AddComponent<FlyingPetBrain>();
+    circle = MakeComponent<FlyToTarget>("circle");
+    circle->circle = true;
+    bird->circleTarget = circle;
+    bird->defaultCircleAlt = 6.0f;
+    FlyingPetBrain::onFlyTargetChanged.Add([this](FlyToTarget* t) { announced.push_back(t); });
+  }
+  FlyToTarget* Target(const char* name) { return MakeComponent<FlyToTarget>(name); }
+
+  FlyingPetBrain* bird = nullptr;
+  FlyToTarget* circle = nullptr;
+  std::vector<FlyToTarget*> announced;
+};
+
+TEST_F(FlyingPetBrainTest, TheFirstBrainFillsTheTriggerFamiliesWithTheAnimatorsHashes) {
+  EXPECT_EQ(FlyingPetBrain::pet.Get(), bird);
+  EXPECT_EQ(FlyingPetBrain::prelandTriggers[0], engine::Animator::StringToHash("preland"));
+  EXPECT_EQ(FlyingPetBrain::prelandTriggers[4], engine::Animator::StringToHash("preland4"));
+  EXPECT_EQ(FlyingPetBrain::takeoffTriggers[6], engine::Animator::StringToHash("takeoff6"));
+  EXPECT_EQ(FlyingPetBrain::landEndTriggers[1], engine::Animator::StringToHash("landend1"));
+  EXPECT_EQ(FlyingPetBrain::landEndHandTriggers[3], engine::Animator::StringToHash("landend_hand3"));
+  auto* second = MakeObject("hatchling")->AddComponent<FlyingPetBrain>();
+  EXPECT_EQ(FlyingPetBrain::pet.Get(), second) << "the brain created last is the active bird";
+}
+
+TEST_F(FlyingPetBrainTest, DuringALockOutOnlyTheLastCommandSurvivesAndIsReplayedOnceItEnds) {
+  FlyToTarget* perch = Target("perch");
+  perch->forceLandLockout = 1.0f;
+  perch->ForceLandHere("");
+  EXPECT_EQ(perch->forcedLandings, 1);
+  ASSERT_TRUE(bird->LockedOut());
+  FlyToTarget* first = Target("first");
+  FlyToTarget* second = Target("second");
+  bird->RequestFlyToTarget(first, false);
+  bird->RequestCircleOver(Vector3(1.0f, 2.0f, 3.0f), false);
+  bird->RequestFlyToTarget(second, false);
+  StepFrames(10);
+  EXPECT_TRUE(announced.empty()) << "stored while locked out";
+  StepSeconds(1.0f);
+  ASSERT_EQ(announced.size(), 1u);
+  EXPECT_EQ(announced[0], second);
+  StepFrames(3);
+  EXPECT_EQ(announced.size(), 1u) << "replayed once";
+}
+
+TEST_F(FlyingPetBrainTest, AStoredCircleGoesToTheCircleTargetAtTheCirclingHeight) {
+  bird->ForceLandImmediate(Target("perch"), "", 0.5f, false, true, false);
+  bird->RequestCircleOver(Vector3(1.0f, 2.0f, 3.0f), false);
+  StepSeconds(0.6f);
+  ASSERT_EQ(announced.size(), 1u);
+  EXPECT_EQ(announced[0], circle);
+  EXPECT_EQ(circle->transform()->position(), Vector3(1.0f, 2.0f, 3.0f));
+  EXPECT_FLOAT_EQ(circle->extraTargetHeight, 6.0f);
+}
+
+TEST_F(FlyingPetBrainTest, ALockOutThatIgnoresAllDropsWhatCameDuringIt) {
+  FlyToTarget* perch = Target("perch");
+  perch->forceLandLockout = 0.5f;
+  perch->lockoutIgnoresAll = true;
+  perch->ForceLandHere("");
+  bird->RequestFlyToTarget(Target("whistled"), false);
+  bird->RequestFlyToHand(Target("hand"));
+  StepSeconds(0.6f);
+  EXPECT_TRUE(announced.empty());
+  bird->RequestFlyToTarget(perch, false);
+  EXPECT_EQ(announced.size(), 1u) << "after the lock-out commands act at once";
+}
+
+TEST_F(FlyingPetBrainTest, AForcedLandingOnTheSamePerchIsIgnoredUnlessAllowedAndAnotherPerchTakesOffFirst) {
+  auto* animator = bird->gameObject()->AddComponent<engine::Animator>();
+  bird->animator = animator;
+  int takeOffs = 0;
+  FlyingPetBrain::onTakeOff.Add([&] { ++takeOffs; });
+  FlyToTarget* perch = Target("perch");
+  bird->ForceLandImmediate(perch, "sit", 2.0f, false, true, false);
+  EXPECT_EQ(takeOffs, 0);
+  bird->AbortLinkup();
+  EXPECT_FALSE(bird->LockedOut());
+  bird->ForceLandImmediate(perch, "sit", 2.0f, false, true, false);
+  EXPECT_FALSE(bird->LockedOut()) << "already there: nothing happens";
+  bird->ForceLandImmediate(perch, "sit", 2.0f, true, false, false);
+  EXPECT_TRUE(bird->LockedOut());
+  EXPECT_EQ(takeOffs, 0) << "the same perch";
+  bird->ForceLandImmediate(Target("other"), "", 2.0f, false, true, false);
+  EXPECT_EQ(takeOffs, 1) << "leaving the perch for another sends the take-off to the bird";
+  EXPECT_TRUE(announced.empty()) << "forced landings are not announced";
+}
+
+TEST_F(FlyingPetBrainTest, ATargetsBoredomTimeArmsBoredomAndAnAttackSwitchesHuntingOnlyForAHunt) {
+  FlyToTarget* perch = Target("perch");
+  perch->boredomTime = 4.0f;
+  bird->RequestFlyToTarget(perch, true);
+  EXPECT_TRUE(bird->boredomTimer.IsSet());
+  EXPECT_NEAR(bird->boredomTimer.Remaining(), 4.0f, 1e-4f);
+  bird->RequestFlyToHand(Target("hand"));
+  EXPECT_FALSE(bird->boredomTimer.IsSet());
+
+  auto* prey = MakeComponent<PetAttackTarget>("prey");
+  prey->flyTo = prey->gameObject()->AddComponent<PetAttackFlyTo>();
+  prey->isHunt = true;
+  bird->RequestAttack(prey);
+  EXPECT_TRUE(bird->hunting);
+  EXPECT_EQ(announced.back(), prey->flyTo.Get());
+  bird->RequestFlyToTarget(perch, false);
+  EXPECT_FALSE(bird->hunting);
+  bird->NotifyPlayerAttacked(prey);
+  EXPECT_FALSE(bird->hunting) << "a bird away from the hand does not strike back";
+  bird->landedOnHand = true;
+  bird->NotifyPlayerAttacked(prey);
+  EXPECT_TRUE(bird->hunting);
+}
+
+}  // namespace
+}  // namespace game
