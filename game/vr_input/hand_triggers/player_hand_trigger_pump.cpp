@@ -181,24 +181,31 @@ void PlayerHandTriggerPump::OnUpdateAction() {
       return;
     }
   } else {
-    // The count at the start of the pass divides every term, also after a hand let go below.
-    const float count = static_cast<float>(handStartPositions.size());
-    engine::Vector3 displacement = engine::Vector3::zero;
-    for (size_t i = handStartPositions.size(); i-- > 0;) {
-      PlayerToolHand* hand = handStartPositions[i].first.Get();
-      if (hand == nullptr) {
-        handStartPositions.erase(handStartPositions.begin() + static_cast<std::ptrdiff_t>(i));
-        continue;
+    // A hand destroyed while gripping has let go: its entry goes before the pass.
+    std::erase_if(handStartPositions, [](const auto& entry) { return entry.first.Get() == nullptr; });
+    if (handStartPositions.empty()) {
+      // No hand moves the handle; it stays where it is.
+      pos = lastPumpPosition;
+      if (updateHandle.IsValid()) {
+        UnregisterUpdate();
+        StopLoopSound();
       }
-      displacement += (hand->transform()->position() - handStartPositions[i].second) / count;
-      const HandHandlerBase* handler = hand->handHandler();
-      // A grip that ended without the hand interaction seeing its release edge.
-      if (handler == nullptr || !handler->GrabHold()) OnHandReleased(hand);
+    } else {
+      // The count at the start of the pass divides every term, also after a hand let go below.
+      const float count = static_cast<float>(handStartPositions.size());
+      engine::Vector3 displacement = engine::Vector3::zero;
+      for (size_t i = handStartPositions.size(); i-- > 0;) {
+        PlayerToolHand* hand = handStartPositions[i].first.Get();
+        displacement += (hand->transform()->position() - handStartPositions[i].second) / count;
+        const HandHandlerBase* handler = hand->handHandler();
+        // A grip that ended without the hand interaction seeing its release edge.
+        if (handler == nullptr || !handler->GrabHold()) OnHandReleased(hand);
+      }
+      const engine::Vector3 axis = transform()->TransformDirection(handMotionVector.normalized());
+      const engine::Vector3 projected = engine::Vector3::Project(displacement, axis);
+      pos = startPumpPosition +
+            engine::Mathf::Sign(engine::Vector3::Dot(projected, axis)) * projected.magnitude() / requiredDelta;
     }
-    const engine::Vector3 axis = transform()->TransformDirection(handMotionVector.normalized());
-    const engine::Vector3 projected = engine::Vector3::Project(displacement, axis);
-    pos = startPumpPosition +
-          engine::Mathf::Sign(engine::Vector3::Dot(projected, axis)) * projected.magnitude() / requiredDelta;
 
     if (dt > 0.0f && updateHandle.IsValid() &&
         std::fabs((lastPumpPosition - engine::Mathf::Clamp(pos, 0.0f, 1.0f)) / dt) >= motionThreshold) {

@@ -112,7 +112,7 @@ class PumpTest : public HandTriggerTest {
 TEST_F(PumpTest, HandStrokesMoveTheHandleByTheAverageDisplacementOfTheGrippingHands) {
   // A script of grips, moves, releases and frames for hands 0 and 1 (both start at y 0):
   // 'g' grip, 'm' move to y, 'r' release with its button edge, 'l' the grip ends without an
-  // edge (only the pump's own pass can notice), 'f' one frame.
+  // edge (only the pump's own pass can notice), 'd' the hand is destroyed, 'f' one frame.
   struct Step {
     char op;
     int hand = 0;
@@ -171,6 +171,20 @@ TEST_F(PumpTest, HandStrokesMoveTheHandleByTheAverageDisplacementOfTheGrippingHa
        0,
        true,
        1},
+      {"a gripping hand that is destroyed lets go, leaving the handle where it is",
+       {{'g', 0}, {'m', 0, 0.2f}, {'f'}, {'d', 0}, {'f'}},
+       0.4f,
+       State::LAST_AT_BOTTOM,
+       0,
+       false,
+       0},
+      {"of two hands, one destroyed leaves the other moving the handle alone",
+       {{'g', 0}, {'g', 1}, {'m', 0, 0.1f}, {'m', 1, 0.1f}, {'f'}, {'d', 1}, {'m', 0, 0.15f}, {'f'}},
+       0.3f,
+       State::LAST_AT_BOTTOM,
+       0,
+       true,
+       1},
       {"letting go below the auto-complete fraction leaves the handle where it is",
        {{'g', 0}, {'m', 0, 0.15f}, {'f'}, {'r', 0}, {'f'}},
        0.3f,
@@ -191,6 +205,7 @@ TEST_F(PumpTest, HandStrokesMoveTheHandleByTheAverageDisplacementOfTheGrippingHa
         case 'm': MoveTo(h, s.y); break;
         case 'r': Release(h); break;
         case 'l': h.buttons->grab = false; break;
+        case 'd': engine::Object::DestroyImmediate(h.tool->gameObject()); break;
         case 'f': StepFrame(); break;
       }
     }
@@ -202,7 +217,12 @@ TEST_F(PumpTest, HandStrokesMoveTheHandleByTheAverageDisplacementOfTheGrippingHa
     EXPECT_EQ(pump->UpdateRegistered(), r.registered);
     EXPECT_EQ(pump->handStartPositions.size(), r.handsListed);
     EXPECT_EQ(pump->ControlHintVerb(), r.state == State::LAST_AT_TOP ? Verb::SAVE : Verb::GENERICINTERACT);
-    for (Hand& h : hands) engine::Object::DestroyImmediate(h.tool->gameObject());
+    for (const Step& s : r.script) {
+      if (s.op == 'd') hands[s.hand].tool = nullptr;
+    }
+    for (Hand& h : hands) {
+      if (h.tool != nullptr) engine::Object::DestroyImmediate(h.tool->gameObject());
+    }
     engine::Object::DestroyImmediate(pump->gameObject());
   }
 }
