@@ -12,10 +12,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <vector>
 
 #include <fmt/format.h>
 
+#include "engine/anim/animator.h"
+#include "engine/audio/audio_clip.h"
 #include "engine/loop/time.h"
 #include "engine/math/mathf.h"
 #include "engine/object/game_object.h"
@@ -27,9 +30,17 @@
 #include "engine/render/mesh_filter.h"
 #include "engine/render/renderer.h"
 #include "engine/render/shader.h"
+#include "engine/ui/text_mesh.h"
+#include "game/vr_input/hand_handlers/none_hand_handler.h"
+#include "game/vr_input/hand_triggers/player_hand_trigger_pump.h"
+#include "game/vr_input/hands/player_tool_hand.h"
 #include "game/vr_input/hints/interactive_hint.h"
 #include "game/vr_input/hints/mesh_highlight.h"
+#include "game/vr_input/tumbler/hand_tumbler.h"
+#include "game/vr_input/tumbler/hand_tumbler_text.h"
 #include "game/vr_input/vr_mode/vr_mode_manager.h"
+#include "platform/audio_middleware/sonavix_audio.h"
+#include "platform/audio_middleware/sonavix_sound_group.h"
 #include "tests/support/allocation_counter.h"
 
 namespace {
@@ -153,5 +164,135 @@ void BM_OutlineSwitch(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_OutlineSwitch)->Arg(1)->Arg(32);
+
+// "pump callback": two hands grip a pump handle and move it up and down between a quarter and
+// three quarters of its travel, the loop sound running; one iteration is one frame of the
+// pump's callback.
+class GripHandler : public game::NoneHandHandler {
+  AERIE_COMPONENT(GripHandler, game::NoneHandHandler)
+
+ public:
+  bool GrabHold() const override { return true; }
+  bool IsMotionControls() const override { return motion; }
+  engine::Vector2 StrafeAxes() const override { return stick; }
+  bool motion = true;
+  engine::Vector2 stick;
+};
+
+// The audio middleware, started, with a stock group of four short clips for each name.
+void StartMiddleware(std::initializer_list<const char*> groups) {
+  auto* root = engine::GameObject::CreateInactive("Sonavix");
+  root->AddComponent<platform::audio_middleware::SonavixAudio>();
+  for (const char* name : groups) {
+    auto* go = engine::GameObject::CreateInactive(name);
+    go->transform()->SetParent(root->transform(), false);
+    auto* group = go->AddComponent<platform::audio_middleware::SonavixSoundGroup>();
+    for (int c = 0; c < 4; ++c)
+      group->clips.emplace_back(engine::AudioClip::Create(fmt::format("{}_{}", name, c), 0.2f));
+    go->SetActive(true);
+  }
+  root->SetActive(true);
+}
+
+game::PlayerToolHand* BenchHand(const char* name, bool left) {
+  auto* go = engine::GameObject::CreateInactive(name);
+  go->AddComponent<GripHandler>();
+  auto* hand = go->AddComponent<game::PlayerToolHand>();
+  hand->isLeftHand = left;
+  go->SetActive(true);
+  return hand;
+}
+
+void BM_PumpCallback_TwoHandsStroking(benchmark::State& state) {
+  InteractionsWorld world;
+  StartMiddleware({"pump_start", "pump_loop"});
+  game::PlayerToolHand* hands[2] = {BenchHand("left hand", true), BenchHand("right hand", false)};
+  auto* pumpObject = engine::GameObject::CreateInactive("pump");
+  auto* pump = pumpObject->AddComponent<game::PlayerHandTriggerPump>();
+  pump->requiredDelta = 0.5f;
+  pump->anim = pumpObject->AddComponent<engine::Animator>();
+  pump->startUpSound = pump->startDownSound = "pump_start";
+  pump->upLoop = pump->downLoop = "pump_loop";
+  pumpObject->SetActive(true);
+  engine::World::Current().RunFrame();  // the hands take their handlers
+  for (game::PlayerToolHand* h : hands) pump->OnHandPressed(h);
+  int frame = 0;
+  const auto step = [&] {
+    const float y = 0.125f + 0.25f * (0.5f + 0.5f * std::sin(0.2f * static_cast<float>(frame++)));
+    for (game::PlayerToolHand* h : hands) h->transform()->SetPosition({0, y, 0});
+    pump->OnUpdateAction();
+  };
+  for (int i = 0; i < 100; ++i) step();
+  if (!pump->UpdateRegistered() || pump->handStartPositions.size() != 2 || !pump->playingLoopSound) {
+    state.SkipWithError("the pump is not being worked by both hands");
+    return;
+  }
+  aerie::testing::AllocationCounter timed;
+  for (auto _ : state) step();
+  ReportAllocations(state, timed);
+  state.counters["handle"] = pump->lastPumpPosition;
+}
+BENCHMARK(BM_PumpCallback_TwoHandsStroking);
+
+// "tumbler late pass": the answer wheel with four answer texts and its visual, turned on and
+// on by the right stick, so the highlight moves from answer to answer (haptic pulse, rotate
+// sound, text colours, the visual's property block); one iteration is one late pass.
+void BM_TumblerLatePass_TurningThroughFourAnswers(benchmark::State& state) {
+  InteractionsWorld world;
+  StartMiddleware({game::HandTumbler::kRotateSound});
+  auto* manager = game::VRModeManager::instance();
+  manager->ActivateConfig(manager->oculusConfig);
+  manager->SetControllerMode(game::VRModeManager::GAMEPADVR);
+  game::PlayerToolHand* hand = BenchHand("right hand", false);
+  auto* wheelObject = engine::GameObject::CreateInactive("wheel");
+  auto* wheel = wheelObject->AddComponent<game::HandTumbler>();
+  wheel->tumblerObjectParent = engine::GameObject::Create("answers")->transform();
+  auto* visual = engine::GameObject::Create("wheel visual");
+  visual->AddComponent<engine::Renderer>();
+  wheel->tumbler = visual->transform();
+  wheelObject->SetActive(true);
+  std::vector<game::HandTumblerText*> answers;
+  for (int i = 0; i < 4; ++i) {
+    auto* go = engine::GameObject::CreateInactive(fmt::format("answer {}", i));
+    auto* text = go->AddComponent<engine::TextMesh>();
+    text->SetText(fmt::format("Answer {}", i));
+    auto* answer = go->AddComponent<game::HandTumblerText>();
+    answer->textMesh = text;
+    answer->myTumbler = wheel;
+    answer->selectionIndex = i;
+    go->SetActive(true);
+    answers.push_back(answer);
+  }
+  engine::World::Current().RunFrame();
+  auto* stick = static_cast<GripHandler*>(hand->handHandler());
+  stick->motion = false;
+  stick->stick = {0.0f, 0.5f};
+  int changes = 0;
+  int last = wheel->CurrentActiveIndex();
+  const auto pass = [&] {
+    wheel->LatePass();
+    if (wheel->CurrentActiveIndex() != last) {
+      last = wheel->CurrentActiveIndex();
+      ++changes;
+    }
+  };
+  // Frames go by now and then while warming up, so the rotate sound's voices have ended and
+  // been played again (in the timed passes they all play on).
+  for (int i = 0; i < 1000; ++i) {
+    pass();
+    if (i % 50 == 0) engine::World::Current().RunFrame();
+  }
+  if (changes < 4) {
+    state.SkipWithError("the wheel does not turn through its answers");
+    return;
+  }
+  changes = 0;
+  aerie::testing::AllocationCounter timed;
+  for (auto _ : state) pass();
+  ReportAllocations(state, timed);
+  state.counters["highlight changes per iteration"] =
+      benchmark::Counter(static_cast<double>(changes), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_TumblerLatePass_TurningThroughFourAnswers);
 
 }  // namespace
