@@ -26,8 +26,7 @@
 #include "game/bird/flight/brain/flying_pet_brain.h"
 #include "game/bird/flight/brain/landed_behaviour.h"
 #include "game/bird/flight/nav3d/find_path_cost_test_component.h"
-#include "game/bird/flight/nav3d/nav_graph_3d.h"
-#include "game/bird/flight/nav3d/nav_graph_3d_portal_node.h"
+#include "game/bird/flight/nav3d/pathfinding_test_component.h"
 #include "game/core/exec/exec_types.h"
 #include "game/core/guid_refs/global_references.h"
 #include "game/core/options/custom_build_options.h"
@@ -218,8 +217,7 @@ void RegisterContentTypes() {
   ItemManager::StaticType();
   InventoryItem::StaticType();
   FindPathCostTest::StaticType();
-  NavGraph3D::StaticType();
-  NavGraph3DPortalNode::StaticType();
+  PathfindingTest::StaticType();
 }
 
 }  // namespace game
