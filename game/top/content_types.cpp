@@ -27,6 +27,8 @@
 #include "game/bird/flight/brain/landed_behaviour.h"
 #include "game/bird/flight/nav3d/find_path_cost_test_component.h"
 #include "game/bird/flight/nav3d/pathfinding_test_component.h"
+#include "game/bird/flight/nav3d/nav_graph_3d.h"
+#include "game/bird/flight/nav3d/nav_graph_3d_portal_node.h"
 #include "game/core/exec/exec_types.h"
 #include "game/core/guid_refs/global_references.h"
 #include "game/core/options/custom_build_options.h"
@@ -218,6 +220,8 @@ void RegisterContentTypes() {
   InventoryItem::StaticType();
   FindPathCostTest::StaticType();
   PathfindingTest::StaticType();
+  NavGraph3D::StaticType();
+  NavGraph3DPortalNode::StaticType();
 }
 
 }  // namespace game
