@@ -25,9 +25,10 @@
 #include "game/bird/flight/brain/fly_to_target.h"
 #include "game/bird/flight/brain/flying_pet_brain.h"
 #include "game/bird/flight/brain/landed_behaviour.h"
-#include "game/bird/flight/flight_model/physics_fly_maneuvers.h"
-#include "game/bird/flight/fly_to/fly_to.h"
 #include "game/bird/flight/nav3d/find_path_cost_test_component.h"
+#include "game/bird/flight/nav3d/nav_graph_3d.h"
+#include "game/bird/flight/nav3d/nav_graph_3d_portal_node.h"
+#include "game/bird/flight/nav3d/pathfinding_test_component.h"
 #include "game/core/exec/exec_types.h"
 #include "game/core/guid_refs/global_references.h"
 #include "game/core/options/custom_build_options.h"
@@ -202,8 +203,6 @@ void RegisterContentTypes() {
   PlayerToolMelee::StaticType();
   FlyToTarget::StaticType();
   FlyingPetBrain::StaticType();
-  PhysicsFlyManeuvers::StaticType();
-  FlyTo::StaticType();
   LandedBehaviour::StaticType();
   BirdDamageable::StaticType();
   BirdHealOnTouch::StaticType();
@@ -220,6 +219,9 @@ void RegisterContentTypes() {
   ItemManager::StaticType();
   InventoryItem::StaticType();
   FindPathCostTest::StaticType();
+  PathfindingTest::StaticType();
+  NavGraph3D::StaticType();
+  NavGraph3DPortalNode::StaticType();
 }
 
 }  // namespace game
