@@ -25,6 +25,8 @@
 #include "game/bird/flight/brain/fly_to_target.h"
 #include "game/bird/flight/brain/flying_pet_brain.h"
 #include "game/bird/flight/brain/landed_behaviour.h"
+#include "game/bird/flight/flight_model/physics_fly_maneuvers.h"
+#include "game/bird/flight/fly_to/fly_to.h"
 #include "game/bird/flight/nav3d/find_path_cost_test_component.h"
 #include "game/bird/flight/nav3d/nav_graph_3d.h"
 #include "game/bird/flight/nav3d/nav_graph_3d_portal_node.h"
@@ -203,6 +205,8 @@ void RegisterContentTypes() {
   PlayerToolMelee::StaticType();
   FlyToTarget::StaticType();
   FlyingPetBrain::StaticType();
+  PhysicsFlyManeuvers::StaticType();
+  FlyTo::StaticType();
   LandedBehaviour::StaticType();
   BirdDamageable::StaticType();
   BirdHealOnTouch::StaticType();
