@@ -1,6 +1,6 @@
 // The cube-graph baker over a small scene: the same scene gives the same bytes, only solid
 // scenery on the graph's layers blocks cubes, portals are filed and linked, and the template
-// reads back into a working graph.
+// reads back into a graph the flight-path search routes round the rock.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,10 +10,14 @@
 #include <string>
 
 #include "apps/nav3d_bake/bake_scene.h"
+#include "engine/jobs/job_system.h"
 #include "engine/object/application.h"
 #include "engine/scene/content_library.h"
 #include "engine/scene/instantiate.h"
+#include "game/bird/flight/nav3d/a_star_3d.h"
+#include "game/bird/flight/nav3d/a_star_3d_manager.h"
 #include "game/bird/flight/nav3d/nav_graph_3d.h"
+#include "game/bird/flight/nav3d/path_data.h"
 #include "game/top/install_game.h"
 #include "tests/support/world_fixture.h"
 
@@ -49,7 +53,10 @@ class BakeTest : public aerie::testing::WorldTest {
     scene = ReadScene();
     ASSERT_FALSE(scene.empty()) << kScenePath;
   }
-  void TearDown() override { engine::Application::SetIsPlaying(true); }
+  void TearDown() override {
+    engine::Application::SetIsPlaying(true);
+    engine::JobSystem::Reset();
+  }
 
   // Bakes the test scene, then instances the template as the game would.
   NavGraph3D* BakeAndLoad(std::string& text, nav3d_bake::BakeReport& report) {
@@ -137,6 +144,23 @@ TEST_F(BakeTest, PortalsAreFiledUnderTheCubesTheyTouchAndLinkedToTheirListAndNei
   }
   EXPECT_TRUE(toEast);
   EXPECT_TRUE(toCube);
+}
+
+TEST_F(BakeTest, TheSearchRoutesRoundTheRockOverTheBakedGraph) {
+  std::string text;
+  nav3d_bake::BakeReport report;
+  NavGraph3D* graph = BakeAndLoad(text, report);
+  ASSERT_NE(graph, nullptr);
+  game::AStar3D::PathData* path = game::AStar3DManager::GeneratePath({1, 2, 3}, {9, 2, 3});
+  ASSERT_NE(path, nullptr);
+  engine::JobSystem::CompleteAll();
+  ASSERT_TRUE(path->IsDone());
+  ASSERT_TRUE(path->Succeeded());
+  int stops = 0;
+  for (int i = 0; i < path->count() && std::isfinite((*path)[i].x); ++i, ++stops)
+    EXPECT_FALSE(OverlapsRock((*path)[i], 0)) << "stop " << i;
+  EXPECT_GE(stops, 4);
+  game::AStar3DManager::ReturnPath(path);
 }
 
 TEST_F(BakeTest, ASceneWithoutAGraphIsRefused) {

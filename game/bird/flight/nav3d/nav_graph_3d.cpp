@@ -7,8 +7,10 @@
 #include <limits>
 
 #include "engine/log/log.h"
+#include "engine/object/application.h"
 #include "engine/object/game_object.h"
 #include "engine/scene/scene.h"
+#include "game/bird/flight/nav3d/a_star_3d_manager.h"
 
 namespace game {
 
@@ -306,6 +308,7 @@ void NavGraph3D::CleanupArrays() {
   if (!nativeGraph3D.graphNodes.IsCreated() && !nativeGraph3D.connections.IsCreated() &&
       !nativeGraph3D.children.IsCreated() && !nativeGraph3D.rootNodeToPortalNodeMap.IsCreated())
     return;
+  AStar3DManager::CompleteRunningSearches();
   nativeGraph3D.DisposeArrays();
 }
 
@@ -318,7 +321,12 @@ void NavGraph3D::OnBeforeSerialize() { nav3d::ApplyStoredFormRule(graphNodes); }
 
 void NavGraph3D::Awake() {
   // Data refused when it was read is not tried (and logged) again.
-  if (!refused_) ConvertToNativeArrays();
+  const bool converted = !refused_ && ConvertToNativeArrays() && nativeGraph3D.graphNodes.IsCreated();
+  if (converted && engine::Application::isPlaying()) {
+    AStar3DManager::instance()->SetNavGraph(this);
+    graphNodes.clear();
+    graphNodes.shrink_to_fit();
+  }
 }
 
 void NavGraph3D::OnDestroy() { CleanupArrays(); }

@@ -5,8 +5,10 @@
 //
 // The component turns the stored nodes into flat run-time arrays (ConvertToNativeArrays) each
 // time its stored data has been read (OnAfterDeserialize: a scene or template build, a copy
-// made by Instantiate) and when it wakes. Before its data is written (OnBeforeSerialize) it
-// stores child lists holding only -1 and connection lists leading nowhere as none.
+// made by Instantiate) and when it wakes; while the game plays, waking also registers it as the
+// search's graph (AStar3DManager::SetNavGraph) and drops the stored nodes. Before its data is
+// written (OnBeforeSerialize) it stores child lists holding only -1 and connection lists
+// leading nowhere as none.
 //
 // Stored data that the search could not read safely is refused at conversion, logged with the
 // scene, the object and the node, and the graph is neither converted nor registered: a node
@@ -15,6 +17,9 @@
 // its parent and before the portals, a filed portal must be a portal node), a connection slice
 // outside the connection array, fewer portal half sizes than portal nodes, a grid that does not
 // fit the nodes, and values that are not finite (positions, sizes, costs, the origin).
+//
+// Destroying the graph or reading its stored data again first completes the searches that may
+// be reading its arrays (AStar3DManager::CompleteRunningSearches).
 
 #include <cstdint>
 #include <string>
@@ -43,7 +48,7 @@ class NavGraph3D : public engine::Behaviour {
   static constexpr int childrenCount = 8;
 
   int32_t portalNodeMapCapacity = 100;
-  std::vector<CubeGraphNodeClass> graphNodes;  // the stored nodes
+  std::vector<CubeGraphNodeClass> graphNodes;  // the stored nodes; dropped once registered while playing
   std::vector<float> portalHalfSizes;          // by portal number (node index - firstPortalIndex)
   int32_t firstPortalIndex = 0;
   NativeGraph3D nativeGraph3D;
@@ -65,7 +70,7 @@ class NavGraph3D : public engine::Behaviour {
   // Builds the run-time arrays from the stored nodes; nothing when there are none or the arrays
   // exist. False (logged) when the stored data is refused.
   bool ConvertToNativeArrays();
-  // Releases the arrays that exist.
+  // Completes the searches reading the arrays, then releases those that exist.
   void CleanupArrays();
 
   ~NavGraph3D() override;

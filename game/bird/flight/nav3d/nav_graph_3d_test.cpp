@@ -1,5 +1,6 @@
 // The cube graph: the nearest-node query over a small hand-made graph, the conversion of the
-// stored form with its refusals, the write rule and read-back, copies, and neighbours.
+// stored form with its refusals, the write rule and read-back, copies, neighbours, and the
+// graph's life with the search (registration, and searches completed before its arrays go).
 #include "game/bird/flight/nav3d/nav_graph_3d.h"
 
 #include <gtest/gtest.h>
@@ -10,9 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/jobs/job_system.h"
+#include "engine/object/application.h"
 #include "engine/scene/instantiate.h"
 #include "engine/scene/scene_test_fixture.h"
 #include "engine/scene/scene_writer.h"
+#include "game/bird/flight/nav3d/a_star_3d_manager.h"
+#include "game/bird/flight/nav3d/path_data.h"
 
 namespace game {
 namespace {
@@ -77,6 +82,11 @@ struct SmallGraph {
 
 class NavGraph3DTest : public engine::SceneTestFixture {
  protected:
+  void TearDown() override {
+    engine::Application::SetIsPlaying(true);
+    engine::JobSystem::Reset();
+  }
+
   // A graph component holding `g`, not yet converted, on a new object: an inactive one, or an
   // active one whose graph woke while it was still empty.
   NavGraph3D* MakeGraph(const SmallGraph& g, std::string_view name = "graph", bool active = false) {
@@ -253,13 +263,70 @@ TEST_F(NavGraph3DTest, WritingStoresEmptyListsAsNoneAndTheTemplateReadsBackIntoA
   EXPECT_EQ(read->MaxSubdivisions(), 1);
   ASSERT_TRUE(read->nativeGraph3D.IsCreated()) << "converted once read";
   EXPECT_EQ(read->nativeGraph3D.GetNearestNodeAtPosition({0.45f, 0.45f, 0.45f}, 10, Vector3::up), 6);
+  // Playing: the copy registered itself and dropped its stored nodes.
+  EXPECT_TRUE(read->graphNodes.empty());
   EXPECT_EQ(read->NumNodes(), 8);
+  ASSERT_NE(AStar3DManager::existing(), nullptr);
+  EXPECT_EQ(AStar3DManager::existing()->pathfinder->navGraph.Get(), read);
+}
+
+TEST_F(NavGraph3DTest, ARefusedGraphInASceneIsNamedWithItsSceneAndNotRegistered) {
+  SmallGraph g;
+  NavGraph3D* source = MakeGraph(g, "Graph", true);
+  std::string text = engine::SceneWriter::WriteTemplate(source->gameObject());
+  const std::string good = "{parent: -1, gridIndex: 3,";
+  const size_t at = text.find(good);
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, good.size(), "{parent: -1, gridIndex: 5,");
+  AddScene("meadow", text);
+  Load("meadow");
+  EXPECT_TRUE(LoggedError("NavGraph3D in scene \"meadow\", object \"Graph\": node 3: gridIndex is 5"));
+  EXPECT_EQ(AStar3DManager::GeneratePath({0, 0, 0}, {2, 2, 0}), nullptr) << "no graph to search";
+}
+
+TEST_F(NavGraph3DTest, OutsidePlayTheGraphConvertsButNeitherRegistersNorDropsItsNodes) {
+  engine::Application::SetIsPlaying(false);
+  SmallGraph g;
+  NavGraph3D* graph = MakeGraph(g);
+  graph->gameObject()->SetActive(true);
+  engine::Application::SetIsPlaying(true);
+  EXPECT_TRUE(graph->nativeGraph3D.IsCreated());
+  EXPECT_EQ(graph->graphNodes.size(), 8u);
+  EXPECT_EQ(AStar3DManager::existing(), nullptr);
+}
+
+// Manual job mode: a scheduled search runs only when someone completes it, so a search still
+// pending when the graph goes shows whether the graph completed it first.
+TEST_F(NavGraph3DTest, DestroyingOrRereadingAGraphFirstCompletesTheSearchesReadingIt) {
+  engine::JobSystem::SetWorkerCount(0);
+  SmallGraph g;
+  NavGraph3D* graph = MakeGraph(g);
+  graph->gameObject()->SetActive(true);
+  AStar3D::PathData* path = AStar3DManager::GeneratePath({-0.6f, -0.6f, -0.6f}, {2, 4.8f, 0});
+  ASSERT_NE(path, nullptr);
+  EXPECT_FALSE(path->IsDone());
+  graph->OnAfterDeserialize();  // read again (its stored nodes are gone: nothing to rebuild)
+  EXPECT_TRUE(path->IsDone());
+  EXPECT_TRUE(path->Succeeded());
+  AStar3DManager::ReturnPath(path);
+
+  Store(g, *graph);
+  graph->OnAfterDeserialize();
+  ASSERT_TRUE(graph->nativeGraph3D.IsCreated());
+  path = AStar3DManager::GeneratePath({-0.6f, -0.6f, -0.6f}, {0.1f, 2.2f, 0});
+  EXPECT_FALSE(path->IsDone());
+  engine::Object::DestroyImmediate(graph->gameObject());
+  EXPECT_TRUE(path->IsDone());
+  EXPECT_TRUE(path->Succeeded());
+  AStar3DManager::ReturnPath(path);
 }
 
 TEST_F(NavGraph3DTest, ACopyCarriesTheGridButBuildsItsOwnArrays) {
   SmallGraph g;
+  engine::Application::SetIsPlaying(false);  // keep the stored nodes to copy them
   NavGraph3D* graph = MakeGraph(g);
   graph->gameObject()->SetActive(true);
+  engine::Application::SetIsPlaying(true);
   engine::GameObject* copy = engine::InstantiateInactive(graph->gameObject());
   auto* other = copy->GetComponent<NavGraph3D>();
   EXPECT_EQ(other->WidthX(), 2);
