@@ -388,3 +388,76 @@ TEST_F(SensingTest, ACastRunsOnOddFramesOnlyAndTheTwoAlternate) {
 
 }  // namespace
 }  // namespace game::flight_test
+
+namespace game::flight_test {
+namespace {
+
+TEST_F(ManeuverTest, TerrainBouncesTheBirdUnlessItFalls) {
+  const struct {
+    const char* label;
+    const char* tag;
+    int layer;
+    bool falling;
+    bool bounces;
+  } cases[] = {
+      {"ground by tag", "Ground", 0, false, true},
+      {"ground by layer", "Untagged", 11, false, true},
+      {"other terrain by layer", "Untagged", 12, false, true},
+      {"an obstacle", "Untagged", 9, false, false},
+      {"ground while falling", "Ground", 0, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    aerie::testing::ResetEngineState();
+    engine::LayerMask::SetLayerName(12, "OtherTerrain");
+    MakeBird({0, 1, 0}, true);
+    engine::BoxCollider* ground = Wall("ground", {0, 0, 0}, {10, 1, 10}, c.layer);
+    ground->gameObject()->SetTag(c.tag);
+    if (c.falling) {
+      Enter(States::Circle);
+      fly->Fall();
+    }
+    int hits = 0;
+    fly->OnCollision.Add([&](const engine::Collision&) { ++hits; });
+    float highestRise = -100.0f;
+    for (int i = 0; i < 60; ++i) {
+      StepFrame();
+      highestRise = std::max(highestRise, body->velocity().y);
+    }
+    EXPECT_GT(hits, 0) << "the contact callbacks run either way";
+    EXPECT_EQ(Triggered("terraincollision"), c.bounces);
+    EXPECT_EQ(highestRise > 1.0f, c.bounces) << "bounced up at jumpSpeed";
+  }
+}
+
+TEST_F(ManeuverTest, WithoutTheTrailHeadsetTheSpeedTrailsGoAtCreation) {
+  engine::GameObject* wingTip = MakeObject("wing tip");
+  engine::Ref<engine::TrailRenderer> trail = wingTip->AddComponent<engine::TrailRenderer>();
+  bird = MakeInactiveObject("bird");
+  bird->AddComponent<engine::Rigidbody>();
+  bird->AddComponent<engine::SphereCollider>();
+  bird->AddComponent<FlyStats>();
+  fly = bird->AddComponent<PhysicsFlyManeuvers>();
+  fly->trails.push_back(trail);
+  wingTip->transform()->SetParent(bird->transform(), false);
+  bird->SetActive(true);
+  EXPECT_TRUE(fly->trails.empty());
+  StepFrame();
+  EXPECT_FALSE(trail) << "the trail's object is destroyed";
+}
+
+TEST_F(ManeuverTest, TheBankFollowsItsTargetAtTheBankSpeed) {
+  MakeBird();
+  fly->desiredBank = -30.0f;
+  StepSeconds(0.25f);
+  EXPECT_NEAR(fly->currentBank, -15.0f, 1.0f) << "60 degrees a second";
+  bool blend = false;
+  for (const auto& w : animator->writes())
+    if (w.name == "bankblend") blend = std::fabs(w.floatValue - fly->currentBank / 30.0f) < 1e-3f;
+  EXPECT_TRUE(blend) << "bankblend is the bank over the bank range";
+  StepSeconds(0.5f);
+  EXPECT_FLOAT_EQ(fly->currentBank, -30.0f);
+}
+
+}  // namespace
+}  // namespace game::flight_test
