@@ -2,10 +2,15 @@
 // The cube-graph baker: makes the stored form of a NavGraph3D from a description of the root
 // grid and a question about the world ("how much of this cube is solid?"). The content tool
 // (apps/nav3d_bake) asks the physics world; the search benchmark asks a generated field of
-// boxes.
+// boxes: bench/nav3d_bench gets its graph of about 20,000 nodes from
+// game::nav3d::BakeObstacleField(seed) (below).
 //
 //   nav3d::BakedGraph baked = nav3d::BakeGraph(grid, space, portals);
 //   baked.StoreInto(*graph);  graph->ConvertToNativeArrays();
+//
+//   nav3d::BakedGraph field = nav3d::BakeObstacleField(1);      // or, without a component:
+//   nav3d::NativeGraph3D native;  static_cast<nav3d::GraphGrid&>(native) = field.grid;
+//   nav3d::ConvertStoredGraph(field.nodes, field.portalHalfSizes, field.firstPortalIndex, 100, native, error);
 //
 // Baking:
 //  - every root cube of the grid is a node (grid order); a free one is a valid leaf, a solid
