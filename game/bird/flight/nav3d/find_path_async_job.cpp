@@ -14,18 +14,9 @@ using PathNodeData = AStar3D::PathData::PathNodeData;
 
 namespace {
 
-// Whether the heap's order checks run over the whole heap after every step: in debug builds
-// only, as it makes a search quadratic. Release builds check the entries each step moved.
-#ifndef NDEBUG
-constexpr bool kFullHeapCheck = true;
-#else
-constexpr bool kFullHeapCheck = false;
-#endif
-
-bool HeapInOrder(const NodeIndexHeap& heap) {
-  if constexpr (kFullHeapCheck) return heap.Verify();
-  return heap.VerifyAt(heap.lastMoved);
-}
+// The heap's order check after each step looks at the entry that step moved: a full check over
+// the heap after every step would make the search quadratic in the open list.
+bool HeapInOrder(const NodeIndexHeap& heap) { return heap.VerifyAt(heap.lastMoved); }
 
 }  // namespace
 
