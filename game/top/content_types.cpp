@@ -19,18 +19,28 @@
 #include "game/bird/companion/health/bird_heal_on_touch.h"
 #include "game/bird/companion/interactables/bird_accept_item.h"
 #include "game/bird/companion/interactables/bird_accept_item_area.h"
+#include "game/bird/companion/interactables/bird_droppable_object.h"
 #include "game/bird/companion/interactables/peck_target.h"
 #include "game/bird/companion/interactables/stroke_pet.h"
 #include "game/bird/companion/stroking/player_stroke_tool.h"
 #include "game/bird/flight/brain/fly_to_target.h"
 #include "game/bird/flight/brain/flying_pet_brain.h"
 #include "game/bird/flight/brain/landed_behaviour.h"
+#include "game/bird/flight/flight_model/baby_bird_flight_limiter.h"
+#include "game/bird/flight/flight_model/fly_return.h"
+#include "game/bird/flight/flight_model/fly_stats.h"
 #include "game/bird/flight/flight_model/physics_fly_maneuvers.h"
 #include "game/bird/flight/fly_to/fly_to.h"
 #include "game/bird/flight/nav3d/find_path_cost_test_component.h"
 #include "game/bird/flight/nav3d/nav_graph_3d.h"
 #include "game/bird/flight/nav3d/nav_graph_3d_portal_node.h"
 #include "game/bird/flight/nav3d/pathfinding_test_component.h"
+#include "game/bird/flight/targets/bird_fear_trigger.h"
+#include "game/bird/flight/targets/bird_pickup_object_area.h"
+#include "game/bird/flight/targets/drop_target_hand.h"
+#include "game/bird/flight/targets/fly_to_drop_target.h"
+#include "game/bird/flight/targets/fly_to_target_hand.h"
+#include "game/bird/flight/targets/fly_to_target_item.h"
 #include "game/core/exec/exec_types.h"
 #include "game/core/guid_refs/global_references.h"
 #include "game/core/options/custom_build_options.h"
@@ -59,6 +69,9 @@
 #include "game/core/updater/perf_watch/perf_watch.h"
 #include "game/core/updater/perf_watch/test_behaviours.h"
 #include "game/core/updater/updater.h"
+#include "game/enemies/targets/pet_attack_fly_to.h"
+#include "game/enemies/targets/pet_attack_target.h"
+#include "game/player/damage/buffable_local_timers.h"
 #include "game/player/melee_whip/player_tool_melee.h"
 #include "game/player/player_state/player_spawn_point.h"
 #include "game/presentation/audio/anim_events/anim_event_audio_types.h"
@@ -208,6 +221,19 @@ void RegisterContentTypes() {
   PhysicsFlyManeuvers::StaticType();
   FlyTo::StaticType();
   LandedBehaviour::StaticType();
+  FlyToTargetHand::StaticType();
+  FlyToTargetItem::StaticType();
+  FlyToDropTarget::StaticType();
+  DropTargetHand::StaticType();
+  BirdPickupObjectArea::StaticType();
+  BirdFearTrigger::StaticType();
+  FlyStats::StaticType();
+  FlyReturn::StaticType();
+  BabyBirdFlightLimiter::StaticType();
+  BuffableLocalTimers::StaticType();
+  PetAttackTarget::StaticType();
+  PetAttackFlyTo::StaticType();
+  BirdDroppableObject::StaticType();
   BirdDamageable::StaticType();
   BirdHealOnTouch::StaticType();
   StrokePet::StaticType();

@@ -6,7 +6,7 @@
 #include "engine/nav/navigation_settings.h"
 #include "engine/object/game_object.h"
 #include "engine/scene/content_library.h"
-#include "game/bird/flight/brain/flying_pet_brain.h"
+#include "game/bird/flight/flight_model/baby_bird_flight_limiter.h"
 #include "game/core/pools/object_destroyer.h"
 #include "game/core/scenes/batched_activation_trigger.h"
 #include "game/core/scenes/loading_screen.h"

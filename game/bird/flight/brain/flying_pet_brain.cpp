@@ -1,5 +1,6 @@
 #include "game/bird/flight/brain/flying_pet_brain.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "engine/anim/animator.h"
@@ -7,6 +8,7 @@
 #include "engine/object/type_info.h"
 #include "engine/physics/rigidbody.h"
 #include "game/bird/flight/brain/fly_to_target.h"
+#include "game/bird/flight/fly_to/fly_to.h"
 #include "game/enemies/targets/pet_attack_target.h"
 #include "game/player/damage/buffable_local_timers.h"
 #include "game/player/player_state/player_inventory.h"
@@ -46,6 +48,7 @@ void FlyingPetBrain::FillTriggerFamilies() {
 
 void FlyingPetBrain::Awake() {
   FillTriggerFamilies();
+  flyTo = GetComponent<FlyTo>();
   if (!body) body = GetComponent<engine::Rigidbody>();
   pet = this;
   if (FlyToTarget* circle = circleTarget.Get()) circle->transform()->SetParent(nullptr, true);
@@ -207,11 +210,37 @@ void FlyingPetBrain::RefreshBirdStats() {
   SetFollowerStats(PlayerInventory::instance().IsUnlocked(PlayerInventory::HIGH_BABY_STATS));
 }
 
-// The path follower's side of the commands.
-void FlyingPetBrain::SetFollowerTarget(FlyToTarget* /*target*/, bool /*restart*/) {}
-void FlyingPetBrain::ForceFollowerLanding(FlyToTarget* /*target*/) {}
-bool FlyingPetBrain::FollowerHandLaunch(const engine::Vector3& /*launchVec*/) { return true; }
-void FlyingPetBrain::SetFollowerStats(bool /*highest*/) {}
-void FlyingPetBrain::SuppressDisruptUntil(int /*frame*/) {}
+// The path follower's side of the commands. A bird without one is left where it is.
+void FlyingPetBrain::SetFollowerTarget(FlyToTarget* target, bool restart) {
+  FlyTo* follower = flyTo.Get();
+  if (follower == nullptr) return;
+  follower->target = target;
+  if (restart) follower->prevTarget = nullptr;
+}
+
+void FlyingPetBrain::ForceFollowerLanding(FlyToTarget* target) {
+  if (FlyTo* follower = flyTo.Get()) follower->ForceLanding(target);
+}
+
+bool FlyingPetBrain::FollowerHandLaunch(const engine::Vector3& launchVec) {
+  FlyTo* follower = flyTo.Get();
+  if (follower == nullptr || !follower->IsPreTakeoff()) return true;
+  follower->maneuvers->SetHandLaunch(launchVec);
+  return false;
+}
+
+void FlyingPetBrain::SetFollowerStats(bool highest) {
+  FlyTo* follower = flyTo.Get();
+  if (follower == nullptr) return;
+  if (highest) {
+    follower->SetHighestStats();
+  } else {
+    follower->SetLowestStats();
+  }
+}
+
+void FlyingPetBrain::SuppressDisruptUntil(int frame) {
+  if (FlyTo* follower = flyTo.Get()) follower->suppressDisruptUntil = std::max(follower->suppressDisruptUntil, frame);
+}
 
 }  // namespace game

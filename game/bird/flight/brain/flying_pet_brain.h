@@ -246,10 +246,4 @@ class FlyingPetBrain : public engine::Behaviour {
   void OnTakeOff();
 };
 
-// Holds the young bird while the game returns to the main menu.
-class BabyBirdFlightLimiter {
- public:
-  static inline bool MainMenuBlocking = false;
-};
-
 }  // namespace game

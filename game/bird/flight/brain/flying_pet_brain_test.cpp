@@ -6,7 +6,10 @@
 
 #include "engine/anim/animator.h"
 #include "game/bird/flight/brain/fly_to_target.h"
+#include "game/bird/flight/flight_model/fly_stats.h"
+#include "game/bird/flight/fly_to/fly_to.h"
 #include "game/enemies/targets/pet_attack_target.h"
+#include "game/player/player_state/player_inventory.h"
 #include "tests/support/world_fixture.h"
 
 namespace game {
@@ -17,7 +20,13 @@ using engine::Vector3;
 class FlyingPetBrainTest : public aerie::testing::WorldTest {
  protected:
   void SetUp() override {
-    bird = MakeObject("bird")->AddComponent<FlyingPetBrain>();
+    auto* go = MakeInactiveObject("bird");
+    low = go->AddComponent<FlyStats>();
+    high = go->AddComponent<FlyStats>();
+    flyTo = go->AddComponent<FlyTo>();
+    flyTo->stats = {low, high};
+    bird = go->AddComponent<FlyingPetBrain>();
+    go->SetActive(true);
     circle = MakeComponent<FlyToTarget>("circle");
     circle->circle = true;
     bird->circleTarget = circle;
@@ -26,6 +35,9 @@ class FlyingPetBrainTest : public aerie::testing::WorldTest {
   }
   FlyToTarget* Target(const char* name) { return MakeComponent<FlyToTarget>(name); }
 
+  FlyStats* low = nullptr;
+  FlyStats* high = nullptr;
+  FlyTo* flyTo = nullptr;
   FlyingPetBrain* bird = nullptr;
   FlyToTarget* circle = nullptr;
   std::vector<FlyToTarget*> announced;
@@ -127,6 +139,47 @@ TEST_F(FlyingPetBrainTest, ATargetsBoredomTimeArmsBoredomAndAnAttackSwitchesHunt
   bird->landedOnHand = true;
   bird->NotifyPlayerAttacked(prey);
   EXPECT_TRUE(bird->hunting);
+}
+
+TEST_F(FlyingPetBrainTest, CommandsSetTheFollowersTargetAndAForcedLandingMakesThePerchTheTargetActedOn) {
+  ASSERT_EQ(bird->flyTo.Get(), flyTo) << "found when the brain is created";
+  FlyToTarget* perch = Target("perch");
+  bird->RequestFlyToTarget(perch, false);
+  EXPECT_EQ(flyTo->target.Get(), perch);
+  FlyToTarget* hand = Target("hand");
+  bird->RequestFlyToHand(hand);
+  EXPECT_EQ(flyTo->target.Get(), hand);
+  FlyToTarget* branch = Target("branch");
+  bird->ForceLandImmediate(branch, "", 0.0f, false, true, false);
+  EXPECT_EQ(flyTo->target.Get(), branch);
+  EXPECT_EQ(flyTo->prevTarget.Get(), branch) << "no new flight starts towards the perch";
+  EXPECT_EQ(bird->LandedAt(), branch->transform());
+}
+
+TEST_F(FlyingPetBrainTest, TheHatchlingsUnlockChoosesTheHighestStats) {
+  bird->RefreshBirdStats();
+  EXPECT_EQ(flyTo->Stats(), low);
+  PlayerInventory::instance().playerUnlocks = PlayerInventory::HIGH_BABY_STATS;
+  bird->RefreshBirdStats();
+  EXPECT_EQ(flyTo->Stats(), high);
+}
+
+TEST_F(FlyingPetBrainTest, ReachingATargetSuppressesTheDisruptionForItsFramesKeepingALaterFrame) {
+  FlyToTarget* next = Target("next");
+  struct Case {
+    int frames, before;
+    bool later;  // the follower's frame after is the target's (current frame + frames), else `before`
+  } cases[] = {{0, 7, false}, {-3, 7, false}, {5, 0, true}, {5, 100000, false}};
+  for (const Case& c : cases) {
+    FlyToTarget* reached = Target("reached");
+    reached->flyToAfterReach = next;
+    reached->suppressDisruptFrames = c.frames;
+    flyTo->suppressDisruptUntil = c.before;
+    reached->Reached();
+    const int expected = c.later ? engine::Time::frameCount() + c.frames : c.before;
+    EXPECT_EQ(flyTo->suppressDisruptUntil, expected) << c.frames << " " << c.before;
+    EXPECT_EQ(flyTo->target.Get(), next);
+  }
 }
 
 }  // namespace

@@ -20,14 +20,13 @@ class FlyToTargetItem : public FlyToTarget {
 
   // Asked by the flight model while the bird flies to the item: false (and circling) while an
   // item requested in the hand is held too low. A scene without a pick-up area sets no height:
-  // that is logged once and the item counts as held up.
+  // that is logged once per target and the item counts as held up.
   bool CheckValid() {
     if (requestedInHand) {
       const BirdPickupObjectArea* area = BirdPickupObjectArea::instance.Get();
       if (area == nullptr) {
-        static bool reported = false;
-        if (!reported) {
-          reported = true;
+        if (!reportedMissingArea_) {
+          reportedMissingArea_ = true;
           engine::Debug::LogWarningFormat("FlyToTargetItem {}: no BirdPickupObjectArea, the item counts as held up",
                                           name());
         }
@@ -41,6 +40,9 @@ class FlyToTargetItem : public FlyToTarget {
   }
 
   bool requestedInHand = false;
+
+ private:
+  bool reportedMissingArea_ = false;
 };
 
 }  // namespace game

@@ -103,6 +103,19 @@ TEST_F(PetTargetsTest, PositionQueriesAddTheOffsetAndPlanningAddsTheExtraHeight)
   EXPECT_EQ(perch->GetActualTargetPosition(nullptr), Vector3(1.5f, 2.0f, 2.0f)) << "inactive targets still answer";
 }
 
+TEST_F(PetTargetsTest, ATargetWithAGuidRegistersForCrossSceneReferencesWhenCreated) {
+  Guid guid{};
+  guid[0] = 7;
+  auto* go = MakeInactiveObject("lookout perch");
+  auto* perch = go->AddComponent<FlyToTarget>();
+  perch->guid_ = UnityGuidWrapper(guid);
+  EXPECT_EQ(GlobalReference::GlobalReferences::Get<FlyToTarget>(guid), nullptr);
+  go->SetActive(true);
+  EXPECT_EQ(GlobalReference::GlobalReferences::Get<FlyToTarget>(guid), perch);
+  EXPECT_EQ(perch->Object(), perch);
+  EXPECT_EQ(perch->guid(), guid);
+}
+
 TEST_F(PetTargetsTest, ATakeOffUsesUpTheOneOffSkip) {
   FlyToTarget* perch = MakeTarget("perch");
   EXPECT_FALSE(perch->SkipTakeoff());
