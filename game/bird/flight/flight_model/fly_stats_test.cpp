@@ -29,11 +29,15 @@ TEST_F(FlyStatsTest, TheTurnRateIsTheHighOneFromTheTopPercentUpWhateverTheLowPer
   struct Case {
     float lowPercent, topPercent, p, rate;
   } cases[] = {
-      {0.3f, 0.6f, 0.0f, 90.0f},  {0.3f, 0.6f, 0.3f, 90.0f}, {0.3f, 0.6f, 0.45f, 67.5f}, {0.3f, 0.6f, 0.6f, 45.0f},
-      {0.3f, 0.6f, 2.0f, 45.0f},  {0.3f, 0.2f, 0.2f, 45.0f},  // the top percent below the low one: at it, already the
-                                                              // high rate
-      {0.3f, 0.2f, 0.25f, 45.0f},                             //
-      {0.3f, 0.3f, 0.3f, 45.0f},  // no blend at all: at the edge the high rate, not a division by 0
+      {0.3f, 0.6f, 0.0f, 90.0f},
+      {0.3f, 0.6f, 0.3f, 90.0f},
+      {0.3f, 0.6f, 0.45f, 67.5f},
+      {0.3f, 0.6f, 0.6f, 45.0f},
+      {0.3f, 0.6f, 2.0f, 45.0f},
+      {0.3f, 0.2f, 0.2f, 45.0f},   // the top percent below the low one: at it, already the
+                                   // high rate
+      {0.3f, 0.2f, 0.25f, 45.0f},  //
+      {0.3f, 0.3f, 0.3f, 45.0f},   // no blend at all: at the edge the high rate, not a division by 0
       {0.3f, 0.3f, 0.29f, 90.0f},
   };
   FlyStats* stats = MakeStats();
