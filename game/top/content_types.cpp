@@ -84,12 +84,20 @@
 #include "game/presentation/timeline/timeline_clip_types.h"
 #include "game/story/conversation/conversation_text_animation.h"
 #include "game/story/conversation/hud_timer.h"
+#include "game/story/objectives/objective_definition.h"
 #include "game/ui/hud/eye_cursor.h"
 #include "game/ui/main_menu/main_menu.h"
 #include "game/ui/maps/megamap.h"
 #include "game/ui/maps/megamap_camera_controller.h"
+#include "game/ui/panels/panel_ui_root.h"
 #include "game/ui/panels/player_inventory_ui.h"
 #include "game/vr_input/hand_handlers/hand_handler_types.h"
+#include "game/vr_input/hand_triggers/player_hand_trigger_crafting.h"
+#include "game/vr_input/hand_triggers/player_hand_trigger_farm_plot.h"
+#include "game/vr_input/hand_triggers/player_hand_trigger_inventory_world_interaction.h"
+#include "game/vr_input/hand_triggers/player_hand_trigger_inventory_world_interaction_farm.h"
+#include "game/vr_input/hand_triggers/player_hand_trigger_inventory_world_interaction_placement.h"
+#include "game/vr_input/hand_triggers/player_hand_trigger_place_object.h"
 #include "game/vr_input/hand_triggers/player_hand_trigger_pouch.h"
 #include "game/vr_input/hand_triggers/player_hand_trigger_pump.h"
 #include "game/vr_input/hands/hand_types.h"
@@ -102,8 +110,12 @@
 #include "game/vr_input/tumbler/hand_tumbler.h"
 #include "game/vr_input/tumbler/hand_tumbler_text.h"
 #include "game/vr_input/vr_mode/vr_mode_types.h"
+#include "game/world/items/crafting_trigger_area.h"
+#include "game/world/items/farm_plant.h"
+#include "game/world/items/farmable_object.h"
 #include "game/world/items/inventory_item.h"
 #include "game/world/items/item_manager.h"
+#include "game/world/items/minigame_base.h"
 #include "game/world/items/player_pickupable_object.h"
 #include "platform/audio_middleware/audio_middleware_types.h"
 
@@ -248,6 +260,18 @@ void RegisterContentTypes() {
   Megamap::StaticType();
   ItemManager::StaticType();
   InventoryItem::StaticType();
+  PlayerHandTriggerInventoryWorldInteraction::StaticType();
+  PlayerHandTriggerCrafting::StaticType();
+  PlayerHandTriggerInventoryWorldInteractionFarm::StaticType();
+  PlayerHandTriggerInventoryWorldInteractionPlacement::StaticType();
+  PlayerHandTriggerPlaceObject::StaticType();
+  PlayerHandTriggerFarmPlot::StaticType();
+  CraftingTriggerArea::StaticType();
+  FarmableObject::StaticType();
+  FarmPlant::StaticType();
+  MinigameBase::StaticType();
+  ObjectiveDefinition::StaticType();
+  PanelUIRoot::StaticType();
   FindPathCostTest::StaticType();
   PathfindingTest::StaticType();
   NavGraph3D::StaticType();
