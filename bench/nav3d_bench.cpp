@@ -217,7 +217,7 @@ void BM_SearchComparison(benchmark::State& state) {
 
   double best[2] = {1e9, 1e9};
   for (auto _ : state) {
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < 5; ++round) {  // the best of five rounds each, interleaved
       auto t0 = Clock::now();
       int found = 0;
       for (const Pair& p : pairs) found += ours.Run(p) == PathResult::COMPLETE;
