@@ -126,6 +126,8 @@ class FlightTest : public aerie::testing::WorldTest {
     flyTo->stats.push_back(stats);
     messages = bird->AddComponent<FlightMessages>();
     brain = bird->AddComponent<FlyingPetBrain>();
+    circle = Target("circle", {0, -100, 0});
+    brain->circleTarget = circle;
     pilot = bird->AddComponent<Pilot>();
     bird->SetActive(true);
   }
@@ -157,6 +159,8 @@ class FlightTest : public aerie::testing::WorldTest {
   FlyTo* flyTo = nullptr;
   FlightMessages* messages = nullptr;
   FlyingPetBrain* brain = nullptr;
+  // The brain's circle target, moved wherever the bird is told to circle.
+  FlyToTarget* circle = nullptr;
   Pilot* pilot = nullptr;
 };
 

@@ -48,10 +48,11 @@ TEST_F(ManeuverTest, StartNextManeuverDecisions) {
     std::function<FlyToTarget*(ManeuverTest&)> prepare;  // returns the target to hand over
     States expected;
     bool disruption = false;
+    bool circlesOverBird = false;  // the brain is asked to circle over where the bird is
   };
   const Case cases[] = {
       {"no target in Wait: circle over the bird, level out first", [](ManeuverTest&) { return nullptr; },
-       States::Recover},
+       States::Recover, false, true},
       {"no target while landed: stays",
        [](ManeuverTest& t) {
          t.fly->ForceLanding(t.Target("perch", {0, 10, 0}));
@@ -64,7 +65,7 @@ TEST_F(ManeuverTest, StartNextManeuverDecisions) {
          t.fly->StartNextManeuver();
          return nullptr;
        },
-       States::Recover},
+       States::Recover, false, true},
       {"perched, the perch takes off first",
        [](ManeuverTest& t) {
          t.fly->ForceLanding(t.Target("perch", {0, 10, 0}));
@@ -165,6 +166,11 @@ TEST_F(ManeuverTest, StartNextManeuverDecisions) {
     EXPECT_EQ(Triggered("disruptflight"), c.disruption);
     EXPECT_EQ(fly->CanCheatNow(), c.disruption);
     EXPECT_FALSE(fly->flying() && (c.expected == States::Landed || c.expected == States::TakeOff));
+    EXPECT_EQ(flyTo->target.Get() == circle, c.circlesOverBird);
+    if (c.circlesOverBird) {
+      EXPECT_EQ(circle->transform()->position(), Vector3(0, 10, 0));
+    }
+    EXPECT_FALSE(LoggedError("without a circle target"));
   }
 }
 
