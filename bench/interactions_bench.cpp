@@ -32,13 +32,19 @@
 #include "engine/render/shader.h"
 #include "engine/ui/text_mesh.h"
 #include "game/vr_input/hand_handlers/none_hand_handler.h"
+#include "game/vr_input/hand_triggers/player_hand_trigger_farm_plot.h"
+#include "game/vr_input/hand_triggers/player_hand_trigger_inventory_world_interaction_farm.h"
 #include "game/vr_input/hand_triggers/player_hand_trigger_pump.h"
+#include "game/vr_input/hands/hand_interaction.h"
+#include "game/vr_input/hands/player_grab_object.h"
 #include "game/vr_input/hands/player_tool_hand.h"
 #include "game/vr_input/hints/interactive_hint.h"
 #include "game/vr_input/hints/mesh_highlight.h"
 #include "game/vr_input/tumbler/hand_tumbler.h"
 #include "game/vr_input/tumbler/hand_tumbler_text.h"
 #include "game/vr_input/vr_mode/vr_mode_manager.h"
+#include "game/world/items/farmable_object.h"
+#include "game/world/items/player_pickupable_object.h"
 #include "platform/audio_middleware/sonavix_audio.h"
 #include "platform/audio_middleware/sonavix_sound_group.h"
 #include "tests/support/allocation_counter.h"
@@ -294,5 +300,53 @@ void BM_TumblerLatePass_TurningThroughFourAnswers(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(changes), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_TumblerLatePass_TurningThroughFourAnswers);
+
+// "farm validity": a hand holding a seed stands by a row of three free farm plots
+// and the row's inventory trigger; one iteration asks each of them whether the hand may use
+// it, as the hand's interaction does every frame for the triggers it overlaps. Nothing
+// allocates.
+void BM_FarmValidity_HandWithSeedByARowOfPlots(benchmark::State& state) {
+  InteractionsWorld world;
+  game::PlayerToolHand* hand = BenchHand("right hand", false);
+  auto* interaction = hand->gameObject()->AddComponent<game::HandInteraction>();
+  interaction->toolHand = hand;
+  auto* grab = engine::GameObject::Create("right grab")->AddComponent<game::PlayerGrabObject>();
+  grab->transform()->SetParent(hand->transform(), false);
+  grab->_myHand = hand;
+  hand->tools.emplace_back(grab);
+  hand->defaultTool = grab;
+  hand->SetHandTool(&game::PlayerGrabObject::StaticType());
+  auto* seedObject = engine::GameObject::Create("seed");
+  seedObject->AddComponent<game::FarmableObject>();
+  auto* seed = seedObject->AddComponent<game::PlayerPickupableObject>();
+  grab->HeldObject = seed;
+  seed->Pickup(grab, grab->transform());
+  auto* row = engine::GameObject::Create("row")->AddComponent<game::PlayerHandTriggerInventoryWorldInteractionFarm>();
+  std::vector<game::PlayerHandTrigger*> triggers = {row};
+  for (int i = 0; i < 3; ++i) {
+    auto* plot = engine::GameObject::Create(fmt::format("plot {}", i))->AddComponent<game::PlayerHandTriggerFarmPlot>();
+    plot->guid =
+        game::UnityGuidWrapper(game::GuidText::FromText(fmt::format("5e1f0c2a-7b3d-4c8e-9a6f-00000000000{}", i)));
+    row->plots.emplace_back(plot);
+    triggers.push_back(plot);
+  }
+  engine::World::Current().RunFrame();
+  int valid = 0;
+  const auto ask = [&] {
+    for (game::PlayerHandTrigger* t : triggers) valid += t->IsValidInteraction(interaction) ? 1 : 0;
+  };
+  ask();
+  if (hand->CurrentTool() != grab || valid != 3) {
+    state.SkipWithError("the hand does not hold the seed by three free plots");
+    return;
+  }
+  valid = 0;
+  aerie::testing::AllocationCounter timed;
+  for (auto _ : state) ask();
+  ReportAllocations(state, timed);
+  state.counters["valid triggers per iteration"] =
+      benchmark::Counter(static_cast<double>(valid), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_FarmValidity_HandWithSeedByARowOfPlots);
 
 }  // namespace
