@@ -1,7 +1,7 @@
 // The search's open list against the container it stands for: the same adds, pops and lowered
-// keys on a NodeIndexHeap and on a PathBinaryHeapStruct of node indices (whose ReduceNodeValue
-// scans for the node) must leave the same storage after every step and pop the same nodes,
-// ties included.
+// keys on a NodeIndexHeap and on a PathBinaryHeapStruct of node indices ordered by the search's
+// NodeComparer (whose ReduceNodeValue scans for the node) must leave the same storage after
+// every step and pop the same nodes, ties included.
 #include "game/bird/flight/nav3d/node_index_heap.h"
 
 #include <gtest/gtest.h>
@@ -10,23 +10,15 @@
 #include <vector>
 
 #include "engine/jobs/native_array.h"
+#include "game/bird/flight/nav3d/find_path_async_job.h"
 #include "game/core/containers/path_binary_heap_struct.h"
 
 namespace game {
 namespace {
 
-struct Record {
-  float F = 0;
-  int other = 0;  // keys sit inside a larger record, as in the search
-};
-
-struct ByKey {
-  const std::vector<Record>* records;
-  int operator()(int a, int b) const {
-    const float x = (*records)[static_cast<size_t>(a)].F, y = (*records)[static_cast<size_t>(b)].F;
-    return x < y ? -1 : (y < x ? 1 : 0);
-  }
-};
+// The search's per-node record: the key sits inside it.
+using Record = AStar3D::FindPathAsyncJob::DynamicNodeData;
+using NodeComparer = AStar3D::FindPathAsyncJob::NodeComparer;
 
 struct Pair {
   explicit Pair(int nodes)
@@ -34,7 +26,7 @@ struct Pair {
         storage(static_cast<size_t>(nodes), -7),
         positions(static_cast<size_t>(nodes), -7),
         referenceArray(static_cast<size_t>(nodes)),
-        reference(referenceArray, ByKey{&records}),
+        reference(referenceArray, NodeComparer{records.data()}),
         heap(storage, positions, &records[0].F, sizeof(Record)) {}
 
   void ExpectSameStorage() const {
@@ -49,7 +41,7 @@ struct Pair {
   std::vector<int32_t> storage;
   std::vector<int32_t> positions;
   engine::NativeArray<int> referenceArray;
-  PathBinaryHeapStruct<int, ByKey> reference;
+  PathBinaryHeapStruct<int, NodeComparer> reference;
   NodeIndexHeap heap;
 };
 
