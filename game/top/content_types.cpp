@@ -73,6 +73,7 @@
 #include "game/enemies/targets/pet_attack_target.h"
 #include "game/player/damage/buffable_local_timers.h"
 #include "game/player/melee_whip/player_tool_melee.h"
+#include "game/player/player_state/player_linkup.h"
 #include "game/player/player_state/player_spawn_point.h"
 #include "game/presentation/audio/anim_events/anim_event_audio_types.h"
 #include "game/presentation/audio/music/music_types.h"
@@ -82,8 +83,11 @@
 #include "game/presentation/environment/environment_types.h"
 #include "game/presentation/post_process/post_process_types.h"
 #include "game/presentation/timeline/timeline_clip_types.h"
+#include "game/story/conversation/conversation_camera.h"
 #include "game/story/conversation/conversation_text_animation.h"
 #include "game/story/conversation/hud_timer.h"
+#include "game/story/conversation/ink_conversation.h"
+#include "game/story/conversation/ink_conversation_starter.h"
 #include "game/story/objectives/objective_definition.h"
 #include "game/ui/hud/eye_cursor.h"
 #include "game/ui/main_menu/main_menu.h"
@@ -92,14 +96,24 @@
 #include "game/ui/panels/panel_ui_root.h"
 #include "game/ui/panels/player_inventory_ui.h"
 #include "game/vr_input/hand_handlers/hand_handler_types.h"
+#include "game/vr_input/hand_triggers/bird_vision_return.h"
+#include "game/vr_input/hand_triggers/player_hand_bird_vision_trigger.h"
 #include "game/vr_input/hand_triggers/player_hand_trigger_crafting.h"
+#include "game/vr_input/hand_triggers/player_hand_trigger_exec.h"
 #include "game/vr_input/hand_triggers/player_hand_trigger_farm_plot.h"
+#include "game/vr_input/hand_triggers/player_hand_trigger_generic.h"
+#include "game/vr_input/hand_triggers/player_hand_trigger_generic_exec_int.h"
 #include "game/vr_input/hand_triggers/player_hand_trigger_inventory_world_interaction.h"
 #include "game/vr_input/hand_triggers/player_hand_trigger_inventory_world_interaction_farm.h"
 #include "game/vr_input/hand_triggers/player_hand_trigger_inventory_world_interaction_placement.h"
+#include "game/vr_input/hand_triggers/player_hand_trigger_landmark.h"
+#include "game/vr_input/hand_triggers/player_hand_trigger_landmark_hint.h"
+#include "game/vr_input/hand_triggers/player_hand_trigger_linkup.h"
 #include "game/vr_input/hand_triggers/player_hand_trigger_place_object.h"
 #include "game/vr_input/hand_triggers/player_hand_trigger_pouch.h"
 #include "game/vr_input/hand_triggers/player_hand_trigger_pump.h"
+#include "game/vr_input/hand_triggers/player_start_conversation_trigger.h"
+#include "game/vr_input/hand_triggers/set_hand_towel_trigger.h"
 #include "game/vr_input/hands/hand_types.h"
 #include "game/vr_input/hints/generic_highlight.h"
 #include "game/vr_input/hints/glyphane_highlight.h"
@@ -222,6 +236,20 @@ void RegisterContentTypes() {
   MeshHighlight::StaticType();
   SkinnedMeshHighlight::StaticType();
   PlayerHandTriggerPouch::StaticType();
+  PlayerHandTriggerGeneric::StaticType();
+  PlayerHandTriggerExec::StaticType();
+  PlayerHandTriggerGenericExecInt::StaticType();
+  SetHandTowelTrigger::StaticType();
+  PlayerHandTriggerLinkup::StaticType();
+  PlayerStartConversationTrigger::StaticType();
+  PlayerHandBirdVisionTrigger::StaticType();
+  BirdVisionReturn::StaticType();
+  PlayerHandTriggerLandmark::StaticType();
+  PlayerHandTriggerLandmarkHint::StaticType();
+  PlayerLinkup::StaticType();
+  InkConversation::StaticType();
+  InkConversationStarter::StaticType();
+  ConversationCamera::StaticType();
   PlayerHandTriggerPump::StaticType();
   PlayerSpawnPoint::StaticType();
   HandTumbler::StaticType();

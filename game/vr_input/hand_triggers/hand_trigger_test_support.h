@@ -89,12 +89,14 @@ class HandTriggerTest : public aerie::testing::WorldTest {
   void TearDown() override { JournalTrigger::journal = nullptr; }
 
   // A hand at `position`: tool hand, handler, glove and an interaction with a trigger sphere
-  // on a kinematic body, aiming from its own transform. Woken before it returns.
+  // on a kinematic body, aiming from its own transform. Woken before it returns. A test that
+  // needs more buttons names a handler derived from ButtonHandler.
+  template <typename Buttons = ButtonHandler>
   Hand MakeHand(bool left, engine::Vector3 position = engine::Vector3::zero) {
     Hand h;
     engine::GameObject* go = MakeInactiveObject(left ? "left hand" : "right hand");
     go->transform()->SetPosition(position);
-    h.buttons = go->AddComponent<ButtonHandler>();
+    h.buttons = go->AddComponent<Buttons>();
     h.tool = go->AddComponent<PlayerToolHand>();
     h.tool->isLeftHand = left;
     engine::GameObject* gloveObject = MakeObject(left ? "left glove" : "right glove");
