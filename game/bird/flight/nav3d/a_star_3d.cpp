@@ -21,10 +21,11 @@ using engine::Vector3;
 
 namespace {
 
-// Every live AStar3D, for CompleteAllSearches. Main thread only.
+// Every live AStar3D, for CompleteAllSearches. Main thread only. Never destroyed, so that an
+// AStar3D going away at exit still finds it.
 std::vector<AStar3D*>& Instances() {
-  static std::vector<AStar3D*> instances;
-  return instances;
+  static auto* instances = new std::vector<AStar3D*>();
+  return *instances;
 }
 
 }  // namespace
