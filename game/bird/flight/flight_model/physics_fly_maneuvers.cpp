@@ -411,6 +411,13 @@ void PhysicsFlyManeuvers::AddAcceleration(Vector3 accel, bool applyForce) {
     engine::Debug::LogWarning("Bird AddAcceleration NaN", this);
     return;
   }
+  // An infinite one would make the effort infinite for ten steps and throw the body out of
+  // the world: refused the same way.
+  if (!Finite(accel)) {
+    WriteConsole::LogError("Bird AddAcceleration not finite", this);
+    engine::Debug::LogWarning("Bird AddAcceleration not finite", this);
+    return;
+  }
   thisFrameTotalAccel += accel;
   if (applyForce) Apply(accel);
 }

@@ -109,7 +109,7 @@ class PhysicsFlyManeuvers : public FlyManeuversBase {
   bool NeedsExtraClimb(FlyToTarget* target) const;
   bool WithinLandingRange(FlyToTarget* target) const;
   // Adds `accel` to this step's effort and, with `applyForce`, to the body as an acceleration.
-  // A component that is not a number is reported and the call ignored.
+  // A component that is not a number (or is infinite) is reported and the call ignored.
   void AddAcceleration(engine::Vector3 accel, bool applyForce);
   void SetLanding(FlyToTarget* target);
   void CancelLanding(bool force);

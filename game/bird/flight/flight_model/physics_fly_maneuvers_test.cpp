@@ -288,6 +288,9 @@ TEST_F(ManeuverTest, AccelerationsThatAreNotNumbersAreReportedAndIgnored) {
   fly->AddAcceleration(Vector3(0, nan, 0), true);
   EXPECT_TRUE(log.Contains(engine::LogType::Warning, "Bird AddAcceleration NaN"));
   EXPECT_EQ(fly->thisFrameTotalAccel, Vector3(1, 0, 0));
+  fly->AddAcceleration(Vector3(0, 0, std::numeric_limits<float>::infinity()), true);
+  EXPECT_TRUE(log.Contains(engine::LogType::Warning, "Bird AddAcceleration not finite"));
+  EXPECT_EQ(fly->thisFrameTotalAccel, Vector3(1, 0, 0));
   // Hovering towards the bird's own position divides by zero: the same report, nothing moves.
   log.Clear();
   const Vector3 at = body->position();
