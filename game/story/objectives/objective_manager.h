@@ -5,8 +5,6 @@
 
 #include <set>
 
-#include "engine/object/world.h"
-
 namespace game {
 
 class ObjectiveDefinition;
@@ -35,13 +33,6 @@ class ObjectiveManager {
 
   std::set<const ObjectiveDefinition*> complete;
   std::set<const ObjectiveDefinition*> loaded;
-
- private:
-  // The states belong to the engine world: its reset forgets them.
-  static inline const int resetHook = engine::World::AddResetHook([] {
-    instance().complete.clear();
-    instance().loaded.clear();
-  });
 };
 
 }  // namespace game

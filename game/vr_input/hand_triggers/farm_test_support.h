@@ -55,8 +55,12 @@ class FarmTest : public hand_trigger_test::HandTriggerTest {
     // The user is away, so a manager keeps the controller mode a test sets.
     platform::xr::HeadsetRuntime::SetUserPresent(false);
     platform::xr::HeadsetRuntime::EndFrame(0.0f);
+    ObjectiveManager::instance().complete.clear();
+    ObjectiveManager::instance().loaded.clear();
   }
   void TearDown() override {
+    ObjectiveManager::instance().complete.clear();
+    ObjectiveManager::instance().loaded.clear();
     engine::DataFolders::Reset();
     HandTriggerTest::TearDown();
   }
