@@ -96,6 +96,16 @@ void InteractiveHint::Awake() {
     engine::Debug::LogWarning(
         fmt::format("Interactive hint '{}': its icon must sit on an object below the hint's own", name()), this);
   }
+  if (const engine::Transform* root = pooledTextRoot.Get(); root != nullptr && transform()->IsChildOf(root)) {
+    // The hint hides the text root whenever it is switched on; a root at or above the hint
+    // would switch the hint off while it is being switched on. Such a hint shows no text.
+    engine::Debug::LogError(
+        fmt::format("Interactive hint '{}': its text root must sit below the hint's own object; it shows no text",
+                    name()),
+        this);
+    pooledTextRoot.Reset();
+    textPrefab.Reset();
+  }
   _matBlock.SetFloat(_iconIndexID(), static_cast<float>(GetIconIndex(false)));
   _matBlock.SetFloat(_alphaID(), 1.0f);
   _matBlock.SetFloat(_farFadeStartID(), visibleRange);

@@ -408,6 +408,30 @@ TEST_F(HintTextTest, AnInteractiveHintTakesItsTranslatedTextAndReturnsItAfterwar
   EXPECT_TRUE(text->GetComponent<PooledPrefab>()->IsInPool);
 }
 
+// The hint hides its text root each time it is switched on; a root on the hint's own object (or
+// above it) would switch the hint off in the middle of switching it on.
+TEST_F(HintTextTest, ATextRootAtOrAboveTheHintIsRefusedAndTheHintShowsNoText) {
+  for (const bool ownObject : {true, false}) {
+    SCOPED_TRACE(ownObject ? "the hint's own object" : "its parent");
+    engine::GameObject* parent = MakeInactiveObject("parent");
+    InteractiveHint* h = MakeHint(Type::Grab, {0, 0, 2}, [&](InteractiveHint* hint) {
+      hint->textPrefab = Template("Label");
+      hint->transform()->SetParent(parent->transform(), false);
+      hint->pooledTextRoot = ownObject ? hint->transform() : parent->transform();
+      hint->locString = "PUMP_HINT";
+    });
+    parent->SetActive(true);
+    StepFrame();
+    EXPECT_TRUE(h->gameObject()->activeInHierarchy());
+    EXPECT_TRUE(h->enabled());
+    EXPECT_TRUE(LoggedError("its text root must sit below the hint's own object"));
+    h->SetInteractive(true);
+    StepFrame();
+    EXPECT_EQ(h->text.Get(), nullptr);
+    EXPECT_TRUE(h->gameObject()->activeInHierarchy()) << "the hint stays on";
+  }
+}
+
 TEST_F(HintTextTest, AnInRangeTextShowsFaintlyWithItsOpacityDrivenByTheHint) {
   auto* convo = MakeComponent<ConversationCamera>("conversation camera");
   InteractiveHint* h = MakeTextHint("AnimatedLabel", "", true);
