@@ -764,5 +764,60 @@ TEST_F(PlayerGrabObjectTest, ANegativeReachIsLoggedAndTakenAsNone) {
   EXPECT_EQ(grab->radius, 0.0f);
 }
 
+// Pressing a plain pickup with the grip: which hand may take it, and what the press does.
+class PickupPressTest : public PlayerGrabObjectTest {};
+
+TEST_F(PickupPressTest, AHandMayTakeAPickupUnlessItHoldsItTheBirdSitsThereOrThePickupRefuses) {
+  struct Case {
+    const char* name;
+    bool left;
+    bool heldByThisHand;
+    bool birdOnHand;
+    bool canPickup;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"a free pickup, right hand", false, false, false, true, true},
+      {"a free pickup, left hand", true, false, false, true, true},
+      {"this hand holds it", false, true, false, true, false},
+      {"the bird sits on the left hand", true, false, true, true, false},
+      {"the bird sits on the left hand, right hand asks", false, false, true, true, true},
+      {"the pickup refuses", false, false, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::World::Reset();
+    MakeManager(VRModeManager::MOTIONTELEPORT);
+    Hand h = MakeHand(c.left);
+    auto* interaction = MakeInactiveObject("interaction")->AddComponent<HandInteraction>();
+    interaction->toolHand = h.hand;
+    if (c.birdOnHand) MakeBird(true);
+    GrabScriptedPickup* stone = MakePickup();
+    stone->canPickup = c.canPickup;
+    if (c.heldByThisHand) Take(h, stone);
+    EXPECT_EQ(stone->IsValidInteraction(interaction), c.valid);
+    FlyingPetBrain::pet = nullptr;
+  }
+}
+
+TEST_F(PickupPressTest, TheGripOnAPickupTakesItIntoTheHandsGrabToolOnce) {
+  MakeManager(VRModeManager::MOTIONTELEPORT);
+  Hand right = MakeHand(false);
+  Hand left = MakeHand(true);
+  GrabScriptedPickup* stone = MakePickup();
+  stone->OnHandPressed(right.hand);
+  StepFrame();
+  EXPECT_TRUE(InHand(right, stone));
+  // Pressed again by the hand that holds it: it stays.
+  stone->OnHandPressed(right.hand);
+  StepFrame();
+  EXPECT_TRUE(InHand(right, stone));
+  // The other hand's grip takes it over.
+  stone->OnHandPressed(left.hand);
+  StepFrame();
+  EXPECT_TRUE(InHand(left, stone));
+  EXPECT_EQ(right.grab->HeldPickup(), nullptr);
+}
+
 }  // namespace
 }  // namespace game
