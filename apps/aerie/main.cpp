@@ -45,7 +45,7 @@ struct AppOptions {
   double seconds = -1.0;  // when set, run until this much game time has passed
   bool realTime = false;
   std::string slot = "NORMAL";
-  double playSeconds = 2.0;
+  double playSeconds = 3.0;
   std::string input = "default";  // the input timeline
 };
 
@@ -59,7 +59,7 @@ void PrintUsage() {
       "  --content DIR  the game content folder (default: content)\n"
       "  --data DIR     the persistent-data folder for saves and options (default: the user's)\n"
       "  --slot NAME    the save slot chosen in the main menu (default: NORMAL)\n"
-      "  --play S       seconds of game time to play in the slot's world (default: 2)\n"
+      "  --play S       seconds of game time to play in the slot's world (default: 3)\n"
       "  --frames N     stop after N frames, wherever the flow has got to\n"
       "  --seconds S    stop once S seconds of game time have passed instead\n"
       "  --real-time    pace the frame loop to the wall clock instead of simulated time\n"
@@ -251,6 +251,38 @@ void PrintHands(const game::MainJob::Hands& hands) {
   PrintHand("right", hands.right);
 }
 
+std::string FrameList(const std::vector<int>& frames) {
+  std::string out;
+  for (int f : frames) out += (out.empty() ? "" : ", ") + std::to_string(f);
+  return out;
+}
+
+void PrintInteractions(const game::MainJob::Interactions& w) {
+  if (!w.sampled) {
+    std::printf("world interactions: not sampled\n");
+    return;
+  }
+  std::printf("world interactions:\n");
+  std::printf("  %-28s %zu%s%s%s\n", "pump strokes", w.strokes.size(), w.strokes.empty() ? "" : " (frames ",
+              FrameList(w.strokes).c_str(), w.strokes.empty() ? "" : ")");
+  std::printf("  %-28s %s\n", "save passes begun in play",
+              w.savesStarted.empty() ? "none" : ("frames " + FrameList(w.savesStarted)).c_str());
+  std::string placed;
+  for (const auto& p : w.placed) {
+    if (!placed.empty()) placed += ", ";
+    placed += p.object + " -> " + p.where + " (" + std::to_string(p.frame) + ")";
+  }
+  std::printf("  %-28s %s\n", "pickups let go", placed.empty() ? "none" : placed.c_str());
+  for (const auto& p : w.plots) {
+    const std::string what = "farm plot " + p.plot;
+    if (p.plant.empty()) {
+      std::printf("  %-28s empty\n", what.c_str());
+    } else {
+      std::printf("  %-28s %s, since frame %d\n", what.c_str(), p.plant.c_str(), p.frame);
+    }
+  }
+}
+
 void PrintPresentation(const game::MainJob::Presentation& p) {
   if (!p.sampled) {
     std::printf("presentation: nothing sampled\n");
@@ -313,6 +345,7 @@ void PrintReport(const AppOptions& opts, const game::BootSession& session, int f
   PrintPresentation(game::MainJob::instance().presentation());
   PrintRig(game::MainJob::instance().rig());
   PrintHands(game::MainJob::instance().hands());
+  PrintInteractions(game::MainJob::instance().interactions());
   if (session.savesWritten().empty()) {
     std::printf("save: none written\n");
   } else {

@@ -20,6 +20,7 @@
 #include "engine/timeline/playable_director.h"
 #include "engine/timeline/timeline_asset.h"
 #include "game/bird/flight/nav3d/global_nav_queries.h"
+#include "game/core/save/game_save.h"
 #include "game/core/scenes/loading_screen.h"
 #include "game/presentation/audio/audio_manager.h"
 #include "game/presentation/audio/music/music_config.h"
@@ -29,12 +30,15 @@
 #include "game/presentation/environment/environment_lighting_manager.h"
 #include "game/presentation/post_process/post_process_override_manager.h"
 #include "game/vr_input/hand_triggers/player_hand_trigger.h"
+#include "game/vr_input/hand_triggers/player_hand_trigger_farm_plot.h"
+#include "game/vr_input/hand_triggers/player_hand_trigger_pump.h"
 #include "game/vr_input/hands/hand_animator.h"
 #include "game/vr_input/hands/hand_interaction.h"
 #include "game/vr_input/hands/player_grab_object.h"
 #include "game/vr_input/hands/player_tool_hand.h"
 #include "game/vr_input/input/general_input_handler.h"
 #include "game/vr_input/vr_mode/vr_mode_manager.h"
+#include "game/world/items/player_pickupable_object.h"
 #include "platform/audio_middleware/playlist/playlist_controller.h"
 #include "platform/audio_middleware/sonavix_audio.h"
 
@@ -270,10 +274,79 @@ void MainJob::SampleHands() {
   SampleHand(hands_.right, PlayerToolHand::rightHand.Get(), HandInteraction::rightHand.Get());
 }
 
+void MainJob::SampleInteractions() {
+  Interactions& out = interactions_;
+  out.sampled = true;
+  const int frame = engine::Time::frameCount();
+
+  const bool saving = GameSave::service().performingSave;
+  if (saving && !wasSaving_) out.savesStarted.push_back(frame);
+  wasSaving_ = saving;
+
+  for (PlayerHandTriggerPump* pump : engine::Object::FindObjectsOfType<PlayerHandTriggerPump>()) {
+    const int state = static_cast<int>(pump->currentState);
+    auto it =
+        std::find_if(pumpStates_.begin(), pumpStates_.end(), [&](const auto& e) { return e.first.Get() == pump; });
+    if (it == pumpStates_.end()) {
+      pumpStates_.emplace_back(pump, state);
+      continue;
+    }
+    // A stroke is complete when the handle, last at the top, reaches the bottom.
+    if (it->second == static_cast<int>(PlayerHandTriggerPump::PumpState::LAST_AT_TOP) &&
+        state == static_cast<int>(PlayerHandTriggerPump::PumpState::LAST_AT_BOTTOM))
+      out.strokes.push_back(frame);
+    it->second = state;
+  }
+
+  // Pickups that were in a hand: where they went when they left it; one let fall into the world
+  // is followed until it comes to a hand again or is gone (a seed a plot took).
+  for (auto it = heldPickups_.begin(); it != heldPickups_.end();) {
+    auto* pickup = dynamic_cast<PlayerPickupableObject*>(it->pickup.Get());
+    if (pickup == nullptr) {
+      out.placed.push_back({frame, it->name, "gone"});
+      it = heldPickups_.erase(it);
+      continue;
+    }
+    if (it->held && !pickup->Held()) {
+      const engine::Transform* parent = pickup->transform()->parent();
+      out.placed.push_back({frame, it->name, parent != nullptr ? parent->name() : "the world"});
+      if (parent != nullptr) {
+        it = heldPickups_.erase(it);
+        continue;
+      }
+    }
+    it->held = pickup->Held();
+    ++it;
+  }
+  for (PlayerPickupableObject* pickup : engine::Object::FindObjectsOfType<PlayerPickupableObject>()) {
+    if (!pickup->Held()) continue;
+    const bool known = std::any_of(heldPickups_.begin(), heldPickups_.end(),
+                                   [&](const WatchedPickup& e) { return e.pickup.Get() == pickup; });
+    if (!known) heldPickups_.push_back({pickup, pickup->gameObject()->name(), true});
+  }
+
+  out.plots.clear();
+  for (const PlayerHandTriggerFarmPlot* plot : engine::Object::FindObjectsOfType<PlayerHandTriggerFarmPlot>()) {
+    out.plots.push_back({plot->gameObject()->name(), plot->HasPlant() ? plot->plantedPrefab : std::string(), -1});
+  }
+  for (auto& p : out.plots) {
+    auto known = std::find_if(plotSeen_.begin(), plotSeen_.end(), [&](const auto& e) { return e.plot == p.plot; });
+    if (known == plotSeen_.end()) {
+      plotSeen_.push_back({p.plot, p.plant, p.plant.empty() ? -1 : frame});
+      known = plotSeen_.end() - 1;
+    } else if (known->plant != p.plant) {
+      known->plant = p.plant;
+      known->frame = p.plant.empty() ? -1 : frame;
+    }
+    p.frame = known->frame;
+  }
+}
+
 void MainJob::PlayStep() {
   SampleAudio();
   SamplePresentation();
   SampleHands();
+  SampleInteractions();
   if (!navigation_.costStarted) {
     StartNavigation();
     return;

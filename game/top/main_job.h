@@ -28,13 +28,19 @@
 // pointed at it), what its grab tool took and let go of (with the frames), its glove's pose and
 // how far the glove's fist closed.
 //
+// World interactions: every frame of play the job notes the pumps' completed strokes and the save
+// passes that began (each with its frame), where the pickups went when they left a hand (a shelf,
+// the floor, or gone into a farm plot), and what each farm plot grows.
+//
 // The results belong to the engine world: its reset drops them.
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/nav/nav_types.h"
+#include "engine/object/object.h"
 #include "game/bird/flight/nav3d/find_path_cost_helper.h"
 
 namespace game {
@@ -146,6 +152,23 @@ class MainJob {
     Hand left;
     Hand right;
   };
+  struct Interactions {
+    bool sampled = false;
+    std::vector<int> strokes;       // frames of the pumps' completed strokes
+    std::vector<int> savesStarted;  // frames on which a save pass began
+    struct Placed {
+      int frame = 0;
+      std::string object;
+      std::string where;  // the new parent's object, "the world" at the root, "gone" when destroyed
+    };
+    std::vector<Placed> placed;  // each time a pickup left a hand
+    struct Plot {
+      std::string plot;
+      std::string plant;  // the template of its plant, "" for none
+      int frame = -1;     // when the plant came
+    };
+    std::vector<Plot> plots;  // the farm plots at the last frame of play
+  };
   static MainJob& instance();
 
   // The pooled sources borrowed now (0 without a pool).
@@ -161,6 +184,7 @@ class MainJob {
   const Presentation& presentation() const { return presentation_; }
   const Rig& rig() const { return rig_; }
   const Hands& hands() const { return hands_; }
+  const Interactions& interactions() const { return interactions_; }
   // What the global input did (its steps' summary).
   static std::string GlobalInputSummary();
 
@@ -170,12 +194,24 @@ class MainJob {
   void SamplePresentation();
   void SampleRig();
   void SampleHands();
+  void SampleInteractions();
 
   Navigation navigation_;
   Audio audio_;
   Presentation presentation_;
   Rig rig_;
   Hands hands_;
+  Interactions interactions_;
+  // Per pump: the end its handle reached last. Per pickup seen in a hand: its holder's object.
+  std::vector<std::pair<engine::Ref<engine::Object>, int>> pumpStates_;
+  struct WatchedPickup {
+    engine::Ref<engine::Object> pickup;
+    std::string name;
+    bool held = true;
+  };
+  std::vector<WatchedPickup> heldPickups_;
+  bool wasSaving_ = false;
+  std::vector<Interactions::Plot> plotSeen_;  // each plot's plant as last seen, and since when
   bool wasOff_ = false;
   std::optional<FindPathCostHelper> cost_;
 };
