@@ -29,6 +29,7 @@
 #include "engine/object/application.h"
 #include "engine/object/world.h"
 #include "engine/scene/content_library.h"
+#include "game/bird/flight/nav3d/a_star_3d.h"
 #include "game/core/scenes/game_object_awake_manager.h"
 #include "game/core/startup/boot_session.h"
 #include "game/top/install_game.h"
@@ -251,6 +252,25 @@ void PrintHands(const game::MainJob::Hands& hands) {
   PrintHand("right", hands.right);
 }
 
+// The bird's flight graph over the meadow, the route test round the lookout and the bird.
+void PrintBirdFlight(const game::MainJob::BirdFlight& b) {
+  if (!b.sampled) {
+    std::printf("bird flight: not sampled\n");
+    return;
+  }
+  std::printf("bird flight:\n");
+  std::printf("  %-28s %d nodes, %d connections\n", "flight graph", b.nodes, b.connections);
+  std::string searches;
+  for (size_t r = 0; r < b.searches.size(); ++r) {
+    if (b.searches[r] == 0) continue;
+    if (!searches.empty()) searches += ", ";
+    searches += fmt::format("{} {}", b.searches[r], game::AStar3D::ToString(static_cast<game::AStar3D::PathResult>(r)));
+  }
+  std::printf("  %-28s %s\n", "searches round the lookout", searches.empty() ? "none" : searches.c_str());
+  std::printf("  %-28s %d nodes\n", "longest route", b.longestRoute);
+  std::printf("  %-28s %s, on %s\n", "the bird", b.state.c_str(), b.perch.c_str());
+}
+
 void PrintPresentation(const game::MainJob::Presentation& p) {
   if (!p.sampled) {
     std::printf("presentation: nothing sampled\n");
@@ -313,6 +333,7 @@ void PrintReport(const AppOptions& opts, const game::BootSession& session, int f
   PrintPresentation(game::MainJob::instance().presentation());
   PrintRig(game::MainJob::instance().rig());
   PrintHands(game::MainJob::instance().hands());
+  PrintBirdFlight(game::MainJob::instance().birdFlight());
   if (session.savesWritten().empty()) {
     std::printf("save: none written\n");
   } else {

@@ -28,8 +28,13 @@
 // pointed at it), what its grab tool took and let go of (with the frames), its glove's pose and
 // how far the glove's fist closed.
 //
+// The bird's flight: every frame of play the job samples the meadow's flight graph (its nodes
+// and connections), the route test round the lookout (its searches by result and the longest
+// route it found, in nodes) and the active bird (its flight state and the perch it landed on).
+//
 // The results belong to the engine world: its reset drops them.
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -146,6 +151,19 @@ class MainJob {
     Hand left;
     Hand right;
   };
+  struct BirdFlight {
+    bool sampled = false;
+    int nodes = 0;                  // the meadow's flight graph, at the last frame of play
+    int connections = 0;            // its links, each way counted
+    std::array<int, 6> searches{};  // the route test's finished searches, by result
+    int longestRoute = 0;           // the most nodes of a complete route
+    std::string state = "none";     // the active bird's flight state at the last frame of play
+    std::string perch = "none";     // the object it is landed on ("none" while not landed)
+  };
+  static constexpr const char* kFlightGraph = "Flight Graph";
+  static constexpr const char* kLookoutRoute = "Lookout Route";
+  static const char* FlightStateName(int state);
+
   static MainJob& instance();
 
   // The pooled sources borrowed now (0 without a pool).
@@ -161,6 +179,7 @@ class MainJob {
   const Presentation& presentation() const { return presentation_; }
   const Rig& rig() const { return rig_; }
   const Hands& hands() const { return hands_; }
+  const BirdFlight& birdFlight() const { return birdFlight_; }
   // What the global input did (its steps' summary).
   static std::string GlobalInputSummary();
 
@@ -170,12 +189,14 @@ class MainJob {
   void SamplePresentation();
   void SampleRig();
   void SampleHands();
+  void SampleBirdFlight();
 
   Navigation navigation_;
   Audio audio_;
   Presentation presentation_;
   Rig rig_;
   Hands hands_;
+  BirdFlight birdFlight_;
   bool wasOff_ = false;
   std::optional<FindPathCostHelper> cost_;
 };
