@@ -9,6 +9,7 @@
 #include "engine/log/log.h"
 #include "engine/object/game_object.h"
 #include "engine/object/transform.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/scene/scene_reader.h"
 #include "engine/scene/scene_writer.h"
@@ -62,6 +63,20 @@ bool BakeSceneText(std::string_view file, std::string_view sceneText, std::strin
                                               file, p->name(), other->name()));
     }
     portals.push_back(std::move(b));
+  }
+
+  // Scenery authored inactive is woken at run time (a scene's activation budget wakes its
+  // content after the load), so it blocks cubes too: objects holding a solid collider on the
+  // graph's layers are switched on, with their inactive parents, before the world is asked.
+  for (engine::GameObject* go : built.objects) {
+    if (!engine::Object::IsAlive(go) || go->activeInHierarchy() ||
+        (graph->CollisionLayerMask() & (1 << go->layer())) == 0)
+      continue;
+    const auto colliders = go->GetComponents<engine::Collider>();
+    if (std::none_of(colliders.begin(), colliders.end(), [](const engine::Collider* c) { return !c->isTrigger(); }))
+      continue;
+    for (engine::Transform* t = go->transform(); t != nullptr; t = t->parent())
+      if (!t->gameObject()->activeSelf()) t->gameObject()->SetActive(true);
   }
 
   engine::Physics::SyncTransforms();

@@ -1,7 +1,8 @@
 #pragma once
 // Baking a scene's cube graph: the scene's one NavGraph3D gives the root grid (its plain
 // fields: origin, size, root cube size, subdivision depth, solid layers), the non-trigger
-// colliders on its CollisionLayerMask are the solid scenery, and its NavGraph3DPortalNode
+// colliders on its CollisionLayerMask are the solid scenery (also those authored inactive, which
+// the game wakes once the scene has loaded; the bake switches them on), and its NavGraph3DPortalNode
 // components the portals (in the scene's order; each gets its NodeIndex). The result is a
 // template text: one object named after the graph's object, holding a NavGraph3D with the
 // stored form (written after the write rule), which a scene instances to get the graph.

@@ -65,6 +65,7 @@
 #include "game/core/scenes/terrain_load_group.h"
 #include "game/core/startup/extra_startup.h"
 #include "game/core/startup/pre_startup.h"
+#include "game/core/timers/event_timer.h"
 #include "game/core/updater/expensive_awake.h"
 #include "game/core/updater/perf_watch/perf_watch.h"
 #include "game/core/updater/perf_watch/test_behaviours.h"
@@ -161,6 +162,9 @@ void RegisterContentTypes() {
   PerfWatch::StaticType();
   TimerTest::StaticType();
   SafeTimerTest::StaticType();
+  EventTimer::StaticType();
+  EventTimerExec::StaticType();
+  EventTimerReal::StaticType();
   PlayerLoopTest::StaticType();
   BatchWatch::StaticType();
   TriWatch::StaticType();

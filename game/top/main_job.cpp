@@ -19,7 +19,13 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/timeline/playable_director.h"
 #include "engine/timeline/timeline_asset.h"
+#include "game/bird/flight/brain/fly_to_target.h"
+#include "game/bird/flight/brain/flying_pet_brain.h"
+#include "game/bird/flight/flight_model/fly_stats.h"
+#include "game/bird/flight/flight_model/physics_fly_maneuvers.h"
 #include "game/bird/flight/nav3d/global_nav_queries.h"
+#include "game/bird/flight/nav3d/nav_graph_3d.h"
+#include "game/bird/flight/nav3d/pathfinding_test_component.h"
 #include "game/core/save/game_save.h"
 #include "game/core/scenes/loading_screen.h"
 #include "game/presentation/audio/audio_manager.h"
@@ -347,6 +353,7 @@ void MainJob::PlayStep() {
   SamplePresentation();
   SampleHands();
   SampleInteractions();
+  SampleBirdFlight();
   if (!navigation_.costStarted) {
     StartNavigation();
     return;
@@ -383,6 +390,41 @@ void MainJob::StartNavigation() {
     engine::Scene* scene = engine::SceneManager::GetSceneAt(i);
     const engine::NavMeshBuilder::SceneMeshes m = engine::NavMeshBuilder::ForScene(scene);
     if (m.tiles > 0) navigation_.scenes.push_back({scene->name(), m.tiles, m.polygons});
+  }
+}
+
+// ---- The bird's flight ----
+
+const char* MainJob::FlightStateName(int state) {
+  static constexpr std::array<const char*, 10> kNames = {
+      "Wait", "DiveAttack", "Recover", "GainAltitude", "Circle", "FlyDirect", "LandOn", "Landed", "TakeOff", "Falling"};
+  return state >= 0 && state < static_cast<int>(kNames.size()) ? kNames[static_cast<size_t>(state)] : "unknown";
+}
+
+void MainJob::SampleBirdFlight() {
+  birdFlight_.sampled = true;
+  engine::Scene* world = engine::SceneManager::GetSceneByName(kWorldScene);
+  engine::GameObject* centre = world != nullptr && world->isLoaded() ? RootNamed(world, kCentre) : nullptr;
+  if (centre != nullptr) {
+    if (engine::Transform* g = centre->transform()->Find(kFlightGraph))
+      if (const NavGraph3D* graph = g->GetComponent<NavGraph3D>()) {
+        birdFlight_.nodes = graph->NumNodes();
+        birdFlight_.connections = static_cast<int>(graph->nativeGraph3D.connections.Length());
+      }
+    if (engine::Transform* r = centre->transform()->Find(kLookoutRoute))
+      if (const PathfindingTest* route = r->GetComponent<PathfindingTest>()) {
+        birdFlight_.searches = route->searchesByResult;
+        birdFlight_.longestRoute = route->longestRoute;
+      }
+  }
+  birdFlight_.state = "none";
+  birdFlight_.perch = "none";
+  FlyingPetBrain* bird = FlyingPetBrain::pet.Get();
+  if (bird == nullptr) return;
+  if (const PhysicsFlyManeuvers* fly = bird->GetComponent<PhysicsFlyManeuvers>()) {
+    birdFlight_.state = FlightStateName(static_cast<int>(fly->state()));
+    if (fly->isLanded())
+      if (const FlyToTarget* perch = fly->landTarget.Get()) birdFlight_.perch = perch->gameObject()->name();
   }
 }
 

@@ -32,8 +32,13 @@
 // passes that began (each with its frame), where the pickups went when they left a hand (a shelf,
 // the floor, or gone into a farm plot), and what each farm plot grows.
 //
+// The bird's flight: every frame of play the job samples the meadow's flight graph (its nodes
+// and connections), the route test round the lookout (its searches by result and the longest
+// route it found, in nodes) and the active bird (its flight state and the perch it landed on).
+//
 // The results belong to the engine world: its reset drops them.
 
+#include <array>
 #include <optional>
 #include <string>
 #include <utility>
@@ -169,6 +174,19 @@ class MainJob {
     };
     std::vector<Plot> plots;  // the farm plots at the last frame of play
   };
+  struct BirdFlight {
+    bool sampled = false;
+    int nodes = 0;                  // the meadow's flight graph, at the last frame of play
+    int connections = 0;            // its links, each way counted
+    std::array<int, 6> searches{};  // the route test's finished searches, by result
+    int longestRoute = 0;           // the most nodes of a complete route
+    std::string state = "none";     // the active bird's flight state at the last frame of play
+    std::string perch = "none";     // the object it is landed on ("none" while not landed)
+  };
+  static constexpr const char* kFlightGraph = "Flight Graph";
+  static constexpr const char* kLookoutRoute = "Lookout Route";
+  static const char* FlightStateName(int state);
+
   static MainJob& instance();
 
   // The pooled sources borrowed now (0 without a pool).
@@ -185,6 +203,7 @@ class MainJob {
   const Rig& rig() const { return rig_; }
   const Hands& hands() const { return hands_; }
   const Interactions& interactions() const { return interactions_; }
+  const BirdFlight& birdFlight() const { return birdFlight_; }
   // What the global input did (its steps' summary).
   static std::string GlobalInputSummary();
 
@@ -195,6 +214,7 @@ class MainJob {
   void SampleRig();
   void SampleHands();
   void SampleInteractions();
+  void SampleBirdFlight();
 
   Navigation navigation_;
   Audio audio_;
@@ -212,6 +232,7 @@ class MainJob {
   std::vector<WatchedPickup> heldPickups_;
   bool wasSaving_ = false;
   std::vector<Interactions::Plot> plotSeen_;  // each plot's plant as last seen, and since when
+  BirdFlight birdFlight_;
   bool wasOff_ = false;
   std::optional<FindPathCostHelper> cost_;
 };

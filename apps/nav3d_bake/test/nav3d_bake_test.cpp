@@ -84,6 +84,21 @@ TEST_F(BakeTest, TheSameSceneBakesToTheSameBytes) {
   EXPECT_FALSE(LoggedError(""));
 }
 
+TEST_F(BakeTest, SceneryAuthoredInactiveBlocksCubesAsIfAwake) {
+  // Scene content is authored asleep and woken after the load; the bake sees it as woken.
+  std::string awake, asleep;
+  nav3d_bake::BakeReport a, b;
+  ASSERT_TRUE(nav3d_bake::BakeSceneText(kScenePath, scene, awake, a));
+  std::string sleeping = scene;
+  const std::string rock = "    name: Rock\n";
+  const size_t at = sleeping.find(rock);
+  ASSERT_NE(at, std::string::npos);
+  sleeping.insert(at + rock.size(), "    active: false\n");
+  ASSERT_TRUE(nav3d_bake::BakeSceneText(kScenePath, sleeping, asleep, b));
+  EXPECT_GT(b.invalid, 0) << "the sleeping rock blocks cubes";
+  EXPECT_EQ(asleep, awake);
+}
+
 TEST_F(BakeTest, OnlySolidSceneryOnTheGraphsLayersBlocksCubes) {
   std::string text;
   nav3d_bake::BakeReport report;
