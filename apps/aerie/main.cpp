@@ -282,106 +282,106 @@ void PrintInteractions(const game::MainJob::Interactions& w) {
       std::printf("  %-28s %s, since frame %d\n", what.c_str(), p.plant.c_str(), p.frame);
     }
   }
-  // The bird's flight graph over the meadow, the route test round the lookout and the bird.
-  void PrintBirdFlight(const game::MainJob::BirdFlight& b) {
-    if (!b.sampled) {
-      std::printf("bird flight: not sampled\n");
-      return;
-    }
-    std::printf("bird flight:\n");
-    std::printf("  %-28s %d nodes, %d connections\n", "flight graph", b.nodes, b.connections);
-    std::string searches;
-    for (size_t r = 0; r < b.searches.size(); ++r) {
-      if (b.searches[r] == 0) continue;
-      if (!searches.empty()) searches += ", ";
-      searches +=
-          fmt::format("{} {}", b.searches[r], game::AStar3D::ToString(static_cast<game::AStar3D::PathResult>(r)));
-    }
-    std::printf("  %-28s %s\n", "searches round the lookout", searches.empty() ? "none" : searches.c_str());
-    std::printf("  %-28s %d nodes\n", "longest route", b.longestRoute);
-    std::printf("  %-28s %s, on %s\n", "the bird", b.state.c_str(), b.perch.c_str());
-  }
+}
 
-  void PrintPresentation(const game::MainJob::Presentation& p) {
-    if (!p.sampled) {
-      std::printf("presentation: nothing sampled\n");
-      return;
-    }
-    std::printf("presentation:\n");
-    for (size_t i = 0; i < p.blends.size(); ++i) {
-      const auto& b = p.blends[i];
-      const std::string what = "lighting blend " + std::to_string(i + 1);
-      if (b.endFrame == b.startFrame && b.seconds < 0) {
-        std::printf("  %-28s frame %d, nothing to blend\n", what.c_str(), b.startFrame);
-      } else if (b.endFrame < 0) {
-        std::printf("  %-28s frame %d on, %.2f s, unfinished\n", what.c_str(), b.startFrame, b.seconds);
-      } else {
-        std::printf("  %-28s frames %d to %d, %.2f s\n", what.c_str(), b.startFrame, b.endFrame, b.seconds);
-      }
-    }
-    std::printf("  %-28s sun %s, fog ramp %s\n", "lighting at the end of play", p.sun.c_str(),
-                p.fogRamp ? "on" : "off");
-    if (p.timeline.empty()) {
-      std::printf("  %-28s none\n", "intro timeline");
+// The bird's flight graph over the meadow, the route test round the lookout and the bird.
+void PrintBirdFlight(const game::MainJob::BirdFlight& b) {
+  if (!b.sampled) {
+    std::printf("bird flight: not sampled\n");
+    return;
+  }
+  std::printf("bird flight:\n");
+  std::printf("  %-28s %d nodes, %d connections\n", "flight graph", b.nodes, b.connections);
+  std::string searches;
+  for (size_t r = 0; r < b.searches.size(); ++r) {
+    if (b.searches[r] == 0) continue;
+    if (!searches.empty()) searches += ", ";
+    searches += fmt::format("{} {}", b.searches[r], game::AStar3D::ToString(static_cast<game::AStar3D::PathResult>(r)));
+  }
+  std::printf("  %-28s %s\n", "searches round the lookout", searches.empty() ? "none" : searches.c_str());
+  std::printf("  %-28s %d nodes\n", "longest route", b.longestRoute);
+  std::printf("  %-28s %s, on %s\n", "the bird", b.state.c_str(), b.perch.c_str());
+}
+
+void PrintPresentation(const game::MainJob::Presentation& p) {
+  if (!p.sampled) {
+    std::printf("presentation: nothing sampled\n");
+    return;
+  }
+  std::printf("presentation:\n");
+  for (size_t i = 0; i < p.blends.size(); ++i) {
+    const auto& b = p.blends[i];
+    const std::string what = "lighting blend " + std::to_string(i + 1);
+    if (b.endFrame == b.startFrame && b.seconds < 0) {
+      std::printf("  %-28s frame %d, nothing to blend\n", what.c_str(), b.startFrame);
+    } else if (b.endFrame < 0) {
+      std::printf("  %-28s frame %d on, %.2f s, unfinished\n", what.c_str(), b.startFrame, b.seconds);
     } else {
-      std::printf("  %-28s %s, played frames %d to %d; gate %s\n", "intro timeline", p.timeline.c_str(), p.playedFrom,
-                  p.playedTo, p.gateState.c_str());
-      for (const auto& c : p.clips) {
-        const std::string what = "  clip " + c.name;
-        std::printf("  %-28s track %s, %.2f to %.2f s\n", what.c_str(), c.track.c_str(), c.start, c.end);
-      }
+      std::printf("  %-28s frames %d to %d, %.2f s\n", what.c_str(), b.startFrame, b.endFrame, b.seconds);
     }
-    std::printf("  %-28s covered %d frames (%d fully), %d of them (%d fully) with no loading screen over it\n",
-                "screen fade", p.fadeFrames, p.fadeFullFrames, p.fadeSeenFrames, p.fadeSeenFullFrames);
-    std::printf("  %-28s OFF for %d frames in %d spell%s; %s at the end\n", "post-processing override",
-                p.overrideOffFrames, p.overrideOffSpells, p.overrideOffSpells == 1 ? "" : "s", p.overrideAtEnd.c_str());
   }
-
-  void PrintReport(const AppOptions& opts, const game::BootSession& session, int frames, float gameTime, size_t objects,
-                   size_t stages) {
-    std::printf("aerie: content %s, %s time\n", opts.contentDir.c_str(), opts.realTime ? "real" : "simulated");
-    std::printf("frames: %d\n", frames);
-    if (!opts.realTime) std::printf("game time: %.3f s\n", gameTime);
-    std::printf("scenes:\n");
-    for (const auto& e : session.events()) {
-      if (e.what.rfind("loaded ", 0) == 0 || e.what.rfind("unloaded ", 0) == 0 || e.what.rfind("refused ", 0) == 0) {
-        std::printf("  %-28s frame %6d  %8.2f s\n", e.what.c_str(), e.frame, e.time);
-      }
+  std::printf("  %-28s sun %s, fog ramp %s\n", "lighting at the end of play", p.sun.c_str(), p.fogRamp ? "on" : "off");
+  if (p.timeline.empty()) {
+    std::printf("  %-28s none\n", "intro timeline");
+  } else {
+    std::printf("  %-28s %s, played frames %d to %d; gate %s\n", "intro timeline", p.timeline.c_str(), p.playedFrom,
+                p.playedTo, p.gateState.c_str());
+    for (const auto& c : p.clips) {
+      const std::string what = "  clip " + c.name;
+      std::printf("  %-28s track %s, %.2f to %.2f s\n", what.c_str(), c.track.c_str(), c.start, c.end);
     }
-    std::printf("flow:\n");
-    for (const auto& e : session.events()) {
-      if (e.what.rfind("loaded ", 0) == 0 || e.what.rfind("unload", 0) == 0 || e.what.rfind("load ", 0) == 0 ||
-          e.what.rfind("refused ", 0) == 0) {
-        continue;
-      }
+  }
+  std::printf("  %-28s covered %d frames (%d fully), %d of them (%d fully) with no loading screen over it\n",
+              "screen fade", p.fadeFrames, p.fadeFullFrames, p.fadeSeenFrames, p.fadeSeenFullFrames);
+  std::printf("  %-28s OFF for %d frames in %d spell%s; %s at the end\n", "post-processing override",
+              p.overrideOffFrames, p.overrideOffSpells, p.overrideOffSpells == 1 ? "" : "s", p.overrideAtEnd.c_str());
+}
+
+void PrintReport(const AppOptions& opts, const game::BootSession& session, int frames, float gameTime, size_t objects,
+                 size_t stages) {
+  std::printf("aerie: content %s, %s time\n", opts.contentDir.c_str(), opts.realTime ? "real" : "simulated");
+  std::printf("frames: %d\n", frames);
+  if (!opts.realTime) std::printf("game time: %.3f s\n", gameTime);
+  std::printf("scenes:\n");
+  for (const auto& e : session.events()) {
+    if (e.what.rfind("loaded ", 0) == 0 || e.what.rfind("unloaded ", 0) == 0 || e.what.rfind("refused ", 0) == 0) {
       std::printf("  %-28s frame %6d  %8.2f s\n", e.what.c_str(), e.frame, e.time);
     }
-    const auto& awake = game::GameObjectAwakeManager::instance();
-    std::printf("activation: %d roots woken, %.3f ms of budgeted work\n", awake.rootsActivated,
-                static_cast<double>(awake.totalWorkTicks) / 10000.0);
-    PrintNavigation(game::MainJob::instance().navigation());
-    PrintAudio(game::MainJob::instance().audio());
-    PrintInput();
-    PrintPresentation(game::MainJob::instance().presentation());
-    PrintRig(game::MainJob::instance().rig());
-    PrintHands(game::MainJob::instance().hands());
-    PrintInteractions(game::MainJob::instance().interactions());
-    PrintBirdFlight(game::MainJob::instance().birdFlight());
-    if (session.savesWritten().empty()) {
-      std::printf("save: none written\n");
-    } else {
-      for (const std::string& file : session.savesWritten()) {
-        size_t bytes = 0;
-        try {
-          bytes = engine::File::ReadAllBytes(engine::DataFolders::PersistentFile(file)).size();
-        } catch (const std::exception&) {
-        }
-        std::printf("save: %s (%zu bytes)\n", file.c_str(), bytes);
-      }
-    }
-    std::printf("objects at the end: %zu\n", objects);
-    std::printf("frame loop stages: %zu\n", stages);
   }
+  std::printf("flow:\n");
+  for (const auto& e : session.events()) {
+    if (e.what.rfind("loaded ", 0) == 0 || e.what.rfind("unload", 0) == 0 || e.what.rfind("load ", 0) == 0 ||
+        e.what.rfind("refused ", 0) == 0) {
+      continue;
+    }
+    std::printf("  %-28s frame %6d  %8.2f s\n", e.what.c_str(), e.frame, e.time);
+  }
+  const auto& awake = game::GameObjectAwakeManager::instance();
+  std::printf("activation: %d roots woken, %.3f ms of budgeted work\n", awake.rootsActivated,
+              static_cast<double>(awake.totalWorkTicks) / 10000.0);
+  PrintNavigation(game::MainJob::instance().navigation());
+  PrintAudio(game::MainJob::instance().audio());
+  PrintInput();
+  PrintPresentation(game::MainJob::instance().presentation());
+  PrintRig(game::MainJob::instance().rig());
+  PrintHands(game::MainJob::instance().hands());
+  PrintInteractions(game::MainJob::instance().interactions());
+  PrintBirdFlight(game::MainJob::instance().birdFlight());
+  if (session.savesWritten().empty()) {
+    std::printf("save: none written\n");
+  } else {
+    for (const std::string& file : session.savesWritten()) {
+      size_t bytes = 0;
+      try {
+        bytes = engine::File::ReadAllBytes(engine::DataFolders::PersistentFile(file)).size();
+      } catch (const std::exception&) {
+      }
+      std::printf("save: %s (%zu bytes)\n", file.c_str(), bytes);
+    }
+  }
+  std::printf("objects at the end: %zu\n", objects);
+  std::printf("frame loop stages: %zu\n", stages);
+}
 
 }  // namespace
 
