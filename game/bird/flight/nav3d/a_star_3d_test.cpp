@@ -36,7 +36,7 @@ using nav3d::CubeGraphNodeClass;
 
 // A graph of root cubes (no children), unit-sized unless said otherwise, with links set by
 // hand and portal boxes appended after the roots.
-struct GraphSpec {
+struct GraphLayout {
   int wx = 1, hy = 1, lz = 1;
   float half = 0.5f;
   // Directed links: from, to, cost (negative: the distance between the centres).
@@ -91,8 +91,8 @@ struct GraphSpec {
 };
 
 // A line of n unit cubes along x, each linked to the next.
-GraphSpec Line(int n) {
-  GraphSpec g;
+GraphLayout Line(int n) {
+  GraphLayout g;
   g.wx = n;
   for (int i = 0; i + 1 < n; ++i) g.links.push_back({i, i + 1});
   return g;
@@ -106,18 +106,18 @@ class AStar3DTest : public aerie::testing::WorldTest {
     JobSystem::Reset();
   }
 
-  // A woken NavGraph3D holding the spec's graph, registered with the manager as the game's
+  // A woken NavGraph3D holding the layout's graph, registered with the manager as the game's
   // graphs register themselves.
-  NavGraph3D* MakeGraph(const GraphSpec& spec, const char* name = "graph") {
+  NavGraph3D* MakeGraph(const GraphLayout& layout, const char* name = "graph") {
     auto* go = MakeInactiveObject(name);
     auto* g = go->AddComponent<NavGraph3D>();
-    g->nativeGraph3D.WidthX = spec.wx;
-    g->nativeGraph3D.HeightY = spec.hy;
-    g->nativeGraph3D.LengthZ = spec.lz;
-    g->nativeGraph3D.NodeHalfExtent = spec.half;
-    g->graphNodes = spec.Nodes();
-    g->firstPortalIndex = spec.Roots();
-    for (const auto& p : spec.portals) g->portalHalfSizes.push_back(p.half);
+    g->nativeGraph3D.WidthX = layout.wx;
+    g->nativeGraph3D.HeightY = layout.hy;
+    g->nativeGraph3D.LengthZ = layout.lz;
+    g->nativeGraph3D.NodeHalfExtent = layout.half;
+    g->graphNodes = layout.Nodes();
+    g->firstPortalIndex = layout.Roots();
+    for (const auto& p : layout.portals) g->portalHalfSizes.push_back(p.half);
     go->SetActive(true);
     EXPECT_TRUE(g->nativeGraph3D.IsCreated()) << "the test graph was refused";
     AStar3DManager::instance()->SetNavGraph(g);
@@ -166,7 +166,7 @@ std::vector<int> Range(int from, int to) {
 
 struct RouteCase {
   const char* name;
-  GraphSpec graph;
+  GraphLayout graph;
   Vector3 from, to;
   PathResult result;
   std::vector<int> nodes;  // for COMPLETE
@@ -183,13 +183,13 @@ std::vector<RouteCase> RouteCases() {
   cases.push_back({"50 nodes", Line(60), {0, 0, 0}, {49, 0, 0}, PathResult::COMPLETE, Range(0, 49), false});
   cases.push_back({"60 nodes", Line(60), {0, 0, 0}, {59, 0, 0}, PathResult::COMPLETE, Range(10, 59), false});
   {
-    GraphSpec islands = Line(6);
+    GraphLayout islands = Line(6);
     islands.links.erase(islands.links.begin() + 2);  // 0-1-2 and 3-4-5
     cases.push_back({"unreachable", islands, {0, 0, 0}, {5, 0, 0}, PathResult::NOTFOUND, {}});
   }
   {
     // Cube 3 has no connections, and 10 m above it is outside the grid (clamped back to it).
-    GraphSpec g = Line(3);
+    GraphLayout g = Line(3);
     g.wx = 4;
     cases.push_back({"start unconnected", g, {3, 0, 0}, {0, 0, 0}, PathResult::INVALIDSTART, {}});
     cases.push_back({"goal unconnected", g, {0, 0, 0}, {3, 0, 0}, PathResult::INVALIDDEST, {}});
@@ -198,7 +198,7 @@ std::vector<RouteCase> RouteCases() {
   {
     // 10 m cubes two high: the lower left cube (inside the scenery) has no connections, the
     // one above it is linked to its neighbour, so the route starts from the raised point.
-    GraphSpec g;
+    GraphLayout g;
     g.wx = 2;
     g.hy = 2;
     g.half = 5;
@@ -210,7 +210,7 @@ std::vector<RouteCase> RouteCases() {
     // A diamond on a 3 x 3 floor: 0 -> 1 -> 4 and 0 -> 3 -> 4 cost the same, every F ties.
     // The way through the connection listed first is kept: the second, equal, does not
     // replace the parent.
-    GraphSpec g;
+    GraphLayout g;
     g.wx = 3;
     g.lz = 3;
     g.bothWays = false;
@@ -222,7 +222,7 @@ std::vector<RouteCase> RouteCases() {
   {
     // 0 -> 4 directly costs c, 0 -> 1 -> 4 costs 2; 4 -> 5 ends it. The detour replaces the
     // direct parent only when cheaper by more than 0.001.
-    GraphSpec g;
+    GraphLayout g;
     g.wx = 3;
     g.lz = 3;
     g.bothWays = false;
@@ -234,7 +234,7 @@ std::vector<RouteCase> RouteCases() {
   {
     // Cube 1 is solid scenery with a window in it: the portal box filed under it is the only
     // way from cube 0 to cube 2.
-    GraphSpec g;
+    GraphLayout g;
     g.wx = 3;
     g.portals = {{{1, 0, 0}, 0.2f, 1}};
     g.links = {{0, 3}, {3, 2}};
@@ -266,7 +266,7 @@ TEST_F(AStar3DTest, RoutesOnSmallGraphs) {
 }
 
 TEST_F(AStar3DTest, PortalEntriesGiveTheirHalfSize) {
-  GraphSpec g;
+  GraphLayout g;
   g.wx = 3;
   g.portals = {{{1, 0, 0}, 0.25f, 1}};
   g.links = {{0, 3}, {3, 2}};
@@ -328,7 +328,7 @@ TEST_F(AStar3DTest, ARouteIsPolledUntilDoneThenReturnedAndReused) {
 }
 
 TEST_F(AStar3DTest, AFailedSearchIsDoneAndFailed) {
-  GraphSpec g = Line(6);
+  GraphLayout g = Line(6);
   g.links.erase(g.links.begin() + 2);
   AStar3D astar(MakeGraph(g));
   AStar3D::PathData* path = Search(astar, {0, 0, 0}, {5, 0, 0});
@@ -402,7 +402,7 @@ TEST_F(AStar3DTest, TheManagerSearchesTheGraphRegisteredLast) {
   ASSERT_NE(AStar3DManager::existing(), nullptr);
   AStar3D* pathfinder = AStar3DManager::instance()->pathfinder.get();
   ASSERT_NE(pathfinder, nullptr);
-  GraphSpec far = Line(3);
+  GraphLayout far = Line(3);
   far.wx = 12;  // cubes 0 to 2 linked, 3 to 11 not
   NavGraph3D* second = MakeGraph(far, "second");
   EXPECT_EQ(AStar3DManager::instance()->pathfinder.get(), pathfinder);  // switched, not replaced
@@ -460,8 +460,8 @@ TEST_F(AStar3DTest, AReleaseJobFreesItsArrayOnlyAfterTheJobItFollows) {
 // ---- Cycles ----
 
 // A 12 x 3 x 12 block of linked cubes with a wall across it low down: routes go over the top.
-GraphSpec Block() {
-  GraphSpec g;
+GraphLayout Block() {
+  GraphLayout g;
   g.wx = 12;
   g.hy = 3;
   g.lz = 12;
