@@ -145,7 +145,7 @@ void Zapper::UpdateZap(bool timed) {
   alphaKeys[1] = {c.a, m};
   alphaKeys[2] = {c.a, 1.0f - m};
   alphaKeys[3] = {0.0f, 1.0f};
-  gradient.SetKeys(colorKeys, alphaKeys);
+  gradient.AssignKeys(colorKeys, alphaKeys);
   lineRenderer->SetColorGradient(gradient);
 }
 
