@@ -6,6 +6,7 @@
 
 #include "engine/object/game_object.h"
 #include "engine/render/line_renderer.h"
+#include "game/core/pools/pool_test_support.h"
 #include "tests/support/world_fixture.h"
 
 namespace game {
@@ -144,6 +145,36 @@ TEST_F(ZapperTest, ElapsedFractionRunsPastOneUnclamped) {
   z->Zap(MakeTarget(Vector3(0, 0, 3)));
   StepSeconds(1.0f);
   EXPECT_GT(z->ElapsedFraction(), 1.5f);
+}
+
+// Effects that live 2 s on an arc of 5 s: they go back to their pool and the arc runs on.
+class ZapperPoolTest : public pool_test::PoolTest {};
+
+TEST_F(ZapperPoolTest, EffectsReturnToTheirPoolWhileTheArcRunsOn) {
+  MakePools({Entry(Template("Ember"), 2)});
+  auto* go = MakeObject("drone");
+  auto* line = go->AddComponent<engine::LineRenderer>();
+  auto* z = go->AddComponent<Zapper>();
+  z->lineRenderer = line;
+  z->duration = 5.0f;
+  z->castEffectPrefab = Template("Ember");
+  z->impactEffectPrefab = Template("Ember");
+  z->Awake();
+  auto* target = MakeObject("target")->transform();
+  target->SetPosition(Vector3(0, 0, 4));
+  z->Zap(target);
+  PooledPrefab* cast = z->castEffectInstance.Get();
+  ASSERT_NE(cast, nullptr);
+  ASSERT_NE(z->impactEffectInstance.Get(), nullptr);
+  StepFrame();
+  EXPECT_EQ(z->impactEffectInstance->transform()->position(), Vector3(0, 0, 4));
+  StepSeconds(2.5f);
+  EXPECT_TRUE(cast->IsInPool);
+  EXPECT_EQ(z->castEffectInstance.Get(), nullptr);
+  EXPECT_EQ(z->impactEffectInstance.Get(), nullptr);
+  EXPECT_TRUE(z->isZapping());
+  StepSeconds(3.0f);
+  EXPECT_FALSE(z->isZapping());
 }
 
 }  // namespace
