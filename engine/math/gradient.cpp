@@ -39,6 +39,17 @@ void Gradient::SetKeys(std::vector<GradientColorKey> colorKeys, std::vector<Grad
                    [](const GradientAlphaKey& a, const GradientAlphaKey& b) { return a.time < b.time; });
 }
 
+void Gradient::AssignKeys(std::span<const GradientColorKey> colorKeys, std::span<const GradientAlphaKey> alphaKeys) {
+  colorKeys_.assign(colorKeys.begin(), colorKeys.end());
+  alphaKeys_.assign(alphaKeys.begin(), alphaKeys.end());
+  // Keys given in order need no sort (the sort takes a buffer of its own).
+  const auto byTime = [](const auto& a, const auto& b) { return a.time < b.time; };
+  if (!std::is_sorted(colorKeys_.begin(), colorKeys_.end(), byTime))
+    std::stable_sort(colorKeys_.begin(), colorKeys_.end(), byTime);
+  if (!std::is_sorted(alphaKeys_.begin(), alphaKeys_.end(), byTime))
+    std::stable_sort(alphaKeys_.begin(), alphaKeys_.end(), byTime);
+}
+
 Color Gradient::Evaluate(float time) const {
   time = std::isnan(time) ? 0.0f : Mathf::Clamp01(time);
   Color c = Sample(colorKeys_, time, mode, Color::white, [](const GradientColorKey& k) { return k.color; });

@@ -2,6 +2,7 @@
 // A colour gradient over [0, 1]: colour keys and alpha keys, evaluated
 // separately and combined.
 
+#include <span>
 #include <vector>
 
 #include "engine/math/color.h"
@@ -34,6 +35,8 @@ class Gradient {
   // Keys are sorted by time. Without colour keys the gradient is white,
   // without alpha keys opaque.
   void SetKeys(std::vector<GradientColorKey> colorKeys, std::vector<GradientAlphaKey> alphaKeys);
+  // The same, copying into the arrays already held (no allocation once they are large enough).
+  void AssignKeys(std::span<const GradientColorKey> colorKeys, std::span<const GradientAlphaKey> alphaKeys);
   const std::vector<GradientColorKey>& colorKeys() const { return colorKeys_; }
   const std::vector<GradientAlphaKey>& alphaKeys() const { return alphaKeys_; }
   void SetColorKeys(std::vector<GradientColorKey> keys) { SetKeys(std::move(keys), alphaKeys_); }

@@ -54,5 +54,19 @@ TEST(Gradient, FixedHoldsEachKeyUpToIt) {
   for (const auto& c : cases) ExpectColor(g.Evaluate(c.time), c.expected, c.time);
 }
 
+// Assigning into held arrays sorts like SetKeys when the keys come out of order.
+TEST(Gradient, AssignedKeysAreSortedAndReplaceTheOldOnes) {
+  Gradient g;
+  g.SetKeys(
+      {GradientColorKey(Color::green, 0), GradientColorKey(Color::green, 0.5f), GradientColorKey(Color::green, 1)}, {});
+  const GradientColorKey colours[] = {GradientColorKey(Color::blue, 1), GradientColorKey(Color::red, 0)};
+  const GradientAlphaKey alphas[] = {GradientAlphaKey(0, 1), GradientAlphaKey(1, 0.5f)};
+  g.AssignKeys(colours, alphas);
+  ASSERT_EQ(g.colorKeys().size(), 2u);
+  EXPECT_EQ(g.colorKeys().front().time, 0);
+  EXPECT_EQ(g.alphaKeys().front().time, 0.5f);
+  ExpectColor(g.Evaluate(0.75f), {0.25f, 0, 0.75f, 0.5f}, 0.75f);
+}
+
 }  // namespace
 }  // namespace engine

@@ -1,9 +1,12 @@
 #include "game/presentation/effects/effects_types.h"
 
 #include "engine/timeline/timeline_types.h"
+#include "game/presentation/effects/animator_whip.h"
 #include "game/presentation/effects/combined_fade.h"
 #include "game/presentation/effects/combined_fade_playable.h"
 #include "game/presentation/effects/shader_globals.h"
+#include "game/presentation/effects/whip_rope.h"
+#include "game/presentation/effects/zapper.h"
 
 namespace game {
 
@@ -13,6 +16,9 @@ void RegisterEffectsTypes() {
   SetShadowMapAsGlobalTexture::StaticType();
   ShaderHandPos::StaticType();
   CombinedFade::StaticType();
+  WhipRope::StaticType();
+  AnimatorWhip::StaticType();
+  Zapper::StaticType();
   engine::TimelineTypes::RegisterClip<CombinedFadePlayable>();
 }
 
