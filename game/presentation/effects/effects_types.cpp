@@ -1,9 +1,16 @@
 #include "game/presentation/effects/effects_types.h"
 
 #include "engine/timeline/timeline_types.h"
+#include "game/presentation/effects/bird_minder.h"
+#include "game/presentation/effects/bird_occluded_glow.h"
+#include "game/presentation/effects/blob_shadow.h"
 #include "game/presentation/effects/combined_fade.h"
 #include "game/presentation/effects/combined_fade_playable.h"
+#include "game/presentation/effects/damageable_renderer.h"
+#include "game/presentation/effects/emissive_animator.h"
+#include "game/presentation/effects/light_timed_fader.h"
 #include "game/presentation/effects/shader_globals.h"
+#include "game/presentation/effects/trigger_bird_fire_effect.h"
 
 namespace game {
 
@@ -13,6 +20,13 @@ void RegisterEffectsTypes() {
   SetShadowMapAsGlobalTexture::StaticType();
   ShaderHandPos::StaticType();
   CombinedFade::StaticType();
+  BirdMinder::StaticType();
+  BirdOccludedGlow::StaticType();
+  BlobShadow::StaticType();
+  DamageableRenderer::StaticType();
+  EmissiveAnimator::StaticType();
+  LightTimedFader::StaticType();
+  TriggerBirdFireEffect::StaticType();
   engine::TimelineTypes::RegisterClip<CombinedFadePlayable>();
 }
 
