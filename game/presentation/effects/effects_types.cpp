@@ -2,9 +2,16 @@
 
 #include "engine/timeline/timeline_types.h"
 #include "game/presentation/effects/animator_whip.h"
+#include "game/presentation/effects/bird_minder.h"
+#include "game/presentation/effects/bird_occluded_glow.h"
+#include "game/presentation/effects/blob_shadow.h"
 #include "game/presentation/effects/combined_fade.h"
 #include "game/presentation/effects/combined_fade_playable.h"
+#include "game/presentation/effects/damageable_renderer.h"
+#include "game/presentation/effects/emissive_animator.h"
+#include "game/presentation/effects/light_timed_fader.h"
 #include "game/presentation/effects/shader_globals.h"
+#include "game/presentation/effects/trigger_bird_fire_effect.h"
 #include "game/presentation/effects/whip_rope.h"
 #include "game/presentation/effects/zapper.h"
 
@@ -19,6 +26,13 @@ void RegisterEffectsTypes() {
   WhipRope::StaticType();
   AnimatorWhip::StaticType();
   Zapper::StaticType();
+  BirdMinder::StaticType();
+  BirdOccludedGlow::StaticType();
+  BlobShadow::StaticType();
+  DamageableRenderer::StaticType();
+  EmissiveAnimator::StaticType();
+  LightTimedFader::StaticType();
+  TriggerBirdFireEffect::StaticType();
   engine::TimelineTypes::RegisterClip<CombinedFadePlayable>();
 }
 

@@ -30,6 +30,8 @@ class BirdDamageable : public engine::Behaviour {
   }
 
   float damage = 0.0f;
+  // Worn out: the bird rests and its glows show the hurt colour.
+  bool exhausted = false;
   std::vector<engine::Ref<engine::GameObject>> needles;
 };
 
