@@ -1,6 +1,8 @@
 #include "game/presentation/environment/environment_types.h"
 
+#include "game/presentation/environment/always_on_terrain.h"
 #include "game/presentation/environment/environment_lighting_manager.h"
+#include "game/presentation/environment/swap_layer.h"
 
 namespace game {
 
@@ -8,6 +10,8 @@ void RegisterEnvironmentTypes() {
   EnvironmentLightingManager::StaticType();
   EnvironmentLightingVolume::StaticType();
   MainLight::StaticType();
+  AlwaysOnTerrain::StaticType();
+  SwapLayer::StaticType();
 }
 
 }  // namespace game
