@@ -3,6 +3,8 @@
 #include "engine/timeline/timeline_types.h"
 #include "game/presentation/effects/combined_fade.h"
 #include "game/presentation/effects/combined_fade_playable.h"
+#include "game/presentation/effects/particle_helpers.h"
+#include "game/presentation/effects/scene_helpers.h"
 #include "game/presentation/effects/shader_globals.h"
 
 namespace game {
@@ -13,6 +15,13 @@ void RegisterEffectsTypes() {
   SetShadowMapAsGlobalTexture::StaticType();
   ShaderHandPos::StaticType();
   CombinedFade::StaticType();
+  TrackTransform::StaticType();
+  DelayedEnabler::StaticType();
+  BuriedObjectHelper::StaticType();
+  RendererSetStartTimeOnEnable::StaticType();
+  ParticleSystemFollow::StaticType();
+  ParticleCameraWrap::StaticType();
+  AnimatorPlayEffects::StaticType();
   engine::TimelineTypes::RegisterClip<CombinedFadePlayable>();
 }
 
