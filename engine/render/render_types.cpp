@@ -1,12 +1,14 @@
 #include "engine/render/render_types.h"
 
 #include "engine/render/camera.h"
+#include "engine/render/cloth.h"
 #include "engine/render/cubemap.h"
 #include "engine/render/light.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_filter.h"
+#include "engine/render/occlusion_portal.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/post_process_layer.h"
 #include "engine/render/post_process_profile.h"
@@ -48,6 +50,8 @@ void RegisterRenderTypes() {
   Mesh::StaticType();
   MeshFilter::StaticType();
   SkinnedMeshRenderer::StaticType();
+  Cloth::StaticType();
+  OcclusionPortal::StaticType();
 }
 
 }  // namespace engine
