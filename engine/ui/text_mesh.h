@@ -3,7 +3,10 @@
 // text, its font and whether it is shown; a hidden text keeps its text. The colour carries
 // the text's opacity in its alpha (fades set the alpha alone). The shared material is the
 // font's material (outline, glow) that every text with that font and look draws with;
-// translated texts swap font and material together.
+// translated texts swap font and material together. Its local bounds come from a simple
+// layout: lines split at '\n', centred on the object's origin both ways, each character one
+// font advance wide and each line one font line height tall (the font's defaults without a
+// font).
 //
 //   - type: TextMesh
 //     fields: {text: "v0.9", font: {asset: Barlow}, fontSharedMaterial: {asset: BarlowOutline},
@@ -12,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/math/bounds.h"
 #include "engine/math/color.h"
 #include "engine/object/component.h"
 #include "engine/render/material.h"
@@ -44,6 +48,9 @@ class TextMesh final : public Component {
 
   Color color() const { return color_; }
   void SetColor(const Color& c) { color_ = c; }
+  // The laid-out text in local space: centre and size (zero size for an empty text).
+  Bounds bounds() const;
+
   float alpha() const { return color_.a; }
   // Sets the opacity and keeps the colour.
   void SetAlpha(float a) { color_.a = a; }
