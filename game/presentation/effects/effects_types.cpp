@@ -6,6 +6,7 @@
 #include "game/presentation/effects/particle_helpers.h"
 #include "game/presentation/effects/scene_helpers.h"
 #include "game/presentation/effects/shader_globals.h"
+#include "game/presentation/effects/text_mesh_backing.h"
 
 namespace game {
 
@@ -22,6 +23,10 @@ void RegisterEffectsTypes() {
   ParticleSystemFollow::StaticType();
   ParticleCameraWrap::StaticType();
   AnimatorPlayEffects::StaticType();
+  ClothActivateWorkaround::StaticType();
+  EnterPortalTrigger::StaticType();
+  ExitPortalTrigger::StaticType();
+  TextMeshBacking::StaticType();
   engine::TimelineTypes::RegisterClip<CombinedFadePlayable>();
 }
 

@@ -112,4 +112,42 @@ void RendererSetStartTimeOnEnable::OnEnable() {
   renderer->SetPropertyBlock(block);
 }
 
+// ---------------------------------------------------------------------------------------------
+// ClothActivateWorkaround
+
+void ClothActivateWorkaround::Describe(engine::TypeBuilder<ClothActivateWorkaround>& t) {
+  t.Field("cloth", &ClothActivateWorkaround::cloth);
+  t.Field("wasDisabled", &ClothActivateWorkaround::wasDisabled);
+}
+
+void ClothActivateWorkaround::OnEnable() {
+  if (!wasDisabled) return;
+  wasDisabled = false;
+  if (engine::Cloth* c = cloth.Get()) {
+    c->SetEnabled(false);
+    c->SetEnabled(true);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Portal triggers
+
+void EnterPortalTrigger::Describe(engine::TypeBuilder<EnterPortalTrigger>& t) {
+  t.Field("portal", &EnterPortalTrigger::portal);
+  t.Field("setOpen", &EnterPortalTrigger::setOpen);
+}
+
+void EnterPortalTrigger::OnTriggerEnter(engine::Collider*) {
+  if (engine::OcclusionPortal* p = portal.Get()) p->SetOpen(setOpen);
+}
+
+void ExitPortalTrigger::Describe(engine::TypeBuilder<ExitPortalTrigger>& t) {
+  t.Field("portal", &ExitPortalTrigger::portal);
+  t.Field("setOpen", &ExitPortalTrigger::setOpen);
+}
+
+void ExitPortalTrigger::OnTriggerExit(engine::Collider*) {
+  if (engine::OcclusionPortal* p = portal.Get()) p->SetOpen(setOpen);
+}
+
 }  // namespace game

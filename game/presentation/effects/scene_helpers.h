@@ -9,6 +9,8 @@
 #include "engine/object/behaviour.h"
 #include "engine/object/game_object.h"
 #include "engine/object/transform.h"
+#include "engine/render/cloth.h"
+#include "engine/render/occlusion_portal.h"
 #include "engine/render/renderer.h"
 #include "game/core/scene_wiring/i_exec.h"
 #include "game/core/timers/timer_manager.h"
@@ -93,6 +95,47 @@ class RendererSetStartTimeOnEnable : public engine::Behaviour {
  protected:
   void Awake() override;
   void OnEnable() override;
+};
+
+// Restarts a cloth's simulation when its object returns: enabling after a disable switches the
+// cloth off and on again.
+class ClothActivateWorkaround : public engine::Behaviour {
+  AERIE_COMPONENT(ClothActivateWorkaround, engine::Behaviour)
+ public:
+  static void Describe(engine::TypeBuilder<ClothActivateWorkaround>& t);
+
+  engine::Ref<engine::Cloth> cloth;
+  bool wasDisabled = false;
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override { wasDisabled = true; }
+};
+
+// Sets an occlusion portal open or closed when any collider enters the trigger volume.
+class EnterPortalTrigger : public engine::Behaviour {
+  AERIE_COMPONENT(EnterPortalTrigger, engine::Behaviour)
+ public:
+  static void Describe(engine::TypeBuilder<EnterPortalTrigger>& t);
+
+  engine::Ref<engine::OcclusionPortal> portal;
+  bool setOpen = false;
+
+ protected:
+  void OnTriggerEnter(engine::Collider* other) override;
+};
+
+// Sets an occlusion portal open or closed when any collider leaves the trigger volume.
+class ExitPortalTrigger : public engine::Behaviour {
+  AERIE_COMPONENT(ExitPortalTrigger, engine::Behaviour)
+ public:
+  static void Describe(engine::TypeBuilder<ExitPortalTrigger>& t);
+
+  engine::Ref<engine::OcclusionPortal> portal;
+  bool setOpen = false;
+
+ protected:
+  void OnTriggerExit(engine::Collider* other) override;
 };
 
 }  // namespace game
