@@ -10,7 +10,10 @@
 #include "game/presentation/effects/damageable_renderer.h"
 #include "game/presentation/effects/emissive_animator.h"
 #include "game/presentation/effects/light_timed_fader.h"
+#include "game/presentation/effects/particle_helpers.h"
+#include "game/presentation/effects/scene_helpers.h"
 #include "game/presentation/effects/shader_globals.h"
+#include "game/presentation/effects/text_mesh_backing.h"
 #include "game/presentation/effects/trigger_bird_fire_effect.h"
 #include "game/presentation/effects/whip_rope.h"
 #include "game/presentation/effects/zapper.h"
@@ -33,6 +36,17 @@ void RegisterEffectsTypes() {
   EmissiveAnimator::StaticType();
   LightTimedFader::StaticType();
   TriggerBirdFireEffect::StaticType();
+  TrackTransform::StaticType();
+  DelayedEnabler::StaticType();
+  BuriedObjectHelper::StaticType();
+  RendererSetStartTimeOnEnable::StaticType();
+  ParticleSystemFollow::StaticType();
+  ParticleCameraWrap::StaticType();
+  AnimatorPlayEffects::StaticType();
+  ClothActivateWorkaround::StaticType();
+  EnterPortalTrigger::StaticType();
+  ExitPortalTrigger::StaticType();
+  TextMeshBacking::StaticType();
   engine::TimelineTypes::RegisterClip<CombinedFadePlayable>();
 }
 
