@@ -6,8 +6,7 @@
 //
 // Bird minder: one pass of the edge glow (state colour, flash, fade, turn and screen-edge
 // placement) with the bird circling the camera, in the screen and headset layouts. The bird
-// passes through the view twice a turn, hiding and showing the glow's object; those two
-// activations a turn (628 passes) are where its few allocations come from.
+// passes through the view twice a turn, hiding and showing the glow's object.
 #include <benchmark/benchmark.h>
 
 #include <cmath>

@@ -441,8 +441,29 @@ void World::MarkActivation(GameObject* g, std::vector<GameObject*>& changed) {
   for (Transform* t : g->transform_->children_) MarkActivation(t->gameObject(), changed);
 }
 
+class World::TreeScratch {
+ public:
+  explicit TreeScratch(World& w) : world_(w) {
+    if (w.treeScratchDepth_ == w.treeScratch_.size()) w.treeScratch_.emplace_back();
+    list_ = &w.treeScratch_[w.treeScratchDepth_++];
+    list_->clear();
+  }
+  ~TreeScratch() {
+    list_->clear();
+    --world_.treeScratchDepth_;
+  }
+  TreeScratch(const TreeScratch&) = delete;
+  TreeScratch& operator=(const TreeScratch&) = delete;
+  std::vector<GameObject*>& list() { return *list_; }
+
+ private:
+  World& world_;
+  std::vector<GameObject*>* list_;
+};
+
 void World::ActivateTree(GameObject* go) {
-  std::vector<GameObject*> tree;
+  TreeScratch scratch(*this);
+  std::vector<GameObject*>& tree = scratch.list();
   // Mark the whole subtree first, so that callbacks see their children active already.
   MarkActivation(go, tree);
   for (GameObject* g : tree) {
@@ -456,7 +477,8 @@ void World::ActivateTree(GameObject* go) {
 }
 
 void World::DeactivateTree(GameObject* go) {
-  std::vector<GameObject*> tree;
+  TreeScratch scratch(*this);
+  std::vector<GameObject*>& tree = scratch.list();
   MarkActivation(go, tree);
   for (GameObject* g : tree) {
     for (size_t i = 0; i < g->components_.size(); ++i) {

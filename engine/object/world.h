@@ -13,6 +13,7 @@
 // threads owned by components end.
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -131,6 +132,12 @@ class World {
   void MarkActivation(GameObject* go, std::vector<GameObject*>& changed);
   void ActivateTree(GameObject* go);
   void DeactivateTree(GameObject* go);
+  // The list one activation walk marks, kept between walks so that switching an object on and
+  // off allocates nothing once warm. One list per nesting level: a callback of one walk may
+  // switch another tree. A deque, so growing it leaves the outer walks' lists in place.
+  class TreeScratch;
+  std::deque<std::vector<GameObject*>> treeScratch_;
+  size_t treeScratchDepth_ = 0;
   void RunStart();
   void RunList(FrameList& list);
   void AddToFrameLists(Component* c);

@@ -69,4 +69,48 @@ TEST_F(SteadyFrameTest, SwitchingBehavioursOnAndOffAllocatesNothing) {
   EXPECT_EQ(steady.Count(), 0);
 }
 
+// Switches another object on and off from its own OnEnable, so one activation walk runs inside
+// another.
+class Nested : public engine::Behaviour {
+  AERIE_COMPONENT(Nested, engine::Behaviour)
+ public:
+  engine::GameObject* other = nullptr;
+
+ protected:
+  void OnEnable() override {
+    if (other == nullptr) return;
+    other->SetActive(!other->activeSelf());
+  }
+};
+
+// Objects with children switched on and off every frame (a glow shown and hidden, a pooled
+// effect parked), including a switch made from inside another's activation, reuse the lists
+// their walks mark; the nested walk must not disturb the outer one's list.
+TEST_F(SteadyFrameTest, SwitchingObjectsOnAndOffAllocatesNothing) {
+  std::vector<engine::GameObject*> roots;
+  std::vector<Busy*> leaves;
+  for (int i = 0; i < 16; ++i) {
+    engine::GameObject* root = engine::GameObject::Create("root");
+    for (int k = 0; k < 3; ++k) {
+      engine::GameObject* child = engine::GameObject::Create("child");
+      child->transform()->SetParent(root->transform(), false);
+      leaves.push_back(child->AddComponent<Busy>());
+    }
+    roots.push_back(root);
+  }
+  engine::GameObject* other = engine::GameObject::Create("other");
+  other->AddComponent<Busy>();
+  roots[0]->AddComponent<Nested>()->other = other;
+  auto frame = [&](int f) {
+    for (size_t i = 0; i < roots.size(); ++i) roots[i]->SetActive((i + static_cast<size_t>(f)) % 2 == 0);
+    StepFrame();
+  };
+  for (int f = 0; f < 20; ++f) frame(f);
+  aerie::testing::AllocationCounter steady;
+  for (int f = 0; f < 200; ++f) frame(f);
+  EXPECT_EQ(steady.Count(), 0);
+  for (engine::GameObject* root : roots) root->SetActive(true);
+  for (Busy* leaf : leaves) EXPECT_TRUE(leaf->gameObject()->activeInHierarchy());
+}
+
 }  // namespace
