@@ -18,7 +18,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "game/bird/flight/brain/flying_pet_brain.h"
 #include "game/player/player_state/player_inventory.h"
-#include "game/presentation/effects/bird_minder.h"
+#include "game/presentation/bird_glows/bird_minder.h"
 #include "game/presentation/effects/emissive_animator.h"
 #include "tests/support/allocation_counter.h"
 

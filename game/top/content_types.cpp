@@ -80,6 +80,7 @@
 #include "game/presentation/audio/music/music_types.h"
 #include "game/presentation/audio/presentation_audio_types.h"
 #include "game/presentation/audio/virtual_groups/virtual_groups_types.h"
+#include "game/presentation/bird_glows/bird_glows_types.h"
 #include "game/presentation/effects/effects_types.h"
 #include "game/presentation/environment/environment_types.h"
 #include "game/presentation/post_process/post_process_types.h"
@@ -227,6 +228,7 @@ void RegisterContentTypes() {
   RegisterPostProcessTypes();
   RegisterEnvironmentTypes();
   RegisterEffectsTypes();
+  RegisterBirdGlowsTypes();
   RegisterTimelineClipTypes();
   HudTimer::StaticType();
   MainMenu::StaticType();

@@ -2,8 +2,6 @@
 
 #include "engine/timeline/timeline_types.h"
 #include "game/presentation/effects/animator_whip.h"
-#include "game/presentation/effects/bird_minder.h"
-#include "game/presentation/effects/bird_occluded_glow.h"
 #include "game/presentation/effects/blob_shadow.h"
 #include "game/presentation/effects/combined_fade.h"
 #include "game/presentation/effects/combined_fade_playable.h"
@@ -29,8 +27,6 @@ void RegisterEffectsTypes() {
   WhipRope::StaticType();
   AnimatorWhip::StaticType();
   Zapper::StaticType();
-  BirdMinder::StaticType();
-  BirdOccludedGlow::StaticType();
   BlobShadow::StaticType();
   DamageableRenderer::StaticType();
   EmissiveAnimator::StaticType();

@@ -1,6 +1,6 @@
 // The bird's locator glows: the voice flash, the state colours, the screen and headset
 // layouts, the turn after a hidden spell, and the occluded glow's panel and unlock switches.
-#include "game/presentation/effects/bird_minder.h"
+#include "game/presentation/bird_glows/bird_minder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "game/bird/flight/brain/flying_pet_brain.h"
 #include "game/player/player_state/player_inventory.h"
-#include "game/presentation/effects/bird_occluded_glow.h"
+#include "game/presentation/bird_glows/bird_occluded_glow.h"
 #include "game/ui/panels/panel_ui_root.h"
 #include "game/ui/panels/player_inventory_ui.h"
 #include "tests/support/world_fixture.h"

@@ -1,10 +1,10 @@
-#include "game/presentation/effects/bird_occluded_glow.h"
+#include "game/presentation/bird_glows/bird_occluded_glow.h"
 
 #include "engine/events/delegate.h"
 #include "game/bird/flight/brain/flying_pet_brain.h"
 #include "game/core/updater/updater.h"
 #include "game/player/player_state/player_inventory.h"
-#include "game/presentation/effects/bird_minder.h"
+#include "game/presentation/bird_glows/bird_minder.h"
 #include "game/story/conversation/conversation_camera.h"
 #include "game/ui/panels/player_inventory_ui.h"
 
