@@ -1,4 +1,4 @@
-#include "game/presentation/effects/bird_minder.h"
+#include "game/presentation/bird_glows/bird_minder.h"
 
 #include <algorithm>
 #include <cmath>
