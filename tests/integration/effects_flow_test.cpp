@@ -1,9 +1,12 @@
 // The meadow's presentation props on the bundled content, driven by the main job's own input
 // timeline: the scarecrow's whip striking its post and pulling back by itself, the terrain
 // turning present and the footsteps reading its splat map, the signpost's backing fitting its
-// text, and the bird's glow kept hidden while the bird is not out of sight.
+// text, the bird's glow shown only with the whistle and a bird out of sight, the stone's shadow
+// and the lantern.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,6 +16,10 @@
 #include "engine/object/game_object.h"
 #include "engine/object/transform.h"
 #include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/renderer.h"
+#include "engine/render/shader.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/render/terrain.h"
 #include "engine/ui/text_mesh.h"
 #include "game/bird/flight/brain/flying_pet_brain.h"
@@ -162,6 +169,50 @@ TEST_F(EffectsFlowTest, TheBirdGlowShowsOnlyWithTheWhistleAndABirdOutOfSight) {
   EXPECT_EQ(framesShown[kLocked], 0) << "no whistle, no glow";
   EXPECT_GT(framesShown[kUnlocked], 0) << "the bird below the view is pointed to";
   EXPECT_EQ(framesShown[kNoBird], 0) << "no bird, no glow";
+}
+
+TEST_F(EffectsFlowTest, TheStonesShadowLiesOnTheGroundUnderItWhereverItIsCarried) {
+  float worstGap = 0, lowest = 1e9f, highest = -1e9f, stoneHighest = -1e9f;
+  int framesSeen = 0;
+  PlayMainJob([&](BootSession& session) {
+    if (!session.Happened("spawned")) return;
+    engine::GameObject* stone = engine::GameObject::Find("Stone");
+    auto* shadow = Find<engine::SpriteRenderer>("Stone Shadow");
+    if (stone == nullptr || shadow == nullptr || !shadow->enabled()) return;
+    ++framesSeen;
+    const Vector3 s = stone->transform()->position();
+    const Vector3 p = shadow->transform()->position();
+    worstGap = std::max(worstGap, std::hypot(p.x - s.x, p.z - s.z));
+    lowest = std::min(lowest, p.y);
+    highest = std::max(highest, p.y);
+    stoneHighest = std::max(stoneHighest, s.y);
+  });
+  ExpectNoErrors();
+  ASSERT_GT(framesSeen, 0);
+  EXPECT_GT(stoneHighest, 0.9f) << "the stone was lifted onto the shelf";
+  EXPECT_LT(worstGap, 1e-3f) << "straight under the stone";
+  EXPECT_NEAR(lowest, 0.01f, 1e-3f) << "just over the ground's top";
+  EXPECT_NEAR(highest, 0.01f, 1e-3f) << "never on the stone's way up";
+}
+
+TEST_F(EffectsFlowTest, TheLanternFadesInAndItsGlassGlows) {
+  std::vector<engine::Color> glows;  // the glass's emission, each change
+  float firstLevel = -1;
+  PlayMainJob([&](BootSession& session) {
+    if (!session.Happened("spawned")) return;
+    const engine::Light* light = Find<engine::Light>("Lantern Light");
+    if (light != nullptr && firstLevel < 0) firstLevel = light->intensity();
+    const engine::Renderer* glass = Find<engine::Renderer>("Lantern Glass");
+    if (glass == nullptr) return;
+    const engine::Color c = glass->propertyBlockValues().GetColor(engine::Shader::PropertyToID("_EmissionColor"));
+    if (glows.empty() || !(glows.back() == c)) glows.push_back(c);
+  });
+  ExpectNoErrors();
+  const engine::Light* light = Find<engine::Light>("Lantern Light");
+  ASSERT_NE(light, nullptr);
+  EXPECT_LT(firstLevel, 1.2f) << "it came up from dark";
+  EXPECT_FLOAT_EQ(light->intensity(), 1.2f);
+  EXPECT_GT(glows.size(), 10u) << "the glow keeps changing as its animation loops";
 }
 
 }  // namespace
