@@ -173,6 +173,11 @@ void MainJob::SampleRig() {
 
 void MainJob::FrameStep() {
   SampleRig();
+  if (const engine::Camera* head = engine::Camera::main()) {
+    const char* surface = SurfaceName(AnimEventAudio::GetSoundType(head->transform()->position()));
+    auto& surfaces = effects_.surfaces;
+    if (surfaces.empty() || surfaces.back().type != surface) surfaces.push_back({engine::Time::frameCount(), surface});
+  }
   Presentation& p = presentation_;
   p.sampled = true;
   const auto level = PostProcessOverrideManager::currentOverride;
@@ -452,11 +457,6 @@ void MainJob::SampleEffects() {
   Effects& out = effects_;
   out.sampled = true;
   const int frame = engine::Time::frameCount();
-
-  if (const engine::Camera* head = engine::Camera::main()) {
-    const char* surface = SurfaceName(AnimEventAudio::GetSoundType(head->transform()->position()));
-    if (out.surfaces.empty() || out.surfaces.back().type != surface) out.surfaces.push_back({frame, surface});
-  }
 
   engine::Scene* world = engine::SceneManager::GetSceneByName(kWorldScene);
   if (world == nullptr || !world->isLoaded()) return;

@@ -36,10 +36,10 @@
 // and connections), the route test round the lookout (its searches by result and the longest
 // route it found, in nodes) and the active bird (its flight state and the perch it landed on).
 //
-// Effects: every frame of play the job notes the footstep surface under the rig's head (each
-// change, with its frame), follows the scarecrow's whip (the frames it was thrown, reached the
-// post, began to pull back and was home again, hidden) and the lantern's light (its level at
-// the last frame of play, its full level and the first frame it was there).
+// Effects: every frame of the session the job notes the footstep surface under the main
+// camera (each change, with its frame); every frame of play it follows the scarecrow's whip (the frames it was thrown,
+// reached the post, began to pull back and was home again, hidden) and the lantern's light (its level at the last frame
+// of play, its full level and the first frame it was there).
 //
 // The results belong to the engine world: its reset drops them.
 

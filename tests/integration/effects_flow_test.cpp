@@ -113,9 +113,10 @@ TEST_F(EffectsFlowTest, TheTerrainTurnsPresentAndFootstepsReadItsSplatMap) {
   for (const auto& c : cases) {
     EXPECT_EQ(AnimEventAudio::GetSoundType(c.point), c.type) << c.point.x << ", " << c.point.z;
   }
-  const auto& surfaces = MainJob::instance().effects().surfaces;
-  ASSERT_FALSE(surfaces.empty());
-  EXPECT_EQ(surfaces.back().type, "GRASS");
+  // The main job saw the rig's surface change once the terrain was present.
+  std::vector<std::string> surfaces;
+  for (const auto& seen : MainJob::instance().effects().surfaces) surfaces.push_back(seen.type);
+  EXPECT_EQ(surfaces, (std::vector<std::string>{"DEFAULT", "GRASS"}));
 }
 
 TEST_F(EffectsFlowTest, TheSignpostsBackingFollowsItsText) {
