@@ -303,6 +303,25 @@ void PrintBirdFlight(const game::MainJob::BirdFlight& b) {
   std::printf("  %-28s %s, on %s\n", "the bird", b.state.c_str(), b.perch.c_str());
 }
 
+void PrintEffects(const game::MainJob::Effects& e) {
+  if (!e.sampled) {
+    std::printf("effects: not sampled\n");
+    return;
+  }
+  std::printf("effects:\n");
+  std::string surfaces;
+  for (const auto& s : e.surfaces) {
+    if (!surfaces.empty()) surfaces += ", ";
+    surfaces += fmt::format("{} (frame {})", s.type, s.frame);
+  }
+  std::printf("  %-28s %s\n", "surface under the rig", surfaces.empty() ? "none" : surfaces.c_str());
+  const auto at = [](int frame) { return frame < 0 ? std::string("never") : fmt::format("frame {}", frame); };
+  std::printf("  %-28s thrown %s, at the post %s, pulled back %s, home %s\n", "the scarecrow's whip",
+              at(e.whipThrown).c_str(), at(e.whipAtPost).c_str(), at(e.whipPulled).c_str(), at(e.whipHome).c_str());
+  std::printf("  %-28s light %.2f of %.2f, full since %s\n", "the lantern", e.lanternLevel, e.lanternFull,
+              at(e.lanternFullFrame).c_str());
+}
+
 void PrintPresentation(const game::MainJob::Presentation& p) {
   if (!p.sampled) {
     std::printf("presentation: nothing sampled\n");
@@ -367,6 +386,7 @@ void PrintReport(const AppOptions& opts, const game::BootSession& session, int f
   PrintHands(game::MainJob::instance().hands());
   PrintInteractions(game::MainJob::instance().interactions());
   PrintBirdFlight(game::MainJob::instance().birdFlight());
+  PrintEffects(game::MainJob::instance().effects());
   if (session.savesWritten().empty()) {
     std::printf("save: none written\n");
   } else {

@@ -13,6 +13,7 @@
 #include "engine/object/game_object.h"
 #include "engine/object/transform.h"
 #include "engine/object/world.h"
+#include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/shader.h"
@@ -28,11 +29,14 @@
 #include "game/bird/flight/nav3d/pathfinding_test_component.h"
 #include "game/core/save/game_save.h"
 #include "game/core/scenes/loading_screen.h"
+#include "game/presentation/audio/anim_events/anim_event_audio.h"
 #include "game/presentation/audio/audio_manager.h"
 #include "game/presentation/audio/music/music_config.h"
 #include "game/presentation/audio/music/music_manager.h"
 #include "game/presentation/audio/virtual_groups/audio_source_pool.h"
+#include "game/presentation/effects/animator_whip.h"
 #include "game/presentation/effects/combined_fade.h"
+#include "game/presentation/effects/light_timed_fader.h"
 #include "game/presentation/environment/environment_lighting_manager.h"
 #include "game/presentation/post_process/post_process_override_manager.h"
 #include "game/vr_input/hand_triggers/player_hand_trigger.h"
@@ -169,6 +173,11 @@ void MainJob::SampleRig() {
 
 void MainJob::FrameStep() {
   SampleRig();
+  if (const engine::Camera* head = engine::Camera::main()) {
+    const char* surface = SurfaceName(AnimEventAudio::GetSoundType(head->transform()->position()));
+    auto& surfaces = effects_.surfaces;
+    if (surfaces.empty() || surfaces.back().type != surface) surfaces.push_back({engine::Time::frameCount(), surface});
+  }
   Presentation& p = presentation_;
   p.sampled = true;
   const auto level = PostProcessOverrideManager::currentOverride;
@@ -354,6 +363,7 @@ void MainJob::PlayStep() {
   SampleHands();
   SampleInteractions();
   SampleBirdFlight();
+  SampleEffects();
   if (!navigation_.costStarted) {
     StartNavigation();
     return;
@@ -425,6 +435,51 @@ void MainJob::SampleBirdFlight() {
     birdFlight_.state = FlightStateName(static_cast<int>(fly->state()));
     if (fly->isLanded())
       if (const FlyToTarget* perch = fly->landTarget.Get()) birdFlight_.perch = perch->gameObject()->name();
+  }
+}
+
+const char* MainJob::SurfaceName(int soundType) {
+  switch (soundType) {
+    case TerrainLoadTracker::NONE: return "NONE";
+    case TerrainLoadTracker::DEFAULT: return "DEFAULT";
+    case TerrainLoadTracker::DIRT: return "DIRT";
+    case TerrainLoadTracker::METAL: return "METAL";
+    case TerrainLoadTracker::ROCK: return "ROCK";
+    case TerrainLoadTracker::WOOD: return "WOOD";
+    case TerrainLoadTracker::WATER: return "WATER";
+    case TerrainLoadTracker::GRASS: return "GRASS";
+    case TerrainLoadTracker::SAND: return "SAND";
+    default: return "?";
+  }
+}
+
+void MainJob::SampleEffects() {
+  Effects& out = effects_;
+  out.sampled = true;
+  const int frame = engine::Time::frameCount();
+
+  engine::Scene* world = engine::SceneManager::GetSceneByName(kWorldScene);
+  if (world == nullptr || !world->isLoaded()) return;
+  if (engine::GameObject* centre = RootNamed(world, kCentre)) {
+    engine::Transform* t = centre->transform()->Find(kScarecrow);
+    if (const AnimatorWhip* whip = t != nullptr ? t->GetComponent<AnimatorWhip>() : nullptr) {
+      // Out from the throw until the rope is home; at the post once it stops flying out.
+      if (whip->doWhip && !whipWasOut_ && out.whipThrown < 0) out.whipThrown = frame;
+      if (out.whipThrown >= 0 && out.whipAtPost < 0 && whip->doWhip && !whip->doWhipProj) out.whipAtPost = frame;
+      if (out.whipPulled < 0 && whip->doWhipProjRetract) out.whipPulled = frame;
+      if (whipWasOut_ && !whip->doWhip && out.whipHome < 0) out.whipHome = frame;
+      whipWasOut_ = whip->doWhip;
+    }
+  }
+  if (engine::GameObject* lantern = RootNamed(world, kLantern)) {
+    const engine::Transform* t = lantern->transform()->Find(kLanternLight);
+    const engine::Light* light = t != nullptr ? t->GetComponent<engine::Light>() : nullptr;
+    const LightTimedFader* fader = lantern->GetComponent<LightTimedFader>();
+    if (light != nullptr && fader != nullptr && !fader->_initialIntensities.empty()) {
+      out.lanternLevel = light->gameObject()->activeInHierarchy() ? light->intensity() : 0.0f;
+      out.lanternFull = fader->_initialIntensities.front();
+      if (out.lanternFullFrame < 0 && out.lanternLevel >= out.lanternFull) out.lanternFullFrame = frame;
+    }
   }
 }
 

@@ -36,6 +36,11 @@
 // and connections), the route test round the lookout (its searches by result and the longest
 // route it found, in nodes) and the active bird (its flight state and the perch it landed on).
 //
+// Effects: every frame of the session the job notes the footstep surface under the main
+// camera (each change, with its frame); every frame of play it follows the scarecrow's whip (the frames it was thrown,
+// reached the post, began to pull back and was home again, hidden) and the lantern's light (its level at the last frame
+// of play, its full level and the first frame it was there).
+//
 // The results belong to the engine world: its reset drops them.
 
 #include <array>
@@ -183,6 +188,25 @@ class MainJob {
     std::string state = "none";     // the active bird's flight state at the last frame of play
     std::string perch = "none";     // the object it is landed on ("none" while not landed)
   };
+  struct Effects {
+    bool sampled = false;
+    struct Surface {
+      int frame = 0;
+      std::string type;
+    };
+    std::vector<Surface> surfaces;  // the surface under the rig, and each change, with its frame
+    int whipThrown = -1;            // -1: not yet
+    int whipAtPost = -1;
+    int whipPulled = -1;
+    int whipHome = -1;
+    float lanternLevel = 0;  // the lantern light's intensity at the last frame of play
+    float lanternFull = 0;   // its full intensity
+    int lanternFullFrame = -1;
+  };
+  static constexpr const char* kScarecrow = "Scarecrow";
+  static constexpr const char* kLantern = "Lantern";
+  static constexpr const char* kLanternLight = "Lantern Light";
+  static const char* SurfaceName(int soundType);
   static constexpr const char* kFlightGraph = "Flight Graph";
   static constexpr const char* kLookoutRoute = "Lookout Route";
   static const char* FlightStateName(int state);
@@ -204,6 +228,7 @@ class MainJob {
   const Hands& hands() const { return hands_; }
   const Interactions& interactions() const { return interactions_; }
   const BirdFlight& birdFlight() const { return birdFlight_; }
+  const Effects& effects() const { return effects_; }
   // What the global input did (its steps' summary).
   static std::string GlobalInputSummary();
 
@@ -215,6 +240,7 @@ class MainJob {
   void SampleHands();
   void SampleInteractions();
   void SampleBirdFlight();
+  void SampleEffects();
 
   Navigation navigation_;
   Audio audio_;
@@ -233,6 +259,8 @@ class MainJob {
   bool wasSaving_ = false;
   std::vector<Interactions::Plot> plotSeen_;  // each plot's plant as last seen, and since when
   BirdFlight birdFlight_;
+  Effects effects_;
+  bool whipWasOut_ = false;
   bool wasOff_ = false;
   std::optional<FindPathCostHelper> cost_;
 };

@@ -14,6 +14,8 @@ namespace game {
 void EmissiveAnimator::Describe(engine::TypeBuilder<EmissiveAnimator>& t) {
   t.Field("renderers", &EmissiveAnimator::renderers);
   t.Field("propertyName", &EmissiveAnimator::propertyName);
+  t.Field("animations", &EmissiveAnimator::animations);
+  t.Method("Play", static_cast<void (EmissiveAnimator::*)(const std::string&)>(&EmissiveAnimator::Play));
 }
 
 void EmissiveAnimator::Awake() { propertyId_ = engine::Shader::PropertyToID(propertyName); }

@@ -4,7 +4,16 @@
 // `propertyName` into every renderer's property block; a finished animation that does not loop
 // shows its last colour and switches the component off on the next frame.
 //
-//   animator->Play("charge");  // or Play(index)
+//   animator->Play("charge");  // or Play(index); scene events call "Play" with the name
+//
+//   - type: EmissiveAnimator
+//     fields:
+//       renderers: [{ref: 7, component: Renderer}]
+//       animations:
+//         - name: glow
+//           gradient: {colorKeys: [{color: [0, 0, 0], time: 0}, {color: [1, 0.6, 0.2], time: 1}]}
+//           duration: 2
+//           loop: true
 
 #include <string>
 #include <vector>
@@ -21,6 +30,15 @@ class EmissiveAnimator : public engine::Behaviour {
 
  public:
   struct EmissiveAnimation {
+    AERIE_STRUCT(EmissiveAnimation)
+    static void Describe(engine::TypeBuilder<EmissiveAnimation>& t) {
+      t.Field("name", &EmissiveAnimation::name);
+      t.Field("gradient", &EmissiveAnimation::gradient);
+      t.Field("duration", &EmissiveAnimation::duration);
+      t.Field("randomStart", &EmissiveAnimation::randomStart);
+      t.Field("loop", &EmissiveAnimation::loop);
+    }
+
     std::string name;
     engine::Gradient gradient;
     float duration = 1.0f;  // seconds; 0 or less is logged and shows the last colour

@@ -4,10 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "engine/events/scene_event.h"
 #include "engine/object/game_object.h"
 #include "engine/render/renderer.h"
 #include "engine/render/shader.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/scene/content_library.h"
+#include "game/presentation/effects/effects_types.h"
 #include "tests/support/world_fixture.h"
 
 namespace game {
@@ -118,6 +123,48 @@ TEST_F(EmissiveAnimatorTest, WithoutRenderersItSwitchesItselfOff) {
   animator->renderers.clear();
   animator->Play("idle");
   EXPECT_FALSE(animator->enabled());
+}
+
+class EmissiveAnimatorContentTest : public aerie::testing::WorldTest {};
+
+// Content authors the animations and starts one by name from a scene event.
+TEST_F(EmissiveAnimatorContentTest, AuthoredAnimationsPlayFromASceneEvent) {
+  RegisterEffectsTypes();
+  engine::ContentLibrary::SetSource("templates/lamp.yaml", R"(objects:
+  - id: 1
+    name: Lamp
+    components:
+      - type: SpriteRenderer
+      - type: EmissiveAnimator
+        fields:
+          renderers: [{ref: 1, component: Renderer}]
+          animations:
+            - {name: dim, duration: 1}
+            - name: glow
+              gradient:
+                colorKeys: [{color: [0, 0, 0], time: 0}, {color: [1, 0.5, 0], time: 1}]
+                alphaKeys: [{alpha: 1, time: 0}]
+              duration: 0.5
+              loop: true
+              randomStart: true
+)");
+  engine::GameObject* lamp = engine::ContentLibrary::GetTemplate("lamp");
+  ASSERT_NE(lamp, nullptr);
+  EXPECT_EQ(log.Count(engine::LogType::Error), 0u);
+  auto* animator = lamp->GetComponent<EmissiveAnimator>();
+  ASSERT_NE(animator, nullptr);
+  ASSERT_EQ(animator->animations.size(), 2u);
+  const EmissiveAnimator::EmissiveAnimation& glow = animator->animations[1];
+  EXPECT_EQ(glow.name, "glow");
+  EXPECT_FLOAT_EQ(glow.duration, 0.5f);
+  EXPECT_TRUE(glow.loop);
+  EXPECT_TRUE(glow.randomStart);
+  EXPECT_EQ(glow.gradient.Evaluate(1.0f), kOn);
+
+  engine::SceneEvent event;
+  event.Add(animator, "Play", engine::Argument(std::string("glow")));
+  event.Invoke();
+  EXPECT_EQ(animator->currentAnimIndex, 1);
 }
 
 }  // namespace
