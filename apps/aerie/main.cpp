@@ -301,6 +301,17 @@ void PrintBirdFlight(const game::MainJob::BirdFlight& b) {
   std::printf("  %-28s %s\n", "searches round the lookout", searches.empty() ? "none" : searches.c_str());
   std::printf("  %-28s %d nodes\n", "longest route", b.longestRoute);
   std::printf("  %-28s %s, on %s\n", "the bird", b.state.c_str(), b.perch.c_str());
+  std::string changes;
+  for (const auto& c : b.changes) {
+    if (!changes.empty()) changes += ", ";
+    changes += c.perch == "none" ? fmt::format("{} ({})", c.state, c.frame)
+                                 : fmt::format("{} on {} ({})", c.state, c.perch, c.frame);
+  }
+  std::printf("  %-28s %s\n", "flight states in play", changes.empty() ? "none" : changes.c_str());
+  std::string perches;
+  for (const std::string& p : b.perches) perches += (perches.empty() ? "" : ", ") + p;
+  std::printf("  %-28s %s\n", "perches", perches.empty() ? "none" : perches.c_str());
+  std::printf("  %-28s %d\n", "route nodes followed", b.routeNodesFollowed);
 }
 
 void PrintEffects(const game::MainJob::Effects& e) {

@@ -436,6 +436,11 @@ void MainJob::SampleBirdFlight() {
     if (fly->isLanded())
       if (const FlyToTarget* perch = fly->landTarget.Get()) birdFlight_.perch = perch->gameObject()->name();
   }
+  std::vector<BirdFlight::Change>& changes = birdFlight_.changes;
+  if (!changes.empty() && changes.back().state == birdFlight_.state && changes.back().perch == birdFlight_.perch)
+    return;
+  changes.push_back({engine::Time::frameCount(), birdFlight_.state, birdFlight_.perch});
+  if (birdFlight_.perch != "none") birdFlight_.perches.push_back(birdFlight_.perch);
 }
 
 const char* MainJob::SurfaceName(int soundType) {

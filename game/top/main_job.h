@@ -187,6 +187,14 @@ class MainJob {
     int longestRoute = 0;           // the most nodes of a complete route
     std::string state = "none";     // the active bird's flight state at the last frame of play
     std::string perch = "none";     // the object it is landed on ("none" while not landed)
+    struct Change {
+      int frame = 0;
+      std::string state;
+      std::string perch;  // the perch while landed, else "none"
+    };
+    std::vector<Change> changes;       // each change of the bird's flight state or perch in play
+    std::vector<std::string> perches;  // each perch the bird landed on, in order
+    int routeNodesFollowed = 0;        // route nodes the path follower reached, over the play
   };
   struct Effects {
     bool sampled = false;
