@@ -122,9 +122,7 @@ TEST_F(PerchTest, TransitionsFromPhysicsRuns) {
        150,
        {S::Wait, S::LandOn, S::Landed}},
       {"a new target during the approach: finish, then fly on",
-       [](PerchTest& t) {
-         t.Target("far", {0, 10, 40});
-       },
+       [](PerchTest&) {},
        [](PerchTest& t, int step) {
          if (step == 1) t.fly->ManeuverTo(t.Perch("perch", {0, 10, 0.6f}), true);
          if (step == 4) t.fly->ManeuverTo(t.Target("far", {0, 10, 40}), true);
