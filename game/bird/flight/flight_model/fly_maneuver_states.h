@@ -83,33 +83,7 @@ class PhysicsFlyManeuvers::FlyDirectState final : public fly_states::Resumable, 
   engine::Ref<FlyToTarget> flyTarget;
 };
 
-class PhysicsFlyManeuvers::LandOnState final : public fly_states::Resumable, public IGetTarget {
- public:
-  explicit LandOnState(PhysicsFlyManeuvers* owner) : fly_states::Resumable(FlyManeuverStates::LandOn, owner) {}
-  engine::Vector3 target() const override { return fly_states::PointOf(flyTarget.Get(), myBehavior); }
-
-  engine::Ref<FlyToTarget> flyTarget;
-};
-
-class PhysicsFlyManeuvers::LandedState final : public fly_states::Bound {
- public:
-  explicit LandedState(PhysicsFlyManeuvers* owner) : fly_states::Bound(FlyManeuverStates::Landed, owner) {}
-};
-
-class PhysicsFlyManeuvers::TakeOffState final : public fly_states::Bound {
- public:
-  explicit TakeOffState(PhysicsFlyManeuvers* owner) : fly_states::Bound(FlyManeuverStates::TakeOff, owner) {}
-
-  SimpleTimer takeOffTimer;
-  engine::Ref<FlyToTarget> flyTarget;
-};
-
-class PhysicsFlyManeuvers::FallingState final : public fly_states::Bound {
- public:
-  explicit FallingState(PhysicsFlyManeuvers* owner) : fly_states::Bound(FlyManeuverStates::Falling, owner) {}
-
-  // The rest timer.
-  SimpleTimer vertVelTimer;
-};
-
 }  // namespace game
+
+// The perch states (LandOn, Landed, TakeOff, Falling).
+#include "game/bird/flight/flight_model/perch_states.h"
