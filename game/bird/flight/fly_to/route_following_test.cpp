@@ -247,6 +247,80 @@ TEST_F(RouteFollowingTest, ASegmentBlockedByStaticSceneryForTenSecondsIsPlannedA
   }
 }
 
+TEST_F(RouteFollowingTest, ANodeOutOfReachForThreeChecksMakesTheBirdStepBackOne) {
+  MakeMeadow({});
+  MakeFlyingBird(0.0f);
+  flyTo->target = goal;
+  for (int frame = 0; frame < 100 && flyTo->nextPathNode < 2; ++frame) Frame();
+  ASSERT_EQ(flyTo->nextPathNode, 2);
+  ASSERT_EQ(flyTo->furthestNavIndex, 1);
+  const Vector3 n1 = flyTo->currentPath->Item(1);
+  const Vector3 n2 = flyTo->currentPath->Item(2);
+  Wall("block", (n1 + n2) * 0.5f, {1, 1, 1});
+  // The way past node 2 is blocked, the segment beyond it is not, and node 2 itself stays out
+  // of sight for three checks: back to node 1.
+  int checks = 0;
+  while (flyTo->nextPathNode == 2 && checks < 20) {
+    const int before = flyTo->sphereCasts;
+    Frame();
+    checks += flyTo->sphereCasts - before;
+  }
+  EXPECT_EQ(checks, 5);
+  EXPECT_EQ(flyTo->nextPathNode, 1);
+  EXPECT_EQ(flyTo->pathCheckMode, FlyTo::PathCheckMode::CURRENT);
+  EXPECT_EQ(nav()->transform()->position(), n1);
+  EXPECT_EQ(fly->nextManeuverTarget.Get(), nav());
+}
+
+TEST_F(RouteFollowingTest, APortalIsPassedOnlyOnceTheBirdIsAtIt) {
+  // A wall across the meadow at x = 10 with a 1 m window round (10, 2, 10): every cube beside
+  // the wall is cut by it, so the only way through is the window's portal node.
+  const std::vector<nav3d::BoxObstacle> wall = {{{10, 2, 4.75f}, {0.5f, 2, 4.75f}},
+                                                {{10, 2, 15.25f}, {0.5f, 2, 4.75f}},
+                                                {{10, 0.75f, 10}, {0.5f, 0.75f, 0.5f}},
+                                                {{10, 3.25f, 10}, {0.5f, 0.75f, 0.5f}}};
+  nav3d::GraphGrid grid;
+  grid.Origin = {1, 1, 1};
+  grid.WidthX = 10;
+  grid.HeightY = 2;
+  grid.LengthZ = 10;
+  grid.NodeHalfExtent = 1;
+  grid.MaxSubdivisions = 1;
+  const nav3d::BakedGraph baked =
+      nav3d::BakeGraph(grid, nav3d::BoxFieldSpace(wall), {nav3d::BakePortal{{10, 2, 10}, 1.0f, {}}});
+  engine::GameObject* go = MakeInactiveObject("graph");
+  auto* graph = go->AddComponent<NavGraph3D>();
+  baked.StoreInto(*graph);
+  go->SetActive(true);
+  AStar3DManager::instance()->SetNavGraph(graph);
+  for (const auto& b : wall) Wall("wall", b.centre, b.halfExtents * 2.0f)->gameObject()->SetStatic(true);
+  MakeFlyingBird(0.0f);
+  body->SetPosition({5, 2, 10});
+  goal->transform()->SetPosition({15, 2, 10});
+  flyTo->target = goal;
+  Frame();
+  Frame();
+  ASSERT_TRUE(flyTo->begunExecutingCurrentPath);
+  int portal = -1;
+  for (int i = 0; i < flyTo->currentPath->count() && portal < 0; ++i)
+    if (std::isfinite(flyTo->currentPath->Item(i).x) && flyTo->currentPath->IsPortal(i)) portal = i;
+  ASSERT_GE(portal, 0) << "the route goes through the window";
+
+  // The hovering bird, 3.5 m back from the window on the line through it to the node after the
+  // portal, sees that node, but the route stops at the portal.
+  const Vector3 window{10, 2, 10};
+  const Vector3 after = flyTo->currentPath->Item(portal + 1);
+  body->SetPosition(window + (window - after).normalized() * 3.5f);
+  StepSeconds(3.0f);
+  EXPECT_EQ(flyTo->nextPathNode, portal);
+  EXPECT_EQ(nav()->transform()->position(), Vector3(10, 2, 10));
+  // Inside the portal's box grown by 0.2 m: passed at the next check.
+  body->SetPosition({8.85f, 2.5f, 10.5f});
+  Frame();
+  Frame();
+  EXPECT_EQ(flyTo->nextPathNode, portal + 1);
+}
+
 TEST_F(RouteFollowingTest, ARadiusOfZeroOrLessIsLoggedAndTheBirdFliesDirect) {
   const struct {
     const char* field;
