@@ -371,6 +371,18 @@ TEST_F(RouteFollowingTest, ATargetDestroyedMidRouteCountsAsNone) {
   EXPECT_EQ(flyTo->prevTarget.Get(), nullptr);
 }
 
+TEST_F(RouteFollowingTest, TheHiddenTargetLivesAndGoesWithTheFollower) {
+  MakeMeadow();
+  MakeFlyingBird();
+  engine::Ref<FlyToTarget> hidden = nav();
+  ASSERT_NE(hidden.Get(), nullptr);
+  EXPECT_EQ(hidden.Get()->gameObject()->scene(), bird->scene());
+  EXPECT_EQ(flyTo->NavTargetTransform(), hidden.Get()->transform());
+  engine::Object::Destroy(flyTo);
+  StepFrames(2);
+  EXPECT_EQ(hidden.Get(), nullptr);
+}
+
 TEST_F(RouteFollowingTest, RoutesStartFromTheForceNavAreaTheBirdIsIn) {
   MakeMeadow();
   MakeFlyingBird(0.0f);
