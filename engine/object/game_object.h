@@ -52,6 +52,11 @@ class GameObject final : public Object {
   int layer() const { return layer_; }
   void SetLayer(int layer);
 
+  // Static scenery: authored (`static: true`) on objects that never move, such as rocks and
+  // buildings; the game treats what such an object blocks as blocked for good.
+  bool isStatic() const { return isStatic_; }
+  void SetStatic(bool value) { isStatic_ = value; }
+
   bool activeSelf() const { return activeSelf_; }
   bool activeInHierarchy() const { return activeInHierarchy_; }
   void SetActive(bool value);
@@ -118,6 +123,7 @@ class GameObject final : public Object {
   std::string tag_ = "Untagged";
   int layer_ = 0;
   bool activeSelf_ = true;
+  bool isStatic_ = false;
   bool activeInHierarchy_ = false;
   bool keepAcrossLoads_ = false;
   bool dying_ = false;  // its destruction has begun: the hierarchy is fixed

@@ -34,6 +34,7 @@ GameObject* CopyTree(const GameObject* src, GameObject* parentCopy, CopyMap& cop
   GameObject* go = GameObject::CreateInactive(src->name());
   go->SetTag(src->tag());
   go->SetLayer(src->layer());
+  go->SetStatic(src->isStatic());
   copies[src] = go;
   copies[src->transform()] = go->transform();
   Transform* st = src->transform();

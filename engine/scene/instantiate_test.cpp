@@ -16,6 +16,7 @@ TEST_F(InstantiateTest, ACopyTakesTheHierarchyAndPointsInnerReferencesAtTheCopie
   off->SetActive(false);
   root->SetTag("Player");
   root->SetLayer(3);
+  wing->SetStatic(true);
   wing->transform()->SetLocalPosition({1, 0, 0});
   auto* p = root->AddComponent<Probe>();
   p->speed = 4;
@@ -37,6 +38,8 @@ TEST_F(InstantiateTest, ACopyTakesTheHierarchyAndPointsInnerReferencesAtTheCopie
   GameObject* wingCopy = copy->transform()->GetChild(0)->gameObject();
   GameObject* offCopy = copy->transform()->GetChild(1)->gameObject();
   EXPECT_EQ(wingCopy->name(), "wing");
+  EXPECT_TRUE(wingCopy->isStatic());
+  EXPECT_FALSE(copy->isStatic());
   EXPECT_EQ(wingCopy->transform()->localPosition(), Vector3(1, 0, 0));
   EXPECT_FALSE(offCopy->activeSelf());
   Probe* pc = copy->GetComponent<Probe>();

@@ -418,8 +418,9 @@ void Builder::BuildObject(const YAML::Node& n, size_t index) {
     Error("", "malformed content: an object entry is not a map");
     return;
   }
-  enum { kId, kName, kTemplate, kActive, kTag, kLayer, kTransform, kParent, kComponents };
-  const MapFields<9> f(n, {"id", "name", "template", "active", "tag", "layer", "transform", "parent", "components"});
+  enum { kId, kName, kTemplate, kActive, kTag, kLayer, kTransform, kParent, kComponents, kStatic };
+  const MapFields<10> f(
+      n, {"id", "name", "template", "active", "tag", "layer", "transform", "parent", "components", "static"});
   std::string id = Scalar(f[kId]);
   std::string name = f[kName].IsScalar() ? f[kName].Scalar() : std::string();
   const std::string shown = name.empty() && f[kTemplate].IsDefined() ? Scalar(f[kTemplate]) : name;
@@ -471,6 +472,13 @@ void Builder::BuildObject(const YAML::Node& n, size_t index) {
       Error("layer", fmt::format("\"{}\" is no layer (0 to 31 or a layer name)", Scalar(f[kLayer])));
     else
       go->SetLayer(static_cast<int>(layer));
+  }
+  if (f[kStatic].IsDefined()) {
+    bool isStatic = false;
+    if (YAML::convert<bool>::decode(f[kStatic], isStatic))
+      go->SetStatic(isStatic);
+    else
+      Error("static", fmt::format("wrong value kind: expected bool, found {}", NodeKindName(f[kStatic])));
   }
   if (f[kTransform].IsDefined()) ReadTransform(go, f[kTransform]);
   Entry e;

@@ -31,6 +31,7 @@ objects:
     name: Hawk
     tag: Player
     layer: 4
+    static: true
     transform: {position: [1, 2, 3], rotation: [0, 90, 0], scale: [2, 2, 2]}
     components:
       - type: Probe
@@ -82,6 +83,8 @@ TEST_F(SceneReaderTest, FieldsOfEveryKindAndReferencesWithinTheSceneAreFilled) {
 
   EXPECT_EQ(hawk->tag(), "Player");
   EXPECT_EQ(hawk->layer(), 4);
+  EXPECT_TRUE(hawk->isStatic());
+  EXPECT_FALSE(perch->isStatic());
   EXPECT_EQ(hawk->transform()->localPosition(), Vector3(1, 2, 3));
   EXPECT_NEAR(hawk->transform()->localEulerAngles().y, 90.0f, 1e-3f);
   EXPECT_EQ(hawk->transform()->localScale(), Vector3(2, 2, 2));
@@ -384,6 +387,7 @@ TEST_F(SceneReaderTest, BadContentIsReportedAndTheRestLoads) {
       {"missing asset", "  - {id: 9, name: Bad, components: [{type: Probe, fields: {data: {asset: nothing}}}]}",
        "field Probe.data: dangling reference: asset \"nothing\""},
       {"bad layer", "  - {id: 9, name: Bad, layer: 40}", "field layer: \"40\" is no layer"},
+      {"bad static flag", "  - {id: 9, name: Bad, static: rock}", "field static: wrong value kind: expected bool"},
       {"bad transform", "  - {id: 9, name: Bad, transform: {position: [1, 2]}}",
        "field transform.position: wrong value kind"},
       {"entry not a map", "  - just text", "object entry 1: malformed content"},

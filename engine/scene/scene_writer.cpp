@@ -82,6 +82,7 @@ class Writer {
     out += fmt::format("  - id: {}\n    name: {}\n", id, Quoted(go->name()));
     if (!go->activeSelf()) out += "    active: false\n";
     if (go->layer() != 0) out += fmt::format("    layer: {}\n", go->layer());
+    if (go->isStatic()) out += "    static: true\n";
     if (go->tag() != "Untagged" && !go->tag().empty()) out += fmt::format("    tag: {}\n", Quoted(go->tag()));
     Transform* t = go->transform();
     if (Transform* p = t->parent(); p != nullptr && ids_.count(p->gameObject()) != 0)

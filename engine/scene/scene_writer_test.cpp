@@ -80,6 +80,7 @@ TEST_F(SceneWriterTest, WhatIsWrittenReadsBackAndWritesAgainToTheSameBytes) {
   knee->SetActive(false);
   knee->SetLayer(8);
   knee->SetTag("Leg");
+  knee->SetStatic(true);
   knee->transform()->SetLocalPosition({0, -0.5f, 0.25f});
   knee->transform()->SetLocalScale({2, 2, 2});
   auto* w = root->AddComponent<Walker>();
@@ -120,6 +121,8 @@ TEST_F(SceneWriterTest, WhatIsWrittenReadsBackAndWritesAgainToTheSameBytes) {
   EXPECT_FALSE(knee2->activeSelf());
   EXPECT_EQ(knee2->layer(), 8);
   EXPECT_EQ(knee2->tag(), "Leg");
+  EXPECT_TRUE(knee2->isStatic());
+  EXPECT_FALSE(copy->isStatic());
   EXPECT_EQ(knee2->transform()->localPosition(), Vector3(0, -0.5f, 0.25f));
   auto* w2 = copy->GetComponent<Walker>();
   ASSERT_NE(w2, nullptr);

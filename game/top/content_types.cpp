@@ -31,6 +31,7 @@
 #include "game/bird/flight/flight_model/fly_stats.h"
 #include "game/bird/flight/flight_model/physics_fly_maneuvers.h"
 #include "game/bird/flight/fly_to/fly_to.h"
+#include "game/bird/flight/fly_to/force_nav_area.h"
 #include "game/bird/flight/nav3d/find_path_cost_test_component.h"
 #include "game/bird/flight/nav3d/nav_graph_3d.h"
 #include "game/bird/flight/nav3d/nav_graph_3d_portal_node.h"
@@ -266,6 +267,7 @@ void RegisterContentTypes() {
   FlyingPetBrain::StaticType();
   PhysicsFlyManeuvers::StaticType();
   FlyTo::StaticType();
+  ForceNavArea::StaticType();
   LandedBehaviour::StaticType();
   FlyToTargetHand::StaticType();
   FlyToTargetItem::StaticType();

@@ -141,6 +141,8 @@ void PhysicsFlyManeuvers::SetHeading(Vector3 flatForward) {
 }
 
 void PhysicsFlyManeuvers::FixedUpdate() {
+  // The path follower hands over this step's target first.
+  if (FlyBehaviourBase* follower = GetComponent<FlyBehaviourBase>()) follower->RunPhysicsStep();
   if (InState(States::Landed)) {
     ClearObstacles();
   } else {
