@@ -685,13 +685,18 @@ TEST_F(PursuitTest, TheCircleLeashPullsBackSilentlyUnlessTheLeashIsUnlimited) {
   struct Case {
     const char* label;
     float flightLeashDist;
+    float headZ;  // the player stands on the far side of the bird, this far along -z
     bool circles;
   };
-  const Case cases[] = {{"leash 30", 30.0f, true}, {"leash 100000", 100000.0f, false}};
+  const Case cases[] = {
+      {"leash 30, player 60 m from the target", 30.0f, -40.0f, true},
+      {"leash 99999, player 200 km away", 99999.0f, -200000.0f, true},
+      {"leash 100000, player 200 km away", 100000.0f, -200000.0f, false},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     Fresh();
-    Rig({0, 1.6f, -40});
+    Rig({0, 1.6f, c.headZ});
     PlayerSpawning::SetSpawnSucceededForTests(true);
     FlyToTarget* ring = Target("ring", {0, 10, 20});
     ring->circle = true;
@@ -699,7 +704,7 @@ TEST_F(PursuitTest, TheCircleLeashPullsBackSilentlyUnlessTheLeashIsUnlimited) {
     ring->flightLeashDist = c.flightLeashDist;
     fly->ManeuverTo(ring, true);
     Run(400);
-    EXPECT_EQ(CirclingOver({0, 1.6f, -40}), c.circles);
+    EXPECT_EQ(CirclingOver({0, 1.6f, c.headZ}), c.circles);
   }
 }
 
