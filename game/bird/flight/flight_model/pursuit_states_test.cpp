@@ -593,7 +593,9 @@ TEST_F(PursuitTest, TheDiveGoesOnInTheWiderConeOnceBegunAndNotBehindACloserObsta
     ASSERT_EQ(fly->state(), States::DiveAttack);
     EXPECT_EQ(fly->diveAttackState->wasDiving, c.dives);
     // Behind the slab the bird dives until sensing first sees the slab on its way.
-    if (!c.wall) EXPECT_EQ(TriggerSets("flyattack01"), c.dives ? 1 : 0);
+    if (!c.wall) {
+      EXPECT_EQ(TriggerSets("flyattack01"), c.dives ? 1 : 0);
+    }
   }
 }
 
