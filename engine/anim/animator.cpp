@@ -41,6 +41,7 @@ const char* ParameterName(size_t parameter) {
     case kFloatArgument: return "a float";
     case kStringArgument: return "a string";
     case 5: return "an object";
+    case 6: return "a pair of vectors";
   }
   return "nothing";
 }

@@ -147,7 +147,8 @@ void TypeRegistry::Add(const TypeInfo* type) {
 namespace detail {
 namespace {
 const std::string kEmpty;
-}
+const VectorPair kNoPair;
+}  // namespace
 
 bool ArgumentToBool(const Argument& a) {
   if (auto* b = std::get_if<bool>(&a)) return *b;
@@ -175,6 +176,10 @@ Object* ArgumentToObject(const Argument& a, const TypeInfo& type) {
   auto* o = std::get_if<Object*>(&a);
   if (o == nullptr || !Object::IsAlive(*o) || !(*o)->IsA(type)) return nullptr;
   return *o;
+}
+const VectorPair& ArgumentToVectorPair(const Argument& a) {
+  if (auto* p = std::get_if<VectorPair>(&a)) return *p;
+  return kNoPair;
 }
 void* ObjectPart(Object* o, const TypeInfo& type) {
   if (o == nullptr) return nullptr;

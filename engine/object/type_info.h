@@ -36,6 +36,7 @@
 #include <variant>
 #include <vector>
 
+#include "engine/math/vector3.h"
 #include "engine/object/type_desc.h"
 
 namespace engine {
@@ -52,8 +53,16 @@ enum MemberFlags : uint32_t {
   kArray = 8,     // a std::vector member that is a fixed array, not a list
 };
 
-// The argument of a call by name: nothing, or one value.
-using Argument = std::variant<std::monostate, bool, int, float, std::string, Object*>;
+// A pair of vectors passed by name (a strike's impulse and where it came from, say).
+struct VectorPair {
+  Vector3 key;
+  Vector3 value;
+  friend bool operator==(const VectorPair& a, const VectorPair& b) { return a.key == b.key && a.value == b.value; }
+};
+
+// The argument of a call by name: nothing, or one value. New kinds go at the end: a
+// method's parameter kind is the index of its alternative.
+using Argument = std::variant<std::monostate, bool, int, float, std::string, Object*, VectorPair>;
 
 // The registry carries an Argument as an opaque value (a scene event's authored argument).
 template <>
@@ -99,7 +108,8 @@ struct MethodInfo {
   std::function<void(void* ownerPtr, const Argument& arg)> invoke;
 
   // Calls the method; a missing or convertible argument is adapted (int and float convert,
-  // a missing value passes the parameter's default, an object of another type passes null).
+  // a missing value passes the parameter's default, an object of another type passes null,
+  // and a pair of vectors reaches only a pair parameter: any other value passes zero vectors).
   void Invoke(Object* obj, const Argument& arg = {}) const;
   void Invoke(void* obj, const TypeInfo& objType, const Argument& arg = {}) const;
 };
@@ -236,8 +246,8 @@ class TypeBuilder {
     return *this;
   }
 
-  // A method callable by name: no parameter, or one of bool, int, float, a string, or a
-  // pointer to an engine object type.
+  // A method callable by name: no parameter, or one of bool, int, float, a string, a
+  // pointer to an engine object type, or a pair of vectors.
   template <typename C>
   TypeBuilder& Method(const char* name, void (C::*method)()) {
     return AddMethod(name, 0, [method](void* o, const Argument&) { (static_cast<T*>(o)->*method)(); });
@@ -290,6 +300,7 @@ int ArgumentToInt(const Argument& a);
 float ArgumentToFloat(const Argument& a);
 const std::string& ArgumentToString(const Argument& a);
 Object* ArgumentToObject(const Argument& a, const TypeInfo& type);
+const VectorPair& ArgumentToVectorPair(const Argument& a);
 void* ObjectPart(Object* o, const TypeInfo& type);
 
 template <typename T>
@@ -316,10 +327,15 @@ TypeBuilder<T>& TypeBuilder<T>::Method(const char* name, void (C::*method)(A)) {
   } else if constexpr (std::is_same_v<P, std::string> || std::is_same_v<P, std::string_view>) {
     return AddMethod(
         name, 4, [method](void* o, const Argument& a) { (static_cast<T*>(o)->*method)(detail::ArgumentToString(a)); });
+  } else if constexpr (std::is_same_v<P, VectorPair>) {
+    return AddMethod(name, 6, [method](void* o, const Argument& a) {
+      (static_cast<T*>(o)->*method)(detail::ArgumentToVectorPair(a));
+    });
   } else if constexpr (std::is_same_v<P, Argument>) {
     return AddMethod(name, 0, [method](void* o, const Argument& a) { (static_cast<T*>(o)->*method)(a); });
   } else {
-    static_assert(std::is_pointer_v<P>, "a method called by name takes bool, int, float, a string or an object");
+    static_assert(std::is_pointer_v<P>,
+                  "a method called by name takes bool, int, float, a string, an object or a pair of vectors");
     using O = std::remove_cv_t<std::remove_pointer_t<P>>;
     return AddMethod(name, 5, [method](void* o, const Argument& a) {
       Object* obj = detail::ArgumentToObject(a, O::StaticType());

@@ -104,6 +104,30 @@ class AutoSaved : public IMarker, public Damageable {
   float speed_ = 1.5f;
 };
 
+// Struck by the bird: the strike's impulse and where the bird was.
+class Struck : public engine::Behaviour {
+  AERIE_COMPONENT(Struck, engine::Behaviour)
+ public:
+  std::vector<engine::VectorPair> strikes;
+  float lastAmount = -1.0f;
+  void OnPetAttack(const engine::VectorPair& strike) { strikes.push_back(strike); }
+  void Hit(float amount) { lastAmount = amount; }
+
+  static void Describe(TypeBuilder<Struck>& t) {
+    t.Method("OnPetAttack", &Struck::OnPetAttack);
+    t.Method("Hit", &Struck::Hit);
+  }
+};
+
+// Authored scene events and animation events store the kind as this index: a new kind must
+// not move the old ones.
+static_assert(std::is_same_v<std::variant_alternative_t<1, engine::Argument>, bool>);
+static_assert(std::is_same_v<std::variant_alternative_t<2, engine::Argument>, int>);
+static_assert(std::is_same_v<std::variant_alternative_t<3, engine::Argument>, float>);
+static_assert(std::is_same_v<std::variant_alternative_t<4, engine::Argument>, std::string>);
+static_assert(std::is_same_v<std::variant_alternative_t<5, engine::Argument>, engine::Object*>);
+static_assert(std::is_same_v<std::variant_alternative_t<6, engine::Argument>, engine::VectorPair>);
+
 template <typename T>
 std::vector<std::string> Names(const std::vector<const T*>& v) {
   std::vector<std::string> out;
@@ -269,6 +293,33 @@ TEST_F(TypeRegistryTest, NamedMessagesReachEveryReceiverOfAnActiveObject) {
   go->SetActive(false);
   go->SendMessage("OnLanded");
   EXPECT_EQ(first->landed, 3);
+}
+
+TEST_F(TypeRegistryTest, APairOfVectorsReachesOnlyThePairHandlersOfEveryComponent) {
+  GameObject* go = MakeObject("prey");
+  auto* first = go->AddComponent<Struck>();
+  auto* second = go->AddComponent<Struck>();
+  const engine::VectorPair strike{{1.5f, -2.0f, 3.0f}, {10.0f, 20.0f, -30.0f}};
+  go->SendMessage("OnPetAttack", strike, /*requireReceiver=*/true);
+  EXPECT_FALSE(LoggedError("OnPetAttack"));
+  for (const Struck* s : {first, second}) {
+    ASSERT_EQ(s->strikes.size(), 1u);
+    EXPECT_EQ(s->strikes[0], strike);
+  }
+  // Other kinds do not become a pair, nor a pair another kind.
+  struct Case {
+    engine::Argument arg;
+    engine::VectorPair wantPair;
+    float wantAmount;
+  };
+  const Case cases[] = {{{}, {}, 0.0f}, {3, {}, 3.0f}, {std::string("x"), {}, 0.0f}, {strike, strike, 0.0f}};
+  for (const Case& c : cases) {
+    first->GetType().FindMethod("OnPetAttack")->Invoke(first, c.arg);
+    EXPECT_EQ(first->strikes.back(), c.wantPair);
+    first->GetType().FindMethod("Hit")->Invoke(first, c.arg);
+    EXPECT_EQ(first->lastAmount, c.wantAmount);
+  }
+  EXPECT_EQ(first->GetType().FindMethod("OnPetAttack")->parameter, engine::Argument(strike).index());
 }
 
 TEST_F(TypeRegistryTest, SceneEventsSkipMissingTargetsAndMethods) {

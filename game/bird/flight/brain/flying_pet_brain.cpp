@@ -5,10 +5,13 @@
 
 #include "engine/anim/animator.h"
 #include "engine/log/log.h"
+#include "engine/loop/time.h"
 #include "engine/object/type_info.h"
 #include "engine/physics/rigidbody.h"
 #include "game/bird/flight/brain/fly_to_target.h"
 #include "game/bird/flight/fly_to/fly_to.h"
+#include "game/bird/flight/targets/fly_to_drop_target.h"
+#include "game/enemies/targets/pet_attack_fly_to.h"
 #include "game/enemies/targets/pet_attack_target.h"
 #include "game/player/damage/buffable_local_timers.h"
 #include "game/player/player_state/player_inventory.h"
@@ -195,6 +198,34 @@ void FlyingPetBrain::ReplayStoredCommand() {
       }
     }
   }
+}
+
+bool FlyingPetBrain::TryDropOn(FlyToDropTarget* flyToDrop, const engine::Vector3& initialVelocity) {
+  engine::GameObject* carried = heldObject.Get();
+  if (carried == nullptr || flyToDrop == nullptr) return false;
+  // Only a droppable object, and only on a target that takes its kind.
+  const auto* droppable = carried->GetComponent<BirdDroppableObject>();
+  if (droppable == nullptr || !BirdDroppableObject::DropsOn(droppable->TargetType(), flyToDrop->dropTarget))
+    return false;
+  heldObject.Reset();
+  ++drops;
+  lastDrop = Drop{flyToDrop, initialVelocity};
+  const FlyTo* follower = flyTo.Get();
+  if (follower != nullptr && follower->target.Get() == flyToDrop) {
+    if (FlyToTarget* linked = flyToDrop->LinkedTarget()) {
+      RequestFlyToTarget(linked, true);
+    } else {
+      RequestCircleOver(flyToDrop->transform()->position(), true);
+    }
+  }
+  return true;
+}
+
+bool FlyingPetBrain::FetchingThisFrame() const { return lastFetchFrame == engine::Time::frameCount(); }
+
+void FlyingPetBrain::OnPetAttack(PetAttackFlyTo* target) {
+  ++petAttacks;
+  lastPetAttack = target;
 }
 
 void FlyingPetBrain::OnPreTakeoff() {

@@ -38,8 +38,12 @@ class FlyToTarget;
 class FlyTo;
 // Something the bird may take interest in.
 class IPetTarget;
-// Something the bird can be sent to attack (the enemies' attack target).
+// Something the bird can be sent to attack (the enemies' attack target), and the fly target
+// it dives on.
 class PetAttackTarget;
+class PetAttackFlyTo;
+// The brain's target for dropping a carried object onto another target.
+class FlyToDropTarget;
 // Food the bird can peck (the companionship subsystem's).
 class PeckTarget;
 // The bird's buffs.
@@ -137,6 +141,16 @@ class FlyingPetBrain : public engine::Behaviour {
     const BirdDamageable* health = damageable.Get();
     return HeldObject() == nullptr && (health == nullptr || health->needleCount() == 0) && !pettingBlocked;
   }
+  // Releases the carried object over `flyToDrop` with `initialVelocity`: false when nothing
+  // is carried or it is not dropped on that kind of target. When the follower was flying to
+  // `flyToDrop` the bird goes on silently to its linked target, or circles over it without
+  // one. Each drop is recorded.
+  bool TryDropOn(FlyToDropTarget* flyToDrop, const engine::Vector3& initialVelocity);
+  // The last automatic fetch of a carried object happened in this frame.
+  bool FetchingThisFrame() const;
+  // The dive struck `target`. Each strike is recorded.
+  void OnPetAttack(PetAttackFlyTo* target);
+
   // The bird's look-at behaviour is within a peck.
   bool Pecking() const { return pecking; }
   // Makes the bird peck `target` now; only while it is perched on the hand. Each peck that
@@ -211,6 +225,10 @@ class FlyingPetBrain : public engine::Behaviour {
     engine::Quaternion rotation;
     FlyToTarget* landTarget = nullptr;
   };
+  struct Drop {
+    FlyToDropTarget* target = nullptr;
+    engine::Vector3 velocity;
+  };
   struct Peck {
     PeckTarget* target = nullptr;
     bool ignoreRange = false;
@@ -225,6 +243,12 @@ class FlyingPetBrain : public engine::Behaviour {
   bool pecking = false;
   int pecks = 0;
   Peck lastPeck;
+  // The frame of the last automatic fetch (-1: none yet).
+  int lastFetchFrame = -1;
+  int drops = 0;
+  Drop lastDrop;
+  int petAttacks = 0;
+  engine::Ref<PetAttackFlyTo> lastPetAttack;
   std::string birdHandTrigger;
   int32_t birdHandStance = 0;
 

@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "engine/anim/animator.h"
+#include "game/bird/companion/interactables/bird_droppable_object.h"
 #include "game/bird/flight/brain/fly_to_target.h"
 #include "game/bird/flight/flight_model/fly_stats.h"
 #include "game/bird/flight/fly_to/fly_to.h"
+#include "game/bird/flight/targets/fly_to_drop_target.h"
 #include "game/enemies/targets/pet_attack_target.h"
 #include "game/player/player_state/player_inventory.h"
 #include "tests/support/world_fixture.h"
@@ -180,6 +182,61 @@ TEST_F(FlyingPetBrainTest, ReachingATargetSuppressesTheDisruptionForItsFramesKee
     EXPECT_EQ(flyTo->suppressDisruptUntil, expected) << c.frames << " " << c.before;
     EXPECT_EQ(flyTo->target.Get(), next);
   }
+}
+
+TEST_F(FlyingPetBrainTest, ADropReleasesOnlyADroppableLoadOfTheTargetsKindAndGoesOnToTheLinkedTarget) {
+  using D = BirdDroppableObject;
+  struct Case {
+    const char* label;
+    bool carrying;
+    bool droppable;
+    D::DropTargetType load;
+    bool followingDrop;  // the follower flies to the drop target
+    bool linked;
+    bool drops;
+  };
+  const Case cases[] = {
+      {"nothing carried", false, false, D::GROUND, true, true, false},
+      {"a load that is not droppable", true, false, D::GROUND, true, true, false},
+      {"a load of another kind", true, true, D::PLAYER, true, true, false},
+      {"on to the linked target", true, true, D::GROUND, true, true, true},
+      {"no linked target: circles over the drop", true, true, D::GROUND, true, false, true},
+      {"the follower is elsewhere: stays", true, true, D::GROUND, false, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    FlyToTarget* linked = Target("cart");
+    auto* drop = MakeObject("drop")->AddComponent<FlyToDropTarget>();
+    drop->transform()->SetPosition({4, 0, 4});
+    drop->dropTarget = D::GROUND;
+    if (c.linked) drop->SetLinkedTarget(linked);
+    engine::GameObject* load = MakeObject("load");
+    if (c.droppable) load->AddComponent<D>()->targetType = c.load;
+    bird->heldObject = c.carrying ? load : nullptr;
+    FlyToTarget* elsewhere = Target("elsewhere");
+    flyTo->target = c.followingDrop ? static_cast<FlyToTarget*>(drop) : elsewhere;
+    const int dropsBefore = bird->drops;
+    EXPECT_EQ(bird->TryDropOn(drop, {1, 2, 3}), c.drops);
+    EXPECT_EQ(bird->drops - dropsBefore, c.drops ? 1 : 0);
+    EXPECT_EQ(bird->HeldObject() == nullptr, c.drops || !c.carrying);
+    FlyToTarget* expected = c.followingDrop ? static_cast<FlyToTarget*>(drop) : elsewhere;
+    if (c.drops && c.followingDrop) expected = c.linked ? linked : circle;
+    EXPECT_EQ(flyTo->target.Get(), expected);
+    if (c.drops) {
+      EXPECT_EQ(bird->lastDrop.velocity, Vector3(1, 2, 3));
+      if (c.followingDrop && !c.linked) {
+        EXPECT_EQ(circle->transform()->position(), Vector3(4, 0, 4));
+      }
+    }
+  }
+}
+
+TEST_F(FlyingPetBrainTest, FetchingThisFrameHoldsOnlyInTheFrameOfTheFetch) {
+  EXPECT_FALSE(bird->FetchingThisFrame());
+  bird->lastFetchFrame = engine::Time::frameCount();
+  EXPECT_TRUE(bird->FetchingThisFrame());
+  StepFrame();
+  EXPECT_FALSE(bird->FetchingThisFrame());
 }
 
 }  // namespace

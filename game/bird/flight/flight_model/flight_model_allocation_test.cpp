@@ -18,7 +18,8 @@ TEST_F(FlightTest, FlightModelStepsWithSensingAllocateNothingOnceWarm) {
   stats->MaxWobbleHorizontalSpeed = 20.0f;
   stats->MaxWobbleVertical = 0.5f;
   stats->MaxWobbleHorizontal = 5.0f;
-  // A ring of pillars and volumes round a goal the bird keeps circling towards.
+  // A ring of pillars and volumes round a goal that moves between the two; the bird flies
+  // direct at it while the pilot adds every other controller.
   for (int i = 0; i < 8; ++i) {
     const float a = static_cast<float>(i) * 0.785f;
     Wall("pillar", {std::sin(a) * 12, 10, std::cos(a) * 12}, {1, 8, 1});
@@ -26,13 +27,14 @@ TEST_F(FlightTest, FlightModelStepsWithSensingAllocateNothingOnceWarm) {
     v->SetIsTrigger(true);
   }
   FlyToTarget* goal = Target("goal", {0, 10, 20});
-  fly->flyDirectState->flyTarget = goal;
+  goal->reachTolerance = 0.0f;     // never reached: the flight goes on
+  fly->nextManeuverTarget = goal;  // taken over by the state on entry
   Enter(States::FlyDirect);
   int step = 0;
   pilot->work = [&] {
     ++step;
     const float a = static_cast<float>(step) * 0.01f;
-    goal->transform()->SetPosition({std::sin(a) * 20, 10 + std::sin(a * 3), std::cos(a) * 20});
+    goal->transform()->SetPosition({std::sin(a) * 9, 10 + std::sin(a * 3), std::cos(a) * 9});
     const engine::Vector3 p = goal->transform()->position();
     if (step % 3 == 0) {
       fly->FlyTowardsPoint(p, 1.0f);
@@ -47,8 +49,9 @@ TEST_F(FlightTest, FlightModelStepsWithSensingAllocateNothingOnceWarm) {
       fly->isDirectObstacleCloser(p);
     }
   };
-  StepFrames(120);
-  ASSERT_GT(step, 60);
+  // Warm: the animator's record of writes has held every parameter name in each of its slots.
+  StepFrames(600);
+  ASSERT_GT(step, 300);
   const int before = step;
   bool sensed = false;
   aerie::testing::AllocationCounter steady;

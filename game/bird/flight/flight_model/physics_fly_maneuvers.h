@@ -108,6 +108,11 @@ class PhysicsFlyManeuvers : public FlyManeuversBase {
   void StartAttackManeuver();
   bool NeedsExtraClimb(FlyToTarget* target) const;
   bool WithinLandingRange(FlyToTarget* target) const;
+  // The two checks that end a direct flight (defined with the pursuit states): whether an
+  // attack target may be attacked now, and whether an item target is still worth flying at
+  // (`distSq`: the squared distance to it).
+  bool AttackCheck(FlyToTarget* target);
+  bool ItemCheck(FlyToTarget* target, float distSq);
   // Adds `accel` to this step's effort and, with `applyForce`, to the body as an acceleration.
   // A component that is not a number (or is infinite) is reported and the call ignored.
   void AddAcceleration(engine::Vector3 accel, bool applyForce);

@@ -308,7 +308,7 @@ class SensingTest : public FlightTest {
   void SetUp() override {
     MakeBird({0, 10, 0});
     goal = Target("goal", {0, 10, 30});
-    fly->flyDirectState->flyTarget = goal;
+    fly->nextManeuverTarget = goal;  // taken over by the state on entry
     Enter(States::FlyDirect);
   }
   // Runs sensing on the next two odd frames: one forward cast and one towards the target.
