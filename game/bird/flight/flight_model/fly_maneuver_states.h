@@ -1,9 +1,9 @@
 #pragma once
 // The ten states of the flight model's machine, in the order of FlyManeuverStates. Wait does
-// nothing: the bird coasts under gravity until StartNextManeuver picks a maneuver. The others
-// hold what they steer towards and the fields they keep; their maneuvers (the pursuit states
-// Recover, GainAltitude, Circle, FlyDirect and DiveAttack, and the perch states LandOn,
-// Landed, TakeOff and Falling) are still to be written and do nothing yet.
+// nothing: the bird coasts under gravity until StartNextManeuver picks a maneuver. The pursuit
+// states (Recover, GainAltitude, Circle, FlyDirect and DiveAttack) are declared here and run in
+// pursuit_states.cpp; the perch states (LandOn, Landed, TakeOff and Falling) are in
+// perch_states.h and perch_states.cpp.
 
 #include "engine/math/vector3.h"
 #include "engine/object/transform.h"
