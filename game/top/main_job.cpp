@@ -24,6 +24,7 @@
 #include "game/bird/flight/brain/flying_pet_brain.h"
 #include "game/bird/flight/flight_model/fly_stats.h"
 #include "game/bird/flight/flight_model/physics_fly_maneuvers.h"
+#include "game/bird/flight/fly_to/fly_to.h"
 #include "game/bird/flight/nav3d/global_nav_queries.h"
 #include "game/bird/flight/nav3d/nav_graph_3d.h"
 #include "game/bird/flight/nav3d/pathfinding_test_component.h"
@@ -436,11 +437,19 @@ void MainJob::SampleBirdFlight() {
     if (fly->isLanded())
       if (const FlyToTarget* perch = fly->landTarget.Get()) birdFlight_.perch = perch->gameObject()->name();
   }
+  // A route node counts as followed once the follower sends the bird to it.
+  if (const FlyTo* follower = bird->flyTo.Get()) {
+    const void* route = follower->begunExecutingCurrentPath ? follower->currentPath : nullptr;
+    if (route != nullptr && (route != followedRoute_ || follower->nextPathNode != followedNode_))
+      ++birdFlight_.routeNodesFollowed;
+    followedRoute_ = route;
+    followedNode_ = follower->nextPathNode;
+  }
   std::vector<BirdFlight::Change>& changes = birdFlight_.changes;
   if (!changes.empty() && changes.back().state == birdFlight_.state && changes.back().perch == birdFlight_.perch)
     return;
   changes.push_back({engine::Time::frameCount(), birdFlight_.state, birdFlight_.perch});
-  if (birdFlight_.perch != "none") birdFlight_.perches.push_back(birdFlight_.perch);
+  if (birdFlight_.state == "Landed" && birdFlight_.perch != "none") birdFlight_.perches.push_back(birdFlight_.perch);
 }
 
 const char* MainJob::SurfaceName(int soundType) {

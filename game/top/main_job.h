@@ -267,6 +267,8 @@ class MainJob {
   bool wasSaving_ = false;
   std::vector<Interactions::Plot> plotSeen_;  // each plot's plant as last seen, and since when
   BirdFlight birdFlight_;
+  const void* followedRoute_ = nullptr;  // the route the follower was on, and its node
+  int followedNode_ = -1;
   Effects effects_;
   bool whipWasOut_ = false;
   bool wasOff_ = false;

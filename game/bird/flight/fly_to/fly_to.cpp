@@ -201,6 +201,7 @@ void FlyTo::FlyNav() {
       if (c != nullptr && Inside(c->bounds(), source)) source = area->transform()->position();
     }
     currentPath = AStar3DManager::GeneratePath(source, t->GetTargetNavPosition(body.Get()));
+    pathRequestFrame = engine::Time::frameCount();
     begunExecutingCurrentPath = false;
     if (currentPath == nullptr) engine::Debug::Log(fmt::format("FlyTo on '{}': Path null", gameObject()->name()), this);
   }
@@ -222,7 +223,7 @@ void FlyTo::UpdatePath() {
     }
     return;
   }
-  if (currentPath->IsDone()) ReadArrivedPath();
+  if (engine::Time::frameCount() > pathRequestFrame && currentPath->IsDone()) ReadArrivedPath();
 }
 
 void FlyTo::ReadArrivedPath() {

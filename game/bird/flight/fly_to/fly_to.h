@@ -149,6 +149,10 @@ class FlyTo : public FlyBehaviourBase {
   AStar3D::PathData* currentPath = nullptr;
   // The route has arrived and is followed.
   bool begunExecutingCurrentPath = false;
+  // The frame the route was asked for. A route is read from the next frame on: by then every
+  // search is done while time is simulated, so when a route arrives never depends on how fast
+  // the worker threads ran.
+  int pathRequestFrame = -1;
   // The hidden target moved along the route.
   engine::Ref<FlyToTarget> navTarget;
   bool stopped = false;
