@@ -123,6 +123,30 @@ TEST_F(RouteFollowingTest, ANewTargetIsFlownStraightAtUntilItsRouteArrivesThenNo
   EXPECT_EQ(fly->nextManeuverTarget.Get(), goal);
 }
 
+// However fast the search runs (here it completes within the physics step that asked for it,
+// as a quick worker thread might), the route is taken up in the frame after the request, never
+// in a later physics step of the same frame: so a run repeats exactly.
+TEST_F(RouteFollowingTest, ARouteIsTakenUpInTheFrameAfterItWasAskedForEvenWhenItArrivesSooner) {
+  engine::Time::SetFixedDeltaTime(1.0f / 216.0f);  // three physics steps a frame
+  MakeMeadow();
+  MakeFlyingBird();
+  auto steer = pilot->work;
+  pilot->work = [steer] {
+    steer();
+    engine::JobSystem::RunScheduledJobs();
+    AStar3DManager::CompleteRunningSearches();
+  };
+  flyTo->target = goal;
+  StepFrame();
+  ASSERT_NE(flyTo->currentPath, nullptr);
+  ASSERT_TRUE(flyTo->currentPath->IsDone()) << "the search ended during the frame";
+  EXPECT_FALSE(flyTo->begunExecutingCurrentPath) << "not taken up in the frame it was asked for";
+  EXPECT_EQ(fly->nextManeuverTarget.Get(), goal);
+  StepFrame();
+  EXPECT_TRUE(flyTo->begunExecutingCurrentPath);
+  EXPECT_EQ(fly->nextManeuverTarget.Get(), nav());
+}
+
 TEST_F(RouteFollowingTest, TheChecksCastAtMostOncePerFrameAndNeverOnOddFrames) {
   engine::Time::SetFixedDeltaTime(1.0f / 216.0f);  // three physics steps in each 72 Hz frame
   MakeMeadow();
