@@ -179,6 +179,9 @@ TEST_F(ControllerTest, ClimbNeverPushesDownAndCreditsLiftAtSpeed) {
       {"slow and far above: the slow climb rate and limit", {0, 0, 0}, {0, 60, 20}, 12},
       // 10 m/s level at top speed: fast, limit 15; 80 percent of gravity is lift for free.
       {"fast and far above: credit of 0.8 g", {0, 0, 10}, {0, 60, 40}, 15 - 0.8f * kG},
+      // No time away: straight up at the limit, and at the point itself the height is held.
+      {"straight above, still: the slow climb limit", {0, 0, 0}, {0, 60, 0}, 12},
+      {"at the point itself, still: cancels gravity", {0, 0, 0}, {0, 10, 0}, kG},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);

@@ -751,7 +751,10 @@ void PhysicsFlyManeuvers::ClimbTowardsAltitude(float y, Vector3 pointDest, float
 
   const float horizontalSpeed = Flat(velocity).magnitude();
   const bool fast = horizontalSpeed > s->maxClimbRateBelowSpeed();
-  const float rate = Clamp((desiredY - pos.y) / timeToDest, s->minDesiredVerticalRate,
+  // A point straight above or below is no time away: the climb goes at its limit that way, and
+  // at the point's own height (0 / 0) it holds the height instead of asking for no number.
+  const float dy = desiredY - pos.y;
+  const float rate = Clamp(dy == 0.0f ? 0.0f : dy / timeToDest, s->minDesiredVerticalRate,
                            fast ? s->maxCruiseClimb : s->maxLowSpeedClimbRate);
   const float g = engine::Physics::gravity().y;
   const float limit = fast ? s->maxCruiseClimbAccel : s->maxLowSpeedClimbAccel;
