@@ -438,7 +438,7 @@ void MainJob::SampleBirdFlight() {
       if (const FlyToTarget* perch = fly->landTarget.Get()) birdFlight_.perch = perch->gameObject()->name();
   }
   // A route node counts as followed once the follower sends the bird to it.
-  if (const FlyTo* follower = bird->flyTo.Get()) {
+  if (const auto* follower = dynamic_cast<const FlyTo*>(bird->flyTo.Get())) {
     const void* route = follower->begunExecutingCurrentPath ? follower->currentPath : nullptr;
     if (route != nullptr && (route != followedRoute_ || follower->nextPathNode != followedNode_))
       ++birdFlight_.routeNodesFollowed;

@@ -9,7 +9,7 @@
 #include "engine/object/type_info.h"
 #include "engine/physics/rigidbody.h"
 #include "game/bird/flight/brain/fly_to_target.h"
-#include "game/bird/flight/fly_to/fly_to.h"
+#include "game/bird/flight/flight_model/fly_behaviour_base.h"
 #include "game/bird/flight/targets/fly_to_drop_target.h"
 #include "game/enemies/targets/pet_attack_fly_to.h"
 #include "game/enemies/targets/pet_attack_target.h"
@@ -51,7 +51,7 @@ void FlyingPetBrain::FillTriggerFamilies() {
 
 void FlyingPetBrain::Awake() {
   FillTriggerFamilies();
-  flyTo = GetComponent<FlyTo>();
+  flyTo = GetComponent<FlyBehaviourBase>();
   if (!body) body = GetComponent<engine::Rigidbody>();
   pet = this;
   if (FlyToTarget* circle = circleTarget.Get()) circle->transform()->SetParent(nullptr, true);
@@ -210,8 +210,8 @@ bool FlyingPetBrain::TryDropOn(FlyToDropTarget* flyToDrop, const engine::Vector3
   heldObject.Reset();
   ++drops;
   lastDrop = Drop{flyToDrop, initialVelocity};
-  const FlyTo* follower = flyTo.Get();
-  if (follower != nullptr && follower->target.Get() == flyToDrop) {
+  const FlyBehaviourBase* follower = flyTo.Get();
+  if (follower != nullptr && follower->FollowTarget() == flyToDrop) {
     if (FlyToTarget* linked = flyToDrop->LinkedTarget()) {
       RequestFlyToTarget(linked, true);
     } else {
@@ -243,25 +243,22 @@ void FlyingPetBrain::RefreshBirdStats() {
 
 // The path follower's side of the commands. A bird without one is left where it is.
 void FlyingPetBrain::SetFollowerTarget(FlyToTarget* target, bool restart) {
-  FlyTo* follower = flyTo.Get();
-  if (follower == nullptr) return;
-  follower->target = target;
-  if (restart) follower->prevTarget = nullptr;
+  if (FlyBehaviourBase* follower = flyTo.Get()) follower->SetFollowTarget(target, restart);
 }
 
 void FlyingPetBrain::ForceFollowerLanding(FlyToTarget* target) {
-  if (FlyTo* follower = flyTo.Get()) follower->ForceLanding(target);
+  if (FlyBehaviourBase* follower = flyTo.Get()) follower->ForceLanding(target);
 }
 
 bool FlyingPetBrain::FollowerHandLaunch(const engine::Vector3& launchVec) {
-  FlyTo* follower = flyTo.Get();
+  FlyBehaviourBase* follower = flyTo.Get();
   if (follower == nullptr || !follower->IsPreTakeoff()) return true;
   follower->maneuvers->SetHandLaunch(launchVec);
   return false;
 }
 
 void FlyingPetBrain::SetFollowerStats(bool highest) {
-  FlyTo* follower = flyTo.Get();
+  FlyBehaviourBase* follower = flyTo.Get();
   if (follower == nullptr) return;
   if (highest) {
     follower->SetHighestStats();
@@ -271,7 +268,7 @@ void FlyingPetBrain::SetFollowerStats(bool highest) {
 }
 
 void FlyingPetBrain::SuppressDisruptUntil(int frame) {
-  if (FlyTo* follower = flyTo.Get()) follower->suppressDisruptUntil = std::max(follower->suppressDisruptUntil, frame);
+  if (FlyBehaviourBase* follower = flyTo.Get()) follower->SuppressDisruptUntil(frame);
 }
 
 }  // namespace game

@@ -35,7 +35,7 @@ namespace game {
 // A place the bird can fly to and land on.
 class FlyToTarget;
 // The bird's path follower.
-class FlyTo;
+class FlyBehaviourBase;
 // Something the bird may take interest in.
 class IPetTarget;
 // Something the bird can be sent to attack (the enemies' attack target), and the fly target
@@ -174,7 +174,7 @@ class FlyingPetBrain : public engine::Behaviour {
 
   // The path follower on the bird (found when the brain is created), the bird's body and
   // animator, and its buffs (the scene's, else the holder on the bird).
-  engine::Ref<FlyTo> flyTo;
+  engine::Ref<FlyBehaviourBase> flyTo;
   engine::Ref<engine::Rigidbody> body;
   engine::Ref<engine::Animator> animator;
   engine::Ref<BuffableLocalTimers> buffable;

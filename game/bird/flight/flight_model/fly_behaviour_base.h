@@ -1,7 +1,8 @@
 #pragma once
 // The base of the flight behaviours that drive a bird's flight model (the path follower is the
 // one there is): it finds the flight model on its object when created and tells listeners when
-// it is stopped.
+// it is stopped. The brain commands its bird's behaviour through the virtual calls below, so it
+// reaches the follower without linking it (the follower's targets live in the brain's module).
 //
 // Header only, like the flight-model interface it holds.
 
@@ -16,6 +17,8 @@
 
 namespace game {
 
+class FlyToTarget;
+
 class FlyBehaviourBase : public engine::Behaviour {
   AERIE_COMPONENT(FlyBehaviourBase, engine::Behaviour)
 
@@ -29,6 +32,23 @@ class FlyBehaviourBase : public engine::Behaviour {
     const FlyManeuversBase* m = maneuvers.Get();
     return m != nullptr && m->TakingOff();
   }
+
+  // Where the bird should go (none: stop). With `restart`, a new flight starts even towards the
+  // target already acted on.
+  virtual void SetFollowTarget(FlyToTarget* /*target*/, bool /*restart*/) {}
+  virtual FlyToTarget* FollowTarget() const { return nullptr; }
+  // Puts the bird onto `perch` at once, as the target already acted on.
+  virtual void ForceLanding(FlyToTarget* /*perch*/) {}
+  // The flight model is about to take off; false without one.
+  virtual bool IsPreTakeoff() const {
+    const FlyManeuversBase* m = maneuvers.Get();
+    return m != nullptr && m->IsPreTakeoff();
+  }
+  // The lowest or highest flight-stats set becomes the active one.
+  virtual void SetLowestStats() {}
+  virtual void SetHighestStats() {}
+  // Up to this frame number a new maneuver plays no flight-disruption animation.
+  virtual void SuppressDisruptUntil(int /*frame*/) {}
 
   // The behaviour's share of a physics step, once per step while it is active and enabled.
   // The flight model runs it at the start of its own step and the behaviour's FixedUpdate runs

@@ -46,7 +46,7 @@ void LeashCheck(const FlyToTarget& target) {
   if (!target.leash || !PlayerSpawning::SpawnSucceeded()) return;
   FlyingPetBrain* brain = FlyingPetBrain::pet.Get();
   if (brain == nullptr) return;
-  const FlyTo* follower = brain->flyTo.Get();
+  const auto* follower = dynamic_cast<const FlyTo*>(brain->flyTo.Get());
   if (follower == nullptr || !follower->enabled()) return;
   if (!VRModeManager::available()) return;
   const VRModeManager* rig = VRModeManager::instance();

@@ -80,7 +80,7 @@ engine::Transform* Head() {
 void LeashCheck(const FlyToTarget* target) {
   if (target == nullptr || !target->leash || !PlayerSpawning::SpawnSucceeded()) return;
   FlyingPetBrain* brain = FlyingPetBrain::pet.Get();
-  const FlyTo* follower = brain != nullptr ? brain->flyTo.Get() : nullptr;
+  const auto* follower = brain != nullptr ? dynamic_cast<const FlyTo*>(brain->flyTo.Get()) : nullptr;
   if (follower == nullptr || !follower->enabled()) return;
   const engine::Transform* head = Head();
   if (head == nullptr) return;

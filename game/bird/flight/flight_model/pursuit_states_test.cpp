@@ -182,7 +182,7 @@ class PursuitTest : public FlightTest {
   }
   // The brain was told to circle over `where` (its circle target moved there).
   bool CirclingOver(Vector3 where) const {
-    return brain->flyTo->target.Get() == circle && (circle->transform()->position() - where).magnitude() < 1e-3f;
+    return brain->flyTo->FollowTarget() == circle && (circle->transform()->position() - where).magnitude() < 1e-3f;
   }
 
   StateRecorder* recorder = nullptr;
@@ -519,7 +519,7 @@ TEST_F(PursuitTest, TouchingTheItemFlownAtPecksItAndCircles) {
   for (int i = 0; i < 200 && peck->pecked == 0; ++i) StepFrame();
   EXPECT_GE(peck->pecked, 1);
   EXPECT_FALSE(peck->lastPeckInstant);
-  EXPECT_EQ(brain->flyTo->target.Get(), circle) << "asked to circle over the bird";
+  EXPECT_EQ(brain->flyTo->FollowTarget(), circle) << "asked to circle over the bird";
 }
 
 TEST_F(PursuitTest, ADropTargetReachedDropsTheLoadPendsTheLinkedTargetAndPausesDives) {
@@ -540,7 +540,7 @@ TEST_F(PursuitTest, ADropTargetReachedDropsTheLoadPendsTheLinkedTargetAndPausesD
     engine::GameObject* rock = MakeObject("rock");
     rock->AddComponent<BirdDroppableObject>()->targetType = BirdDroppableObject::GROUND;
     brain->heldObject = rock;
-    brain->flyTo->target = drop;
+    brain->flyTo->SetFollowTarget(drop, false);
     fly->ManeuverTo(drop, true);
     ASSERT_EQ(fly->state(), States::FlyDirect);
     StepFrame();  // the routine's first step

@@ -68,23 +68,26 @@ class FlyTo : public FlyBehaviourBase {
     return stats[static_cast<size_t>(currentFlyStatIndex)].Get();
   }
   // The first set, then the flight model takes it over.
-  void SetLowestStats() {
+  void SetLowestStats() override {
     currentFlyStatIndex = 0;
     PassStats();
   }
   // The last set, then the flight model takes it over.
-  void SetHighestStats() {
+  void SetHighestStats() override {
     currentFlyStatIndex = stats.empty() ? 0 : static_cast<int>(stats.size()) - 1;
     PassStats();
   }
-  // The flight model is about to take off.
-  bool IsPreTakeoff() const {
-    const FlyManeuversBase* m = maneuvers.Get();
-    return m != nullptr && m->IsPreTakeoff();
+  void SetFollowTarget(FlyToTarget* next, bool restart) override {
+    target = next;
+    if (restart) prevTarget = nullptr;
+  }
+  FlyToTarget* FollowTarget() const override { return target.Get(); }
+  void SuppressDisruptUntil(int frame) override {
+    if (frame > suppressDisruptUntil) suppressDisruptUntil = frame;
   }
   // Puts the bird onto `perch` at once; the follower takes it as the target already acted on,
   // so no new flight starts towards it.
-  void ForceLanding(FlyToTarget* perch) {
+  void ForceLanding(FlyToTarget* perch) override {
     target = perch;
     prevTarget = perch;
     if (FlyManeuversBase* m = maneuvers.Get()) m->ForceLanding(perch);
