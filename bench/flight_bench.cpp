@@ -1,27 +1,26 @@
 // One bird flying routes round obstacles: a 24 x 8 x 24 m field of 2 m cubes (split once where
 // scenery cuts them) with a row of pillars and two walls between two perches, static scenery in
-// the physics world too. The bird flies from one end to the other and back, each time through
-// the path follower: a route from the search's workers, the hidden target moved node to node,
-// the checks' sphere casts every other frame, then direct flight to the goal. Each physics
-// step runs the follower, the flight model (its state and obstacle sensing) and a steering
-// that turns the bird with the flight model's turn controller and moves it at 6 m/s towards
-// what the flight model was handed (so the bird keeps to the route however the flight states
-// are tuned).
+// the physics world too. The bird is built like the bundled one (a body with gravity, a 0.1 m
+// sphere, the flight model with its states, flight stats with a top speed of 6 m/s, the path
+// follower) and flies from one perch to the other and back: it takes off, follows a route from
+// the search's workers node by node through the hidden target, the checks' sphere casts every
+// other frame, flies direct to the perch and lands; then it is sent to the other perch.
 //
-// BM_FlightFrame: one rendered frame at 72 Hz with `range(0)` physics steps in it. Once warm
-// (a few round trips flown), a frame allocates nothing: "allocs per frame" is 0. "nodes" counts
-// the route nodes the follower moved on to, "trips" the ends reached, "casts" the checks'
-// sweeps.
+// BM_FlightFrame: one rendered frame at 72 Hz with `range(0)` physics steps in it, once warm (a
+// few round trips flown). "allocs per frame" counts the allocations the frames make: a flight
+// state whose body is a resumable routine (Recover, GainAltitude, Circle, FlyDirect, LandOn)
+// makes the routine's frame each time it is entered, and each of the follower's hand-overs
+// enters FlyDirect afresh; and each contact the physics world reports (the bird grazing the end
+// of a wall as it turns through the gap) allocates too. "nodes" counts the route nodes the
+// follower moved on to, "trips" the perches landed on, "casts" the checks' sweeps.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
 #include "engine/anim/animator.h"
 #include "engine/jobs/job_system.h"
 #include "engine/loop/time.h"
-#include "engine/math/animation_curve.h"
 #include "engine/object/behaviour.h"
 #include "engine/object/game_object.h"
 #include "engine/object/transform.h"
@@ -45,12 +44,11 @@ using engine::Vector3;
 constexpr int kObstacleLayer = 9;
 constexpr Vector3 kEndA{2, 3, 2};
 constexpr Vector3 kEndB{22, 3, 22};
-constexpr float kSpeed = 6.0f;
 
-// Steers the bird at whatever its flight model was last handed, after the flight model's own
-// step, and swaps the two ends when the bird arrives.
-class Steering : public engine::Behaviour {
-  AERIE_COMPONENT(Steering, engine::Behaviour)
+// Sends the bird to the other perch once it has landed on the one it was sent to, and counts
+// what the flight did. Runs after the flight model in each physics step.
+class Outing : public engine::Behaviour {
+  AERIE_COMPONENT(Outing, engine::Behaviour)
  public:
   engine::Ref<game::PhysicsFlyManeuvers> fly;
   engine::Ref<game::FlyTo> flyTo;
@@ -63,49 +61,18 @@ class Steering : public engine::Behaviour {
   void FixedUpdate() override {
     game::PhysicsFlyManeuvers* m = fly.Get();
     game::FlyTo* f = flyTo.Get();
-    game::FlyToTarget* steered = m->nextManeuverTarget.Get();
-    if (steered != nullptr) {
-      const Vector3 to = steered->transform()->position() - transform()->position();
-      const float dist = to.magnitude();
-      m->TurnTowardsPoint(steered->transform()->position());
-      if (dist > 1e-4f) m->body.Get()->SetVelocity(to / dist * std::min(kSpeed, dist / engine::Time::fixedDeltaTime()));
-    }
     if (f->currentPath != nullptr && f->nextPathNode > lastNode) ++nodes;
     lastNode = f->currentPath != nullptr ? f->nextPathNode : 0;
     game::FlyToTarget* goal = f->target.Get();
-    if (Vector3::Distance(transform()->position(), goal->transform()->position()) < 1.5f) {
+    if (m->landed && m->landTarget.Get() == goal) {
       f->target = goal == a.Get() ? b.Get() : a.Get();
       ++trips;
     }
   }
 };
 
-void Tune(game::FlyStats& s) {
-  s.lowSpeedAccelPercent = 0.3f;
-  s.maxSpeed = 8.0f;
-  s.maxLowSpeedTurnRate = 180.0f;
-  s.maxHighSpeedTurnRate = 90.0f;
-  s.lowSpeedTurnMaxPercent = 0.6f;
-  s.maxCruiseClimb = 3.0f;
-  s.maxLowSpeedClimbRate = 2.0f;
-  s.accelCurve = engine::AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 1.0f);
-  s.maxCruiseClimbAccel = 15.0f;
-  s.maxLowSpeedClimbAccel = 12.0f;
-  s.maxPhysicsAccel = 10.0f;
-  s.minPhysicsAccel = -10.0f;
-  s.minDesiredVerticalRate = -3.0f;
-  s.obstacleCastRadius = 0.3f;
-  s.obstacleCastTime = 1.0f;
-  s.obstacleAvoidanceDistance = 2.0f;
-  s.obstacleLayers = 1 << kObstacleLayer;
-  s.minObstacleDist = 5.0f;
-  s.maxFullSpeedFlyAngle = 20.0f;
-  s.minSpeedFlyAngle = 90.0f;
-  s.WobbleChangeTime = 0.0f;
-}
-
 struct Field {
-  Steering* steering = nullptr;
+  Outing* outing = nullptr;
   game::FlyTo* flyTo = nullptr;
 };
 
@@ -142,47 +109,50 @@ Field MakeField(int stepsPerFrame) {
   const auto perch = [](const char* name, Vector3 p) {
     engine::GameObject* go = engine::GameObject::Create(name);
     go->transform()->SetPosition(p);
-    return go->AddComponent<game::FlyToTarget>();
+    auto* t = go->AddComponent<game::FlyToTarget>();
+    t->landAt = true;
+    return t;
   };
   engine::GameObject* bird = engine::GameObject::CreateInactive("bird");
   bird->SetLayer(8);
   bird->transform()->SetPosition(kEndA);
-  auto* body = bird->AddComponent<engine::Rigidbody>();
-  body->SetUseGravity(false);
-  body->SetMass(1.0f);
-  bird->AddComponent<engine::SphereCollider>()->SetRadius(0.25f);
+  bird->AddComponent<engine::Rigidbody>()->SetMass(0.1f);
+  bird->AddComponent<engine::SphereCollider>()->SetRadius(0.1f);
   auto* anim = bird->AddComponent<engine::Animator>();
-  auto* stats = bird->AddComponent<game::FlyStats>();
-  Tune(*stats);
   auto* fly = bird->AddComponent<game::PhysicsFlyManeuvers>();
   fly->anim = anim;
+  auto* stats = bird->AddComponent<game::FlyStats>();
+  stats->maxSpeed = 6.0f;
+  stats->obstacleLayers = 1 << kObstacleLayer;
   auto* flyTo = bird->AddComponent<game::FlyTo>();
   flyTo->stats.push_back(stats);
-  auto* steering = bird->AddComponent<Steering>();
-  steering->fly = fly;
-  steering->flyTo = flyTo;
-  steering->a = perch("end a", kEndA);
-  steering->b = perch("end b", kEndB);
+  auto* outing = bird->AddComponent<Outing>();
+  outing->fly = fly;
+  outing->flyTo = flyTo;
+  outing->a = perch("perch a", kEndA);
+  outing->b = perch("perch b", kEndB);
   bird->SetActive(true);
-  flyTo->target = steering->b;
-  return {steering, flyTo};
+  // On the first perch, then off to the other.
+  flyTo->ForceLanding(outing->a.Get());
+  flyTo->target = outing->b;
+  return {outing, flyTo};
 }
 
 void BM_FlightFrame(benchmark::State& state) {
   const Field field = MakeField(static_cast<int>(state.range(0)));
   engine::World& world = engine::World::Current();
   // Warm: the pools, the scratch space and the search's buffers have grown.
-  for (int f = 0; f < 4000 && field.steering->trips < 4; ++f) world.RunFrame();
-  if (field.steering->trips < 4) std::fprintf(stderr, "flight_bench: the bird did not finish its warm-up trips\n");
-  const int trips = field.steering->trips;
-  const int nodes = field.steering->nodes;
+  for (int f = 0; f < 8000 && field.outing->trips < 4; ++f) world.RunFrame();
+  if (field.outing->trips < 4) std::fprintf(stderr, "flight_bench: the bird did not finish its warm-up trips\n");
+  const int trips = field.outing->trips;
+  const int nodes = field.outing->nodes;
   const int casts = field.flyTo->sphereCasts;
   aerie::testing::AllocationCounter timed;
   for (auto _ : state) world.RunFrame();
   state.counters["allocs per frame"] =
       benchmark::Counter(static_cast<double>(timed.Count()), benchmark::Counter::kAvgIterations);
-  state.counters["trips"] = static_cast<double>(field.steering->trips - trips);
-  state.counters["nodes"] = static_cast<double>(field.steering->nodes - nodes);
+  state.counters["trips"] = static_cast<double>(field.outing->trips - trips);
+  state.counters["nodes"] = static_cast<double>(field.outing->nodes - nodes);
   state.counters["casts"] = static_cast<double>(field.flyTo->sphereCasts - casts);
   game::AStar3DManager::CompleteRunningSearches();
   engine::World::Reset();

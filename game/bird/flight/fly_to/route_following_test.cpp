@@ -28,6 +28,23 @@ constexpr Vector3 kStart{3, 2, 3};
 constexpr Vector3 kGoal{17, 2, 3};
 const nav3d::BoxObstacle kWall{{10, 2, 8}, {1, 2, 8}};
 
+// The target the flight model flies to: the one handed over and not yet taken up, else the one
+// the running state took up when it began.
+FlyToTarget* FlownTo(const PhysicsFlyManeuvers& fly) {
+  if (FlyToTarget* pending = fly.nextManeuverTarget.Get()) return pending;
+  using S = PhysicsFlyManeuvers::FlyManeuverStates;
+  switch (fly.state()) {
+    case S::Recover: return fly.recoverState->flyTarget.Get();
+    case S::GainAltitude: return fly.gainAltitudeState->flyTarget.Get();
+    case S::Circle: return fly.circleState->flyTarget.Get();
+    case S::FlyDirect: return fly.flyDirectState->flyTarget.Get();
+    case S::LandOn: return fly.landOnState->flyTarget.Get();
+    case S::TakeOff: return fly.takeOffState->flyTarget.Get();
+    case S::DiveAttack: return fly.diveAttackState->diveTarget.Get();
+    default: return nullptr;
+  }
+}
+
 class RouteFollowingTest : public FlightTest {
  protected:
   void SetUp() override {
@@ -55,19 +72,23 @@ class RouteFollowingTest : public FlightTest {
     for (const auto& b : boxes) Wall("wall", b.centre, b.halfExtents * 2.0f)->gameObject()->SetStatic(true);
   }
 
-  // The bird at the start, steered each physics step straight at whatever the flight model was
-  // last handed (the flight states' part), at `speed`.
+  // The bird at the start, moved each physics step straight at the target the flight model
+  // flies to, at `speed`. Its body is kinematic, so the flight states' pushes do not move it:
+  // the route is flown exactly, and at speed 0 the bird stays where the test puts it.
   void MakeFlyingBird(float speed = 4.0f) {
     MakeBird(kStart);
+    body->SetIsKinematic(true);
     goal = Target("goal", kGoal);
     pilot->work = [this, speed] {
-      FlyToTarget* t = fly->nextManeuverTarget.Get();
+      FlyToTarget* t = Flown();
       if (t == nullptr) return;
       const Vector3 d = t->transform()->position() - body->position();
       const float dist = d.magnitude();
-      body->SetVelocity(dist < 1e-4f ? Vector3::zero : d / dist * std::min(speed, dist / Step()));
+      if (dist > 1e-4f) body->MovePosition(body->position() + d / dist * std::min(speed * Step(), dist));
     };
   }
+
+  FlyToTarget* Flown() const { return FlownTo(*fly); }
 
   // One frame, then the searches asked for in it complete (before the next frame polls them).
   void Frame() {
@@ -89,14 +110,14 @@ TEST_F(RouteFollowingTest, ANewTargetIsFlownStraightAtUntilItsRouteArrivesThenNo
 
   flyTo->target = goal;
   StepFrame();
-  EXPECT_EQ(fly->nextManeuverTarget.Get(), goal) << "straight at the target in the same step";
+  EXPECT_EQ(Flown(), goal) << "straight at the target in the same step";
   ASSERT_NE(flyTo->currentPath, nullptr);
   EXPECT_FALSE(flyTo->begunExecutingCurrentPath);
   engine::JobSystem::RunScheduledJobs();
   AStar3DManager::CompleteRunningSearches();
   StepFrame();
   ASSERT_TRUE(flyTo->begunExecutingCurrentPath);
-  EXPECT_EQ(fly->nextManeuverTarget.Get(), nav()) << "the route takes over through the hidden target";
+  EXPECT_EQ(Flown(), nav()) << "the route takes over through the hidden target";
   EXPECT_EQ(flyTo->nextPathNode, 0);
   EXPECT_EQ(nav()->transform()->position(), flyTo->currentPath->Item(0));
   EXPECT_EQ(flyTo->NavTargetTransform(), nav()->transform());
@@ -120,7 +141,7 @@ TEST_F(RouteFollowingTest, ANewTargetIsFlownStraightAtUntilItsRouteArrivesThenNo
   for (size_t i = 1; i < advancedAt.size(); ++i) EXPECT_GE(advancedAt[i] - advancedAt[i - 1], 6);
   EXPECT_TRUE(flyTo->flyDirectFallsbackToNav) << "the used-up route ends in direct flight";
   EXPECT_EQ(flyTo->currentPath, nullptr);
-  EXPECT_EQ(fly->nextManeuverTarget.Get(), goal);
+  EXPECT_EQ(Flown(), goal);
 }
 
 // However fast the search runs (here it completes within the physics step that asked for it,
@@ -141,10 +162,10 @@ TEST_F(RouteFollowingTest, ARouteIsTakenUpInTheFrameAfterItWasAskedForEvenWhenIt
   ASSERT_NE(flyTo->currentPath, nullptr);
   ASSERT_TRUE(flyTo->currentPath->IsDone()) << "the search ended during the frame";
   EXPECT_FALSE(flyTo->begunExecutingCurrentPath) << "not taken up in the frame it was asked for";
-  EXPECT_EQ(fly->nextManeuverTarget.Get(), goal);
+  EXPECT_EQ(Flown(), goal);
   StepFrame();
   EXPECT_TRUE(flyTo->begunExecutingCurrentPath);
-  EXPECT_EQ(fly->nextManeuverTarget.Get(), nav());
+  EXPECT_EQ(Flown(), nav());
 }
 
 TEST_F(RouteFollowingTest, TheChecksCastAtMostOncePerFrameAndNeverOnOddFrames) {
@@ -159,7 +180,9 @@ TEST_F(RouteFollowingTest, TheChecksCastAtMostOncePerFrameAndNeverOnOddFrames) {
     Frame();
     const int made = flyTo->sphereCasts - before;
     EXPECT_LE(made, 1) << "frame " << engine::Time::frameCount();
-    if (engine::Time::frameCount() % 2 != 0) EXPECT_EQ(made, 0) << "frame " << engine::Time::frameCount();
+    if (engine::Time::frameCount() % 2 != 0) {
+      EXPECT_EQ(made, 0) << "frame " << engine::Time::frameCount();
+    }
     casts += made;
     framesWithCasts += made > 0 ? 1 : 0;
   }
@@ -174,15 +197,15 @@ TEST_F(RouteFollowingTest, RetargetingTheSameTargetDoesNothingAndForceTargetRest
   Frame();
   StepFrame();
   ASSERT_TRUE(flyTo->begunExecutingCurrentPath);
-  ASSERT_EQ(fly->nextManeuverTarget.Get(), nav());
+  ASSERT_EQ(Flown(), nav());
   flyTo->target = goal;
   StepFrame();
   EXPECT_TRUE(flyTo->begunExecutingCurrentPath) << "the same target is no new flight";
-  EXPECT_EQ(fly->nextManeuverTarget.Get(), nav());
+  EXPECT_EQ(Flown(), nav());
 
   flyTo->ForceTarget(goal);
   StepFrame();
-  EXPECT_EQ(fly->nextManeuverTarget.Get(), goal) << "a forced target starts again, straight at it";
+  EXPECT_EQ(Flown(), goal) << "a forced target starts again, straight at it";
   ASSERT_NE(flyTo->currentPath, nullptr);
   EXPECT_FALSE(flyTo->begunExecutingCurrentPath) << "with a new search";
 }
@@ -205,13 +228,15 @@ TEST_F(RouteFollowingTest, AFailedSearchIsLoggedAndRetriedUnlessTheBirdHasLanded
     EXPECT_TRUE(log.Contains(engine::LogType::Log, "Path failed "));
     EXPECT_EQ(flyTo->currentPath, nullptr);
     EXPECT_TRUE(flyTo->notFoundTimer.IsSet());
-    EXPECT_EQ(fly->nextManeuverTarget.Get(), buried) << "flying straight at it meanwhile";
+    EXPECT_EQ(Flown(), buried) << "flying straight at it meanwhile";
     fly->landed = landed;
     log.Clear();
     StepSeconds(0.45f);
     EXPECT_FALSE(flyTo->notFoundTimer.IsSet() && flyTo->notFoundTimer.finished());
     EXPECT_EQ(log.Contains(engine::LogType::Log, "Path failed "), !landed) << "tried again 0.4 s later";
-    if (!landed) EXPECT_GE(flyTo->suppressDisruptUntil, engine::Time::frameCount() - 30);
+    if (!landed) {
+      EXPECT_GE(flyTo->suppressDisruptUntil, engine::Time::frameCount() - 30);
+    }
   }
 }
 
@@ -222,7 +247,7 @@ TEST_F(RouteFollowingTest, AfterTheRouteAWallInTheWayFor31ChecksMakesTheBirdPlan
   for (int frame = 0; frame < 300 && !flyTo->flyDirectFallsbackToNav; ++frame) Frame();
   ASSERT_TRUE(flyTo->flyDirectFallsbackToNav);
   EXPECT_EQ(flyTo->currentPath, nullptr);
-  EXPECT_EQ(fly->nextManeuverTarget.Get(), goal);
+  EXPECT_EQ(Flown(), goal);
 
   Wall("new wall", {10, 2, 3}, {1, 4, 4});
   int checks = 0;
@@ -267,7 +292,9 @@ TEST_F(RouteFollowingTest, ASegmentBlockedByStaticSceneryForTenSecondsIsPlannedA
     }
     EXPECT_EQ(flyTo->nextPathNode, 0) << "the bird never advanced past the block";
     EXPECT_EQ(replannedAt >= 0, c.replanned) << replannedAt;
-    if (c.replanned) EXPECT_NEAR(replannedAt, 10.0f, 0.1f);
+    if (c.replanned) {
+      EXPECT_NEAR(replannedAt, 10.0f, 0.1f);
+    }
   }
 }
 
@@ -293,7 +320,7 @@ TEST_F(RouteFollowingTest, ANodeOutOfReachForThreeChecksMakesTheBirdStepBackOne)
   EXPECT_EQ(flyTo->nextPathNode, 1);
   EXPECT_EQ(flyTo->pathCheckMode, FlyTo::PathCheckMode::CURRENT);
   EXPECT_EQ(nav()->transform()->position(), n1);
-  EXPECT_EQ(fly->nextManeuverTarget.Get(), nav());
+  EXPECT_EQ(Flown(), nav());
 }
 
 TEST_F(RouteFollowingTest, APortalIsPassedOnlyOnceTheBirdIsAtIt) {
@@ -373,7 +400,7 @@ TEST_F(RouteFollowingTest, ARadiusOfZeroOrLessIsLoggedAndTheBirdFliesDirect) {
     f->target = far;
     StepFrames(3);
     EXPECT_EQ(f->currentPath, nullptr) << "no route is searched";
-    EXPECT_EQ(m->nextManeuverTarget.Get(), far);
+    EXPECT_EQ(FlownTo(*m), far);
   }
 }
 
@@ -459,7 +486,7 @@ TEST_F(RouteFollowingTest, AHandLaunchDuringTheTakeOffIsAppliedAtOnceElseItRides
 }
 
 // Runs between the flight model and the follower on the bird (the order of the bundled bird)
-// and notes what the flight model has been handed by then.
+// and notes the target the flight model flies to by then.
 class StepWitness : public engine::Behaviour {
   AERIE_COMPONENT(StepWitness, engine::Behaviour)
  public:
@@ -467,7 +494,7 @@ class StepWitness : public engine::Behaviour {
   std::vector<FlyToTarget*> seen;
 
  protected:
-  void FixedUpdate() override { seen.push_back(fly.Get()->nextManeuverTarget.Get()); }
+  void FixedUpdate() override { seen.push_back(FlownTo(*fly.Get())); }
 };
 
 TEST_F(RouteFollowingTest, InAPhysicsStepTheFollowerRunsBeforeTheFlightModelWhateverTheComponentOrder) {
