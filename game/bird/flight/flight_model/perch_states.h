@@ -27,7 +27,7 @@ class PhysicsFlyManeuvers::LandOnState final : public fly_states::Resumable, pub
   // (or its last step carried it past within 2 cm), then touches down.
   engine::Routine Coroutine() override;
 
-  // The perch (the Part's `target`).
+  // The perch it lands on.
   engine::Ref<FlyToTarget> flyTarget;
 
  private:
@@ -53,7 +53,7 @@ class PhysicsFlyManeuvers::TakeOffState final : public fly_states::Bound {
   void OnFixedTick() override;
 
   SimpleTimer takeOffTimer;
-  // The target the bird takes off towards (the Part's `target`).
+  // The target the bird takes off towards.
   engine::Ref<FlyToTarget> flyTarget;
 };
 
