@@ -281,9 +281,23 @@ void SendToReceivers(GameObject* go, Rigidbody* attached, Send&& send) {
   GameObject* bodyObject = attached && attached->gameObject() != go ? attached->gameObject() : nullptr;
   for (GameObject* target : {go, bodyObject}) {
     if (!target) continue;
-    std::vector<Component*> targets = target->components();
-    for (Component* c : targets)
+    // Walked over a copy, since a receiver may add or remove components; the usual few are
+    // copied onto the stack, so a steady contact or trigger allocates nothing.
+    const std::vector<Component*>& list = target->components();
+    constexpr size_t kOnStack = 16;
+    Component* onStack[kOnStack];
+    std::vector<Component*> onHeap;
+    Component** targets = onStack;
+    if (list.size() > kOnStack) {
+      onHeap.assign(list.begin(), list.end());
+      targets = onHeap.data();
+    } else {
+      std::copy(list.begin(), list.end(), onStack);
+    }
+    for (size_t k = 0, n = list.size(); k < n; ++k) {
+      Component* c = targets[k];
       if (Object::IsAlive(c) && Receives(c->gameObject())) send(c);
+    }
   }
 }
 

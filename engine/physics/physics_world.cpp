@@ -160,6 +160,11 @@ struct PhysicsWorld::Contact {
   Vector3 impulse;                   // on a
 };
 
+struct PhysicsWorld::ContactEvent {
+  Contact contact;
+  int phase = 0;  // 0 enter, 1 stay, 2 exit
+};
+
 PhysicsWorld& PhysicsWorld::Instance() {
   PhysicsWorld*& p = InstancePtr();
   if (!p) {
@@ -408,6 +413,11 @@ void PhysicsWorld::InterpolateBodies(float ahead, float step) {
 }
 
 void PhysicsWorld::ReportContacts(float dt) {
+  // The point lists of the contacts two steps old go back to the spares, for this step's.
+  for (Contact& c : newContacts_) {
+    c.points.clear();
+    sparePoints_.push_back(std::move(c.points));
+  }
   newContacts_.clear();
   int n = dispatcher_->getNumManifolds();
   for (int i = 0; i < n; ++i) {
@@ -439,6 +449,10 @@ void PhysicsWorld::ReportContacts(float dt) {
       c.a = swap ? cb : ca;
       c.b = swap ? ca : cb;
       c.trigger = ca->isTrigger() || cb->isTrigger() || ca->IsController() || cb->IsController();
+      if (!sparePoints_.empty()) {
+        c.points = std::move(sparePoints_.back());
+        sparePoints_.pop_back();
+      }
       newContacts_.push_back(std::move(c));
       it = newContacts_.end() - 1;
     }
@@ -462,21 +476,24 @@ void PhysicsWorld::ReportContacts(float dt) {
     return x.key.a != y.key.a ? x.key.a < y.key.a : x.key.b < y.key.b;
   });
 
-  // Merge the old and new sorted sets into enter, stay and exit events.
-  struct Event {
-    Contact contact;
-    int phase;  // 0 enter, 1 stay, 2 exit
+  // Merge the old and new sorted sets into enter, stay and exit events. The events are copied
+  // into slots kept from earlier steps, whose point lists keep their room.
+  size_t count = 0;
+  auto add = [&](const Contact& c, int phase) {
+    if (count == events_.size()) events_.emplace_back();
+    ContactEvent& e = events_[count++];
+    e.contact = c;
+    e.phase = phase;
   };
-  std::vector<Event> events;
   size_t i = 0, j = 0;
   auto less = [](const PairKey& x, const PairKey& y) { return x.a != y.a ? x.a < y.a : x.b < y.b; };
   while (i < contacts_.size() || j < newContacts_.size()) {
     if (j >= newContacts_.size() || (i < contacts_.size() && less(contacts_[i].key, newContacts_[j].key))) {
-      events.push_back({contacts_[i++], 2});
+      add(contacts_[i++], 2);
     } else if (i >= contacts_.size() || less(newContacts_[j].key, contacts_[i].key)) {
-      events.push_back({newContacts_[j++], 0});
+      add(newContacts_[j++], 0);
     } else {
-      events.push_back({newContacts_[j++], 1});
+      add(newContacts_[j++], 1);
       ++i;
     }
   }
@@ -486,7 +503,8 @@ void PhysicsWorld::ReportContacts(float dt) {
     const Rigidbody* rb = c->attachedRigidbody();
     return rb && !rb->IsSleeping();
   };
-  for (Event& e : events) {
+  for (size_t k = 0; k < count; ++k) {
+    ContactEvent& e = events_[k];
     // A callback may have taken either collider out of the world; its contacts ended then.
     if (e.phase != 2 && (!e.contact.a->inWorld() || !e.contact.b->inWorld())) continue;
     // Resting contacts of sleeping bodies stay, but do not report every step.
@@ -510,10 +528,17 @@ void PhysicsWorld::DispatchPair(Contact& c, int phase) {
     }
     return;
   }
+  // The collision of this nesting level, kept between steps so its point list keeps its room.
+  if (dispatchDepth_ == collisionScratch_.size()) collisionScratch_.emplace_back();
+  Collision& col = collisionScratch_[dispatchDepth_];
+  ++dispatchDepth_;
+  struct Leave {
+    size_t& depth;
+    ~Leave() { --depth; }
+  } leave{dispatchDepth_};
   for (int side = 0; side < 2; ++side) {
     Collider* self = side == 0 ? c.a : c.b;
     Collider* other = side == 0 ? c.b : c.a;
-    Collision col;
     col.collider = other;
     col.rigidbody = other->attachedRigidbody();
     Vector3 vSelf = self->attachedRigidbody() ? self->attachedRigidbody()->velocityBeforeStep() : Vector3::zero;

@@ -4,6 +4,7 @@
 // Rigidbody and CharacterController.
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <span>
 #include <unordered_set>
@@ -12,6 +13,7 @@
 #include "engine/jobs/job_handle.h"
 #include "engine/math/quaternion.h"
 #include "engine/math/vector3.h"
+#include "engine/physics/collision.h"
 #include "engine/physics/physics_types.h"
 #include "engine/physics/raycast_hit.h"
 
@@ -157,6 +159,16 @@ class PhysicsWorld {
 
   std::vector<Contact> contacts_;     // touching pairs after the last step, sorted by key
   std::vector<Contact> newContacts_;  // scratch of a step
+  // Kept between steps so that reporting steady contacts allocates nothing: the point lists of
+  // contacts no longer listed, the step's enter, stay and exit events (each a copy of its
+  // contact, since a callback may end contacts meanwhile), and a collision to fill per nesting
+  // level of dispatch (a callback may take a collider out of the world, which reports its
+  // contacts' ends at once).
+  struct ContactEvent;
+  std::vector<std::vector<ContactPoint>> sparePoints_;
+  std::vector<ContactEvent> events_;
+  std::deque<Collision> collisionScratch_;
+  size_t dispatchDepth_ = 0;
   std::vector<RaycastHit> hitScratch_;
   std::vector<Collider*> overlapScratch_;
   std::vector<Collider*> sweepStartScratch_;  // what a sweep overlaps where it starts
