@@ -4,6 +4,7 @@
 
 #include "engine/events/callback_list.h"
 #include "engine/object/world.h"
+#include "engine/routine/routine.h"
 #include "tests/support/allocation_counter.h"
 #include "tests/support/world_fixture.h"
 
@@ -111,6 +112,39 @@ TEST_F(SteadyFrameTest, SwitchingObjectsOnAndOffAllocatesNothing) {
   EXPECT_EQ(steady.Count(), 0);
   for (engine::GameObject* root : roots) root->SetActive(true);
   for (Busy* leaf : leaves) EXPECT_TRUE(leaf->gameObject()->activeInHierarchy());
+}
+
+engine::Routine Inner(int& total) {
+  ++total;
+  co_yield nullptr;
+  ++total;
+}
+
+engine::Routine Outer(int& total) {
+  co_yield nullptr;
+  co_yield Inner(total);
+  ++total;
+}
+
+// A routine made, run to its end and dropped, again and again (a state machine entering a
+// state whose body is a routine), takes its frames from the store of freed ones.
+TEST_F(SteadyFrameTest, RoutinesMadeAgainAndAgainAllocateNothing) {
+  int total = 0;
+  auto runOne = [&total] {
+    engine::Routine r = Outer(total);
+    while (r.MoveNext()) {
+      if (r.Current().IsRoutine()) {
+        engine::Routine nested = r.Current().TakeRoutine();
+        while (nested.MoveNext()) {
+        }
+      }
+    }
+  };
+  for (int i = 0; i < 4; ++i) runOne();
+  aerie::testing::AllocationCounter steady;
+  for (int i = 0; i < 200; ++i) runOne();
+  EXPECT_EQ(steady.Count(), 0);
+  EXPECT_EQ(total, 204 * 3);
 }
 
 }  // namespace

@@ -145,6 +145,11 @@ struct RoutinePromise {
   YieldInstruction current;
   std::exception_ptr error;
 
+  // Routine frames come from a store of freed frames kept by size, so a routine started again
+  // and again (a state entered every few steps) allocates nothing once warm.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* frame, std::size_t size) noexcept;
+
   Routine get_return_object() { return Routine(Routine::Handle::from_promise(*this)); }
   std::suspend_always initial_suspend() noexcept { return {}; }
   std::suspend_always final_suspend() noexcept { return {}; }
