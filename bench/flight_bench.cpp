@@ -7,12 +7,13 @@
 // other frame, flies direct to the perch and lands; then it is sent to the other perch.
 //
 // BM_FlightFrame: one rendered frame at 72 Hz with `range(0)` physics steps in it, once warm (a
-// few round trips flown). "allocs per frame" counts the allocations the frames make: a flight
-// state whose body is a resumable routine (Recover, GainAltitude, Circle, FlyDirect, LandOn)
-// makes the routine's frame each time it is entered, and each of the follower's hand-overs
-// enters FlyDirect afresh; and each contact the physics world reports (the bird grazing the end
-// of a wall as it turns through the gap) allocates too. "nodes" counts the route nodes the
-// follower moved on to, "trips" the perches landed on, "casts" the checks' sweeps.
+// few round trips flown). "allocs per frame" counts the allocations the frames make: none once
+// warm, though the flight states whose bodies are routines start them afresh on every entry
+// (routine frames come from a store of freed ones) and the physics world reports the bird's
+// contacts as it grazes the end of a wall turning through the gap (kept lists). A run that
+// meets a larger set of contacts than its warm-up did grows those lists once. "nodes" counts
+// the route nodes the follower moved on to, "trips" the perches landed on, "casts" the checks'
+// sweeps.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
