@@ -1,19 +1,28 @@
 #pragma once
-// The minimal pet brain that the core runtime and timelines read. The bird-flight subsystem
-// replaces it with the brain of the active bird.
+// FlyingPetBrain: the component at the root of the bird and the bird's facade to the rest of
+// the game. Every command that sends the bird somewhere enters here; the brain takes it now,
+// stores it while a command lock-out runs, or refuses it while the bird is exhausted, turns it
+// into a fly target for the path follower, plays the bird's voice and announces the new
+// target. Each frame it replays a stored command, chooses what the bird is interested in,
+// tells the perched bird where to look and starts a boredom activity. It also keeps what the
+// bird carries in its beak or talons, what it ate, its equipment, the abilities its buffs
+// give it with their glow, its health display, and the activation of one of the two birds
+// (grown bird and hatchling) as the active `pet`.
 //
-// It holds what the bird's flight reads of it: the active bird (`pet`, set when a brain is
-// created), the commands that send the bird somewhere, the command lock-out with its one
-// stored command, the animator trigger families, the take-off hook, the choice of flight
-// stats and the bird's buffs. A command given while no bird exists is the caller's to skip.
+// The brain links below the hands, the items, the fly targets, the path follower and the
+// flight model (they all read it). It reaches them through virtual calls on what it is given
+// (the follower, fly targets), through the `IHandPickup` interface of hand pickups, and
+// through `hooks`, which the top module fills at start-up.
 
 #include <array>
 #include <cstdint>
 #include <memory>  // before the callback list, which uses std::shared_ptr
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "engine/events/callback_list.h"
+#include "engine/math/color.h"
 #include "engine/math/quaternion.h"
 #include "engine/math/vector3.h"
 #include "engine/object/behaviour.h"
@@ -24,9 +33,11 @@
 #include "game/bird/companion/interactables/stroke_pet.h"
 #include "game/bird/flight/brain/landed_behaviour.h"
 #include "game/core/timers/simple_timer.h"
+#include "game/player/damage/buff_definition.h"
 
 namespace engine {
 class Animator;
+class ParticleSystem;
 class Rigidbody;
 }  // namespace engine
 
@@ -48,6 +59,16 @@ class FlyToDropTarget;
 class PeckTarget;
 // The bird's buffs.
 class BuffableLocalTimers;
+// Things the bird carries in its beak or talons, food it eats and the gear it wears.
+class BirdPickupableObject;
+class BirdEatObject;
+class BirdEquipment;
+class BirdEquipmentManager;
+// The bird's voice.
+class BirdAudioEffects;
+// Health bars and the renderers that show damage and buff colour.
+class UIBarBase;
+class DamageableRenderer;
 
 class FlyingPetBrain : public engine::Behaviour {
   AERIE_COMPONENT(FlyingPetBrain, engine::Behaviour)
@@ -251,6 +272,160 @@ class FlyingPetBrain : public engine::Behaviour {
   engine::Ref<PetAttackFlyTo> lastPetAttack;
   std::string birdHandTrigger;
   int32_t birdHandStance = 0;
+
+  // ======================================================================================
+  // The declarations below are the brain's whole interface. Those not yet defined are being
+  // built; the stand-in members above that they replace go when they are.
+  // ======================================================================================
+
+  // --- Commands (more) ---
+  // Lands the bird on the ground near the player, or circles over the player's view when no
+  // ground is found.
+  void LandOnGround();
+
+  // --- Interest ---
+  // Everything that may interest the bird; destroyed entries are purged by the walk.
+  static void AddInterestObject(IPetTarget* ipt);
+  static void RemoveInterestObject(IPetTarget* ipt);
+  bool hasInterestedObject() const;
+  bool IsInterestTarget(const IPetTarget* ipt) const;
+  // Adds the object as an interest while nothing is carried.
+  void Pickup(IPetTarget* ipt);
+  IPetTarget* CurrentInterest() const;
+
+  // --- Perch and animation ---
+  // The perched-bird component is enabled.
+  bool Landed() const;
+  // Raises OnLandedEvent(perch).
+  void FireOnLandedEvent(engine::Transform* perch);
+  // Triggers "dig" and resets the land-end family.
+  void StartDig();
+
+  // --- Pecking and petting ---
+  PeckTarget* CurrentlyPecking() const;
+  static void AddPettingBlocker(const void* obj);
+  static void RemovePettingBlocker(const void* obj);
+
+  // --- Forwarders to the perched bird ---
+  void OnPlayerTeleport();
+  void OnMotionFPSMove();
+
+  // --- Accessors ---
+  engine::Transform* VisionBone() const;
+  engine::Animator* Anim() const;
+  BirdEquipmentManager* EquipmentManager() const;
+  BirdAudioEffects* BirdAudio() const;
+  // The change-target sound with needles stuck in the bird, else the plain one.
+  const std::string& ChangeTargetSound() const;
+
+  // --- Scene fields of the commands ---
+  engine::Ref<FlyToDropTarget> dropTarget;
+  engine::Ref<FlyToTarget> groundLandingTarget;
+  float hurtCircleAlt = 0.0f;
+  engine::Ref<engine::Transform> visionBone;
+  std::string changeTargetSound;
+  std::string changeTargetSoundWithNeedles;
+  std::string goToHandSound;
+  std::string attackSound;
+  std::string refuseCommandSound;
+  engine::Ref<BirdAudioEffects> birdAudio;
+  // Read by the bird's health and the attack targets.
+  engine::Ref<engine::GameObject> birdAttackSlashPrefab;
+  std::vector<engine::Ref<engine::Transform>> needleParents;
+  engine::Ref<engine::GameObject> needlePrefab;
+  engine::Ref<engine::Transform> birdBodyEffectsTransform;
+  engine::Ref<engine::GameObject> birdNeedlePullFeathersPrefab;
+  engine::Ref<engine::GameObject> birdHurtFeathersPrefab;
+  float birdHurtEffectMinDamage = 0.01f;
+  // Limits the delayed call-to-hand voice to once a second.
+  SimpleTimer delayedHandResponseTimer;
+
+  // --- Static events ---
+  static inline engine::CallbackList<> OnFedEvent;
+  static inline engine::CallbackList<> OnStoreDiscountChanged;
+  static inline engine::CallbackList<> OnHeldObjectChanged;
+  static inline engine::CallbackList<bool> OnShowCollectables;
+  static inline engine::CallbackList<engine::Transform*> OnLandedEvent;
+
+  // --- Carrying ---
+  bool HasBomb() const;
+  bool IsHolding(const engine::Object* obj) const;
+  bool FinishPickup(BirdPickupableObject* pickup, bool allowAutoFetch);
+  void ReleaseHeldObject();
+  void DestroyHeldObject();
+  void DropNow();
+
+  // --- Eating ---
+  void OnEat();
+  void OnEat(BirdEatObject* eatObj);
+  float lastEatTime = 0.0f;
+
+  // --- Equipment ---
+  void Equip(BirdEquipment* equipment);
+  void Unequip(BirdEquipment* equipment);
+  void ClearEquipment();
+
+  // --- Buffs and abilities ---
+  void ShowBuffEffects(BuffDefinition::BuffCategory category);
+  void ShowHealOnTouchEffects();
+  bool CanDig() const;
+  void SetCanDig(bool value);
+  float DigSpeed() const;
+  void SetDigSpeed(float value);
+  bool ShowCollectables() const;
+  void SetShowCollectables(bool value);
+  bool ShockProof() const;
+  void SetShockProof(bool value);
+  float DamageBuff() const;
+  void SetDamageBuff(float value);
+  float Stealth() const;
+  void SetStealth(float value);
+  static float StoreDiscount();
+  static void SetStoreDiscount(float value);
+
+  // --- Activation ---
+  void ActivateBird(engine::Transform* position, FlyToTarget* landTarget);
+  void ActivateBird(engine::Transform* position, const engine::Quaternion& rotation, FlyToTarget* landTarget);
+  void DeactivateBird();
+
+  // --- Development aids ---
+  void FullHealthBird();
+  void ZeroHealthBird();
+  void ZeroHealthBirdFullNeedles();
+
+  // --- Frame steps of the body, run by Update (health display, buff glow fade, the hint on
+  // a carried collectable) ---
+  void UpdateHealthDisplay();
+  void UpdateBuffGlow();
+  void UpdateHeldObjectHint();
+
+  // --- Scene fields of the body ---
+  engine::Ref<engine::Transform> holdObjectBone;
+  engine::Ref<engine::Transform> talonHoldObjectBone;
+  engine::Ref<engine::GameObject> meatObj;
+  engine::Ref<engine::Transform> foodSocket;
+  std::vector<engine::Ref<UIBarBase>> healthBars;
+  std::vector<engine::Ref<DamageableRenderer>> damageableRenderers;
+  engine::Ref<BirdEquipmentManager> equipmentManager;
+  std::vector<engine::Ref<engine::ParticleSystem>> healthBuffEffects;
+  std::vector<engine::Color> buffColors;
+  engine::Ref<engine::ParticleSystem> healOnTouchEffect;
+
+  // --- Kept by the body ---
+  engine::Ref<BirdPickupableObject> takeoffPickupObject;
+  SimpleTimer buffGlowTimer;
+  engine::Color buffColor = engine::Color::white;
+  static inline SimpleTimer forcedHeldObjectHintTimer;
+
+  // What the brain asks of the subsystems above it that it reaches through no object: the
+  // top module fills these at start-up; unfilled, they do nothing.
+  struct Hooks {
+    // The left glove's whistle pose flag (gamepad mode announcements).
+    void (*setLeftGloveWhistle)(bool on);
+    // The left glove's take-off anticipation (its PreTakeoff flag), when it has an animator.
+    void (*setLeftGlovePreTakeoff)(bool on);
+  };
+  static inline Hooks hooks{};
 
  protected:
   void Awake() override;
