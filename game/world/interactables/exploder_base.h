@@ -1,7 +1,6 @@
 #pragma once
-// The minimal explosive: marks an object (a bomb) that explodes. The bird's attack activity
-// asks whether the object it carries is one. The world's interactables replace it with the
-// explosion, its targets and reactions.
+// The minimal exploder: something that blows up. The world's interactables finish it with the
+// blast; the bird's side only needs to tell such things apart.
 
 #include "engine/object/behaviour.h"
 #include "engine/object/type_info.h"
@@ -10,6 +9,9 @@ namespace game {
 
 class ExploderBase : public engine::Behaviour {
   AERIE_COMPONENT(ExploderBase, engine::Behaviour)
+
+ public:
+  static void Describe(engine::TypeBuilder<ExploderBase>&) {}
 };
 
 }  // namespace game
