@@ -14,6 +14,7 @@
 #include "game/bird/companion/interactables/bird_droppable_object.h"
 #include "game/bird/companion/interactables/peck_target.h"
 #include "game/bird/companion/perching/pet_look_at.h"
+#include "game/bird/flight/brain/bored_bird_activity_base.h"
 #include "game/bird/flight/brain/fly_to_target.h"
 #include "game/bird/flight/flight_model/fly_maneuvers_base.h"
 #include "game/bird/flight/flight_model/fly_stats.h"
@@ -65,6 +66,14 @@ class Curiosity : public engine::Behaviour, public IPetTarget {
   FlyingPetBrain::Priorities priority = FlyingPetBrain::interest;
   float notice = 10.0f;
   float ignore = 20.0f;
+};
+
+// A bored-bird activity that counts how often it is started.
+class CountedActivity : public BoredBirdActivityBase {
+  AERIE_COMPONENT(CountedActivity, BoredBirdActivityBase)
+ public:
+  void DoActivity() override { ++done; }
+  int done = 0;
 };
 
 // What the brain wrote to the left glove's whistle pose.
@@ -875,6 +884,47 @@ TEST_F(FlyingPetBrainTest, PettingPeckingAndThePerchQueriesReadTheBirdsParts) {
   FlyingPetBrain::OnLandedEvent.Add([&](engine::Transform* perch) { heard = perch; });
   bird->FireOnLandedEvent(hand->transform());
   EXPECT_EQ(heard, hand->transform());
+}
+
+// Boredom starts an activity only for a bird in flight, not exhausted, with its follower on,
+// and only once it has been bored as long as the activity asks; the question is asked again
+// each frame until one is chosen.
+TEST_F(FlyingPetBrainTest, ABoredBirdInFlightStartsAnActivityOnceBoredLongEnough) {
+  struct Case {
+    const char* label;
+    bool perched;
+    bool exhausted;
+    bool followerOn;
+    bool starts;
+  } cases[] = {
+      {"in flight", false, false, true, true},
+      {"perched", true, false, true, false},
+      {"exhausted", false, true, true, false},
+      {"the follower off", false, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Fresh();
+    auto* activity = MakeComponent<CountedActivity>("lookout");
+    activity->_radius = 1000.0f;
+    activity->minimumBoredTime = 0.5f;
+    if (c.perched) bird->ForceLandImmediate(Target("perch"), "", 0.0f, true, true, false);
+    bird->damageable->exhausted = c.exhausted;
+    flyTo->SetEnabled(c.followerOn);
+    bird->SetBoredomTimer(0.2f);
+    StepSeconds(0.5f);
+    EXPECT_EQ(activity->done, 0) << "bored, but not yet long enough";
+    EXPECT_TRUE(bird->boredomTimer.IsSet());
+    StepSeconds(0.4f);
+    EXPECT_EQ(activity->done, c.starts ? 1 : 0);
+    EXPECT_EQ(bird->boredomTimer.IsSet(), !c.starts) << "an activity ends the boredom";
+    StepSeconds(0.5f);
+    EXPECT_EQ(activity->done, c.starts ? 1 : 0) << "once";
+    engine::Object::DestroyImmediate(activity->gameObject());
+    landed->OnTakeOff();
+    bird->damageable->exhausted = false;
+    flyTo->SetEnabled(true);
+  }
 }
 
 }  // namespace
