@@ -1,6 +1,7 @@
 #include "game/bird/companion/interactables/bird_droppable_object.h"
 
 #include "engine/loop/time.h"
+#include "engine/object/game_object.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"

@@ -30,7 +30,7 @@ void BirdPickupableSatchel::OnPeck(bool instant) {
   if (engine::GameObject* closed = deactivateOnPickup.Get()) {
     // The effect only when it changes from its closed look.
     if (closed->activeSelf()) {
-      if (GetPooledPrefabBase* effect = onPickupEffect.Get()) effect->GetPooledPrefab();
+      if (GetPooledPrefabBase* effect = onPickupEffect.Get()) effect->Execute();
     }
     closed->SetActive(false);
   }
