@@ -200,45 +200,15 @@ void FlyingPetBrain::ReplayStoredCommand() {
   }
 }
 
-bool FlyingPetBrain::TryDropOn(FlyToDropTarget* flyToDrop, const engine::Vector3& initialVelocity) {
-  engine::GameObject* carried = heldObject.Get();
-  if (carried == nullptr || flyToDrop == nullptr) return false;
-  // Only a droppable object, and only on a target that takes its kind.
-  const auto* droppable = carried->GetComponent<BirdDroppableObject>();
-  if (droppable == nullptr || !BirdDroppableObject::DropsOn(droppable->TargetType(), flyToDrop->dropTarget))
-    return false;
-  heldObject.Reset();
-  ++drops;
-  lastDrop = Drop{flyToDrop, initialVelocity};
-  const FlyBehaviourBase* follower = flyTo.Get();
-  if (follower != nullptr && follower->FollowTarget() == flyToDrop) {
-    if (FlyToTarget* linked = flyToDrop->LinkedTarget()) {
-      RequestFlyToTarget(linked, true);
-    } else {
-      RequestCircleOver(flyToDrop->transform()->position(), true);
-    }
-  }
-  return true;
-}
-
-bool FlyingPetBrain::FetchingThisFrame() const { return lastFetchFrame == engine::Time::frameCount(); }
-
 void FlyingPetBrain::OnPetAttack(PetAttackFlyTo* target) {
   ++petAttacks;
   lastPetAttack = target;
 }
 
-void FlyingPetBrain::OnPreTakeoff() {
-  if (engine::Animator* a = animator.Get()) a->SetTrigger("pretakeoff");
-}
-
 void FlyingPetBrain::OnTakeOff() {
   landedAt.Reset();
+  takeoffPickupObject.Reset();
   onTakeOff.Invoke();
-}
-
-void FlyingPetBrain::RefreshBirdStats() {
-  SetFollowerStats(PlayerInventory::instance().IsUnlocked(PlayerInventory::HIGH_BABY_STATS));
 }
 
 // The path follower's side of the commands. A bird without one is left where it is.

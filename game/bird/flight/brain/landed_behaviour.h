@@ -19,6 +19,12 @@ class LandedBehaviour : public engine::Behaviour {
   // Turns the perched bird quickly towards the perch's turn-to-face point. Each call is
   // counted.
   void ReallyForceQuickTurnToDefault() { ++quickTurns; }
+  // Stops turning to what it was turning to.
+  void ForgetTurnToTarget() {}
+  // Finger landings are used: the bird hops from the glove's landing point onto a finger.
+  bool UsesFingerLandings() const { return knuckleHopSpeed > 0.0f; }
+  // The next turn on the perch is a quick one.
+  bool useQuickTurn = false;
 
   bool landedOnHand = false;
   // Above 0: the bird does knuckle hops on the hand.
