@@ -11,6 +11,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite_renderer.h"
+#include "game/bird/companion/interactables/bird_pickupable_object.h"
 #include "game/bird/flight/brain/flying_pet_brain.h"
 #include "game/player/player_state/player_inventory.h"
 #include "game/presentation/bird_glows/bird_occluded_glow.h"
@@ -76,7 +77,7 @@ TEST_F(BirdGlowTest, TheFlashIgnoresTheLevelBeforeTheFirstCall) {
 TEST_F(BirdGlowTest, TheBaseColourFollowsTheBirdsState) {
   const Color plain{1, 1, 1, 0.5f}, carrying{0, 1, 0, 0.5f}, hurt{1, 0, 0, 1};
   EXPECT_EQ(BirdMinder::BaseColor(*bird, plain, carrying, hurt), plain);
-  bird->heldObject = MakeObject("acorn");
+  ASSERT_TRUE(bird->FinishPickup(MakeObject("acorn")->AddComponent<BirdPickupableObject>(), false));
   EXPECT_EQ(BirdMinder::BaseColor(*bird, plain, carrying, hurt), carrying);
   health->exhausted = true;  // exhaustion wins over carrying
   EXPECT_EQ(BirdMinder::BaseColor(*bird, plain, carrying, hurt), hurt);

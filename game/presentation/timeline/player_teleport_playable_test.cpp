@@ -201,15 +201,15 @@ TEST_F(PlayerTeleportPlayableTest, AFlyingBirdComesAlongOverheadAndAPerchedOneSt
     engine::PlayableDirector* d = MakeDirector(t);
     PlayIntoClip(d);
     if (bird == nullptr) continue;
-    EXPECT_EQ(bird->activations, c.moved ? 1 : 0);
-    EXPECT_EQ(bird->transform()->position(), c.moved ? kTarget + Vector3(0.0f, 10.0f, 0.0f) : birdStart);
+    const Vector3 placed = c.moved ? kTarget + Vector3(0.0f, 10.0f, 0.0f) : birdStart;
+    EXPECT_EQ(bird->transform()->position(), placed);
     if (c.moved) {
-      EXPECT_EQ(bird->lastActivation.rotation, targetRotation);
-      EXPECT_EQ(bird->lastActivation.landTarget, nullptr) << "it takes off, landing nowhere";
+      EXPECT_EQ(bird->transform()->rotation(), targetRotation);
+      EXPECT_FALSE(bird->LandedAt()) << "it takes off, landing nowhere";
       EXPECT_EQ(FlyingPetBrain::pet.Get(), bird);
     }
     d->Stop();
-    EXPECT_EQ(bird->activations, c.moved ? 1 : 0) << "the bird is not put back";
+    EXPECT_EQ(bird->transform()->position(), placed) << "the bird is not put back";
   }
   FlyingPetBrain::pet = nullptr;
 }

@@ -14,6 +14,7 @@
 #include "game/bird/companion/health/bird_heal_on_touch.h"
 #include "game/bird/companion/interactables/bird_accept_item.h"
 #include "game/bird/companion/interactables/bird_accept_item_area.h"
+#include "game/bird/companion/interactables/bird_pickupable_object.h"
 #include "game/bird/companion/interactables/peck_target.h"
 #include "game/bird/companion/interactables/stroke_pet.h"
 #include "game/bird/companion/stroking/player_stroke_tool.h"
@@ -83,7 +84,8 @@ PlayerPickupableObject* PickupOf(engine::GameObject* go) {
 // The pickup in the bird's beak, or none.
 PlayerPickupableObject* BirdHeldObject() {
   const FlyingPetBrain* bird = Bird();
-  return bird != nullptr ? PickupOf(bird->HeldObject()) : nullptr;
+  const BirdPickupableObject* held = bird != nullptr ? bird->HeldObject() : nullptr;
+  return held != nullptr ? PickupOf(held->gameObject()) : nullptr;
 }
 
 bool GamepadMode() {

@@ -15,6 +15,7 @@
 #include "game/bird/companion/health/bird_heal_on_touch.h"
 #include "game/bird/companion/interactables/bird_accept_item.h"
 #include "game/bird/companion/interactables/bird_accept_item_area.h"
+#include "game/bird/companion/interactables/bird_pickupable_object.h"
 #include "game/bird/companion/interactables/peck_target.h"
 #include "game/bird/companion/interactables/stroke_pet.h"
 #include "game/bird/companion/perching/pet_look_at.h"
@@ -324,7 +325,7 @@ TEST_F(PlayerGrabObjectTest, WithTheBirdOnTheHandTheOtherHandOnlyStowsOrDrops) {
 
     // Nothing else happens on that hand: not even taking what the bird carries.
     GrabScriptedPickup* seed = MakePickup("seed");
-    bird->heldObject = seed->gameObject();
+    ASSERT_TRUE(bird->FinishPickup(seed->gameObject()->AddComponent<BirdPickupableObject>(), false));
     left.grab->HeldObject.Reset();
     Press(left, &GrabScriptedHandler::grabDown);
     Press(left, &GrabScriptedHandler::birdDown);
@@ -336,7 +337,7 @@ TEST_F(PlayerGrabObjectTest, TheGamepadHandTakesWhatTheBirdCarries) {
   Hand right = MakeHand(false);
   FlyingPetBrain* bird = MakeBird(true);
   GrabScriptedPickup* seed = MakePickup("seed");
-  bird->heldObject = seed->gameObject();
+  ASSERT_TRUE(bird->FinishPickup(seed->gameObject()->AddComponent<BirdPickupableObject>(), false));
   Press(right, &GrabScriptedHandler::birdDown);
   EXPECT_TRUE(InHand(right, seed));
   EXPECT_EQ(bird->HeldObject(), nullptr) << "out of the beak";

@@ -11,6 +11,7 @@
 #include "engine/object/transform.h"
 #include "engine/physics/rigidbody.h"
 #include "game/bird/flight/brain/flying_pet_brain.h"
+#include "game/bird/flight/brain/i_hand_pickup.h"
 #include "game/core/pools/pooled_prefab.h"
 #include "game/vr_input/hand_triggers/player_hand_trigger.h"
 #include "game/vr_input/hands/hand_interaction.h"
@@ -20,12 +21,13 @@
 
 namespace game {
 
-class PlayerPickupableObject : public PlayerHandTrigger {
+class PlayerPickupableObject : public PlayerHandTrigger, public IHandPickup {
   AERIE_COMPONENT(PlayerPickupableObject, PlayerHandTrigger)
 
  public:
   static void Describe(engine::TypeBuilder<PlayerPickupableObject>& t) {
-    t.Field("body", &PlayerPickupableObject::body);
+    t.Field("body", &PlayerPickupableObject::bodyRef);
+    t.Field("canBeCollected", &PlayerPickupableObject::canBeCollected);
     t.Field("releaseTimerOverride", &PlayerPickupableObject::releaseTimerOverride);
     t.Field("skipSwipe", &PlayerPickupableObject::skipSwipe);
     t.Field("dropOnBirdInteraction", &PlayerPickupableObject::dropOnBirdInteraction);
@@ -46,8 +48,8 @@ class PlayerPickupableObject : public PlayerHandTrigger {
       rb->SetIsKinematic(true);
       kinematicInHand = true;
     }
-    if (FlyingPetBrain* pet = FlyingPetBrain::pet.Get(); pet != nullptr && pet->HeldObject() == gameObject()) {
-      pet->heldObject.Reset();
+    if (FlyingPetBrain* pet = FlyingPetBrain::pet.Get(); pet != nullptr && pet->IsHolding(gameObject())) {
+      pet->ReleaseHeldObject();
     }
     OnPickup.Invoke(this);
   }
@@ -102,7 +104,7 @@ class PlayerPickupableObject : public PlayerHandTrigger {
   // A free-moving object (a body that is not kinematic) is caught by a hand that holds the
   // button as it comes by, not only on the press.
   bool InteractOnButtonHeld() const override {
-    const engine::Rigidbody* rb = body ? body.Get() : GetComponent<engine::Rigidbody>();
+    const engine::Rigidbody* rb = bodyRef ? bodyRef.Get() : GetComponent<engine::Rigidbody>();
     return rb != nullptr && !rb->isKinematic();
   }
 
@@ -111,7 +113,17 @@ class PlayerPickupableObject : public PlayerHandTrigger {
   const FarmableObject* farmable() const { return GetComponent<FarmableObject>(); }
 
   // A grab tool holds it.
-  bool Held() const { return holder.Get() != nullptr; }
+  bool Held() const override { return holder.Get() != nullptr; }
+  // The hand holding it lets go.
+  void ForceRelease() override { LetGo(); }
+  engine::Rigidbody* body() const override { return bodyRef ? bodyRef.Get() : GetComponent<engine::Rigidbody>(); }
+  // Picking it up adds it to the player's collection (set by the content for collectables).
+  bool CanBeCollected() const override { return canBeCollected; }
+  // Dropped by the bird, it may be caught by a hand while it falls; its grab collider grows
+  // meanwhile. The items subsystem finishes the catch; the requests are kept.
+  void AllowCatch() override { catchAllowed = true; }
+  void ScaleUpCollider(float factor) override { colliderScale = factor; }
+  void ScaleReturnCollider() override { colliderScale = 1.0f; }
   // The grab tool that holds it, or none.
   PlayerGrabObject* Holder() const { return holder.Get(); }
 
@@ -125,7 +137,7 @@ class PlayerPickupableObject : public PlayerHandTrigger {
 
   // Removes the object: lets go of the hand, then goes back to its pool when it is a pooled
   // instance, else is destroyed.
-  void Destroy() {
+  void Destroy() override {
     LetGo();
     PooledPrefab* pooled = GetComponent<PooledPrefab>();
     if (pooled != nullptr && pooled->MyPrefab) {
@@ -137,11 +149,15 @@ class PlayerPickupableObject : public PlayerHandTrigger {
 
   // The body the hand makes kinematic: the authored one, else the object's own.
   engine::Rigidbody* Body() {
-    if (!body) body = GetComponent<engine::Rigidbody>();
-    return body.Get();
+    if (!bodyRef) bodyRef = GetComponent<engine::Rigidbody>();
+    return bodyRef.Get();
   }
 
-  engine::Ref<engine::Rigidbody> body;
+  // Authored as "body".
+  engine::Ref<engine::Rigidbody> bodyRef;
+  bool canBeCollected = false;
+  bool catchAllowed = false;
+  float colliderScale = 1.0f;
   // Seconds from the release press to the release; below 0 the grab tool's default.
   float releaseTimerOverride = -1.0f;
   bool canPickup = true;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/physics/rigidbody.h"
+#include "game/bird/companion/interactables/bird_pickupable_object.h"
 #include "game/bird/flight/brain/flying_pet_brain.h"
 #include "game/core/pools/pooled_prefab.h"
 #include "game/vr_input/hands/player_grab_object.h"
@@ -126,9 +127,10 @@ TEST_F(PlayerPickupableObjectTest, TakingItFromTheBirdEmptiesTheBeak) {
   FlyingPetBrain::pet = bird;
   PlayerPickupableObject* stone = MakeStone(true);
   PlayerPickupableObject* other = MakeStone(true);
-  bird->heldObject = other->gameObject();
+  auto* carried = other->gameObject()->AddComponent<BirdPickupableObject>();
+  ASSERT_TRUE(bird->FinishPickup(carried, false));
   Take(left, stone);
-  EXPECT_EQ(bird->HeldObject(), other->gameObject());  // not the one it carries
+  EXPECT_EQ(bird->HeldObject(), carried);  // not the one it carries
   Take(right, other);
   EXPECT_EQ(bird->HeldObject(), nullptr);
 }

@@ -3,6 +3,7 @@
 #include "engine/log/log.h"
 #include "engine/object/game_object.h"
 #include "game/bird/flight/brain/fly_to_target.h"
+#include "game/bird/companion/interactables/bird_pickupable_object.h"
 #include "game/bird/flight/brain/flying_pet_brain.h"
 #include "game/world/interactables/exploder_base.h"
 #include "game/world/interactables/exploder_blind.h"
@@ -18,7 +19,7 @@ bool BoredBirdActivityAttack::isValid() const {
   if (!requireBomb) return true;
   const FlyingPetBrain* bird = FlyingPetBrain::pet.Get();
   if (bird == nullptr) return false;
-  const engine::GameObject* held = bird->HeldObject();
+  const BirdPickupableObject* held = bird->HeldObject();
   if (held == nullptr) return false;
   const ExploderBase* bomb = held->GetComponent<ExploderBase>();
   return bomb != nullptr && !bomb->IsA(ExploderBlind::StaticType());

@@ -43,6 +43,8 @@ class FlyToTarget : public engine::Behaviour,
   virtual void Reached();
   // The point whose movement the perched bird tracks to detect a toss.
   virtual engine::Vector3 OverrideAccelTrackingPosition();
+  // Puts a perch that is moved around (the glove's) back where it belongs; others stay put.
+  virtual void ResetParent() {}
 
   // A pet target with the command priority that is noticed everywhere and never ignored.
   FlyingPetBrain::Priorities Priority() const override { return FlyingPetBrain::command; }

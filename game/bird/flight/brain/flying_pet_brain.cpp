@@ -14,6 +14,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
 #include "game/bird/companion/care/bird_audio_effects.h"
+#include "game/bird/companion/interactables/bird_pickupable_object.h"
 #include "game/bird/companion/perching/pet_look_at.h"
 #include "game/bird/flight/brain/bored_bird_activity_base.h"
 #include "game/bird/flight/brain/bored_bird_activity_manager.h"
@@ -272,25 +273,26 @@ void FlyingPetBrain::AnnounceTarget(FlyToTarget* target) {
   onFlyTargetChanged.Invoke(target);
 }
 
-// Only a carried object's carry type can say; the beak is the carry of every load held as a
-// plain object.
-bool FlyingPetBrain::CarriesInTalons() const { return false; }
+bool FlyingPetBrain::CarriesInTalons() const {
+  const BirdPickupableObject* held = HeldObject();
+  return held != nullptr && held->carryType == BirdPickupableObject::TALONS;
+}
 
 void FlyingPetBrain::DropFromTalonsFor(const FlyToTarget* target) {
   if (target != nullptr && target->landAt && CarriesInTalons()) DropNow();
 }
 
 bool FlyingPetBrain::CarriesDroppableFor(const FlyToTarget* target) const {
-  const engine::GameObject* carried = HeldObject();
+  const BirdPickupableObject* carried = HeldObject();
   if (carried == nullptr || target == nullptr) return false;
-  const auto* droppable = carried->GetComponent<BirdDroppableObject>();
+  const BirdDroppableObject* droppable = carried->droppable.Get();
   return droppable != nullptr &&
          (static_cast<int32_t>(droppable->TargetType()) & static_cast<int32_t>(target->dropTarget)) != 0;
 }
 
 void FlyingPetBrain::SetUpDropTarget(FlyToTarget* target) {
   FlyToDropTarget* drop = dropTarget.Get();
-  const auto* droppable = HeldObject()->GetComponent<BirdDroppableObject>();
+  const BirdDroppableObject* droppable = HeldObject()->droppable.Get();
   drop->transform()->SetPosition(target->transform()->position());
   drop->SetLinkedTarget(target);
   drop->MinDropHeight = droppable->MinDropHeight();
@@ -627,37 +629,9 @@ const std::string& FlyingPetBrain::ChangeTargetSound() const {
   return health != nullptr && health->needleCount() > 0 ? changeTargetSoundWithNeedles : changeTargetSound;
 }
 
-bool FlyingPetBrain::TryDropOn(FlyToDropTarget* flyToDrop, const engine::Vector3& initialVelocity) {
-  engine::GameObject* carried = heldObject.Get();
-  if (carried == nullptr || flyToDrop == nullptr) return false;
-  // Only a droppable object, and only on a target that takes its kind.
-  const auto* droppable = carried->GetComponent<BirdDroppableObject>();
-  if (droppable == nullptr || !BirdDroppableObject::DropsOn(droppable->TargetType(), flyToDrop->dropTarget))
-    return false;
-  heldObject.Reset();
-  ++drops;
-  lastDrop = Drop{flyToDrop, initialVelocity};
-  const FlyBehaviourBase* follower = flyTo.Get();
-  if (follower != nullptr && follower->FollowTarget() == flyToDrop) {
-    if (FlyToTarget* linked = flyToDrop->LinkedTarget()) {
-      RequestFlyToTarget(linked, true);
-    } else {
-      RequestCircleOver(flyToDrop->transform()->position(), true);
-    }
-  }
-  return true;
-}
-
-bool FlyingPetBrain::FetchingThisFrame() const { return lastFetchFrame == engine::Time::frameCount(); }
-
-void FlyingPetBrain::OnPreTakeoff() {
-  if (engine::Animator* a = animator.Get()) a->SetTrigger("pretakeoff");
-}
-
-void FlyingPetBrain::OnTakeOff() { onTakeOff.Invoke(); }
-
-void FlyingPetBrain::RefreshBirdStats() {
-  SetFollowerStats(PlayerInventory::instance().IsUnlocked(PlayerInventory::HIGH_BABY_STATS));
+void FlyingPetBrain::OnTakeOff() {
+  takeoffPickupObject.Reset();
+  onTakeOff.Invoke();
 }
 
 // The path follower's side of the commands. A bird without one is left where it is.

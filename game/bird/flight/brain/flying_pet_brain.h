@@ -140,8 +140,10 @@ class FlyingPetBrain : public engine::Behaviour {
   // The path follower uses its highest flight stats once the hatchling's limits are lifted
   // (the HIGH_BABY_STATS unlock), otherwise its lowest.
   void RefreshBirdStats();
-  // Recomputes what the buffs give the bird; the buff holder calls it when a timed buff ends.
-  void UpdateBirdBuffs() { ++buffUpdates; }
+  // Recomputes what the buffs give the bird: the sonar range, digging, showing collectables,
+  // shock-proofing, damage, stealth and the shop discount. The buff holder, the equipment and
+  // food call it.
+  void UpdateBirdBuffs();
 
   // Whether `target` is the glove's perch (a FlyToTargetHand), and whether it leads there: it
   // is one or its flyToAfterReach is.
@@ -154,14 +156,14 @@ class FlyingPetBrain : public engine::Behaviour {
   // The bird is perched on the player's hand.
   bool LandedOnHand() const;
 
-  // The object the bird carries in its beak (a pickup), or none.
-  engine::GameObject* HeldObject() const { return heldObject.Get(); }
+  // What the bird carries in its beak or talons, or none. Written only by the carrying calls.
+  BirdPickupableObject* HeldObject() const;
   // The bird carries nothing, has no needles stuck and nothing blocks petting.
   bool CanPet() const;
   // Releases the carried object over `flyToDrop` with `initialVelocity`: false when nothing
   // is carried or it is not dropped on that kind of target. When the follower was flying to
   // `flyToDrop` the bird goes on silently to its linked target, or circles over it without
-  // one. Each drop is recorded.
+  // one.
   bool TryDropOn(FlyToDropTarget* flyToDrop, const engine::Vector3& initialVelocity);
   // The last automatic fetch of a carried object happened in this frame.
   bool FetchingThisFrame() const;
@@ -211,7 +213,6 @@ class FlyingPetBrain : public engine::Behaviour {
   SimpleTimer boredomTimer;
   // Hunting music is on (an attack on a hunt target).
   bool hunting = false;
-  int buffUpdates = 0;
 
   // Raised with the new fly target whenever a command sets the bird's fly target.
   static inline engine::CallbackList<FlyToTarget*> onFlyTargetChanged;
@@ -225,33 +226,10 @@ class FlyingPetBrain : public engine::Behaviour {
   });
 
   // Places the bird at `position` with `rotation` and makes it the active bird with its object
-  // switched on. With no landing target it takes off (it is off the hand); with one it lands
-  // there at once. Each call is recorded.
-  void ActivateBird(const engine::Vector3& position, const engine::Quaternion& rotation, FlyToTarget* landTarget) {
-    transform()->SetPositionAndRotation(position, rotation);
-    pet = this;
-    gameObject()->SetActive(true);
-    if (landTarget == nullptr && landedBehaviour) landedBehaviour->landedOnHand = false;
-    ++activations;
-    lastActivation = Activation{position, rotation, landTarget};
-  }
+  // switched on. With no landing target it takes off and circles over the player's head; with
+  // one it lands there at once.
+  void ActivateBird(const engine::Vector3& position, const engine::Quaternion& rotation, FlyToTarget* landTarget);
 
-  struct Activation {
-    engine::Vector3 position;
-    engine::Quaternion rotation;
-    FlyToTarget* landTarget = nullptr;
-  };
-  struct Drop {
-    FlyToDropTarget* target = nullptr;
-    engine::Vector3 velocity;
-  };
-  int activations = 0;
-  Activation lastActivation;
-  engine::Ref<engine::GameObject> heldObject;
-  // The frame of the last automatic fetch (-1: none yet).
-  int lastFetchFrame = -1;
-  int drops = 0;
-  Drop lastDrop;
   std::string birdHandTrigger;
   int32_t birdHandStance = 0;
 
@@ -416,6 +394,8 @@ class FlyingPetBrain : public engine::Behaviour {
 
   // --- Kept by the body ---
   engine::Ref<BirdPickupableObject> takeoffPickupObject;
+  // The frame of the last automatic fetch (-1: none yet).
+  int fetchFrame = -1;
   SimpleTimer buffGlowTimer;
   engine::Color buffColor = engine::Color::white;
   static inline SimpleTimer forcedHeldObjectHintTimer;
@@ -462,6 +442,29 @@ class FlyingPetBrain : public engine::Behaviour {
   bool Needs(const void* what, const char* command, const char* field) const;
   void SetAnimTriggers(const int32_t* hashes, size_t count, bool set);
   void OnTakeOff();
+  // Stores the carried object and tells whoever watches it; a collectable starts its hint.
+  void SetHeldObject(BirdPickupableObject* pickup);
+  // The land-end animation after an activation onto a perch: the hand family on the hand, the
+  // perch's own land trigger, else the land-end family; and the bird counts as landed.
+  void PlayActivationLandEnd();
+
+  engine::Ref<BirdPickupableObject> heldObject;
+  bool canDig = false;
+  bool showCollectables = false;
+  bool shockProof = false;
+  float digSpeed = 0.0f;
+  float damageBuff = 0.0f;
+  float stealth = 1.0f;
+  static inline float storeDiscount = 1.0f;
+  // The body's statics and listeners belong to the engine world too.
+  static inline const int bodyResetHook = engine::World::AddResetHook([] {
+    forcedHeldObjectHintTimer.Clear();
+    storeDiscount = 1.0f;
+    OnFedEvent.Clear();
+    OnStoreDiscountChanged.Clear();
+    OnHeldObjectChanged.Clear();
+    OnShowCollectables.Clear();
+  });
 };
 
 }  // namespace game

@@ -10,8 +10,10 @@
 #include "engine/anim/animator.h"
 #include "engine/math/random.h"
 #include "engine/nav/nav_test_support.h"
+#include "engine/physics/rigidbody.h"
 #include "game/bird/companion/care/bird_audio_effects.h"
 #include "game/bird/companion/interactables/bird_droppable_object.h"
+#include "game/bird/companion/interactables/bird_pickupable_object.h"
 #include "game/bird/companion/interactables/peck_target.h"
 #include "game/bird/companion/perching/pet_look_at.h"
 #include "game/bird/flight/brain/bored_bird_activity_base.h"
@@ -337,29 +339,35 @@ TEST_F(FlyingPetBrainTest, ADropReleasesOnlyADroppableLoadOfTheTargetsKindAndGoe
     drop->dropTarget = D::GROUND;
     if (c.linked) drop->SetLinkedTarget(linked);
     engine::GameObject* load = MakeObject("load");
-    if (c.droppable) load->AddComponent<D>()->targetType = c.load;
-    bird->heldObject = c.carrying ? load : nullptr;
+    D* droppable = c.droppable ? load->AddComponent<D>() : nullptr;
+    if (droppable != nullptr) {
+      droppable->targetType = c.load;
+      droppable->body = load->AddComponent<engine::Rigidbody>();
+    }
+    auto* pickup = load->AddComponent<BirdPickupableObject>();
+    if (c.carrying) ASSERT_TRUE(bird->FinishPickup(pickup, false));
     FlyToTarget* elsewhere = Target("elsewhere");
     flyTo->target = c.followingDrop ? static_cast<FlyToTarget*>(drop) : elsewhere;
-    const int dropsBefore = bird->drops;
     EXPECT_EQ(bird->TryDropOn(drop, {1, 2, 3}), c.drops);
-    EXPECT_EQ(bird->drops - dropsBefore, c.drops ? 1 : 0);
+    // A dropped object starts its release window.
+    EXPECT_EQ(droppable != nullptr && droppable->enabled(), c.drops);
     EXPECT_EQ(bird->HeldObject() == nullptr, c.drops || !c.carrying);
     FlyToTarget* expected = c.followingDrop ? static_cast<FlyToTarget*>(drop) : elsewhere;
     if (c.drops && c.followingDrop) expected = c.linked ? linked : circle;
     EXPECT_EQ(flyTo->target.Get(), expected);
     if (c.drops) {
-      EXPECT_EQ(bird->lastDrop.velocity, Vector3(1, 2, 3));
+      EXPECT_EQ(droppable->body->velocity(), Vector3(1, 2, 3));
       if (c.followingDrop && !c.linked) {
         EXPECT_EQ(circle->transform()->position(), Vector3(4, 0, 4));
       }
     }
+    bird->ReleaseHeldObject();
   }
 }
 
 TEST_F(FlyingPetBrainTest, FetchingThisFrameHoldsOnlyInTheFrameOfTheFetch) {
   EXPECT_FALSE(bird->FetchingThisFrame());
-  bird->lastFetchFrame = engine::Time::frameCount();
+  bird->fetchFrame = engine::Time::frameCount();
   EXPECT_TRUE(bird->FetchingThisFrame());
   StepFrame();
   EXPECT_FALSE(bird->FetchingThisFrame());

@@ -33,7 +33,6 @@ class LandedBehaviour : public engine::Behaviour {
   // Turns the perched bird quickly towards the perch's turn-to-face point. Each call is
   // counted.
   void ReallyForceQuickTurnToDefault() { ++quickTurns; }
-
   // What the perched bird should face (none: its idle look points), whether a fixed turn may
   // start at once and whether it may turn its body at all.
   void SetTurnToTarget(engine::Transform* target, bool allowImmediateFixedTurn, bool allowTurn) {

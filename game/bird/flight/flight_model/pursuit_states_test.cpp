@@ -9,6 +9,7 @@
 
 #include "engine/physics/sphere_collider.h"
 #include "game/bird/companion/interactables/bird_droppable_object.h"
+#include "game/bird/companion/interactables/bird_pickupable_object.h"
 #include "game/bird/companion/interactables/peck_target.h"
 #include "game/bird/flight/flight_model/flight_test_support.h"
 #include "game/bird/flight/targets/fly_to_drop_target.h"
@@ -506,7 +507,7 @@ TEST_F(PursuitTest, ItemCheckKeepsFlyingOnlyWhileTheItemIsWorthIt) {
       area->transform()->SetPosition({0, 30, 10});
     }
     if (c.otherPending) fly->nextManeuverTarget = Target("other", {0, 0, 0});
-    if (c.fetching) brain->lastFetchFrame = engine::Time::frameCount();
+    if (c.fetching) brain->fetchFrame = engine::Time::frameCount();
     if (c.inactive) go->SetActive(false);
     EXPECT_EQ(fly->ItemCheck(item, c.distSq), c.keepFlying);
     EXPECT_EQ(CirclingOver({0, 10, 0}), c.circles);
@@ -550,8 +551,9 @@ TEST_F(PursuitTest, ADropTargetReachedDropsTheLoadPendsTheLinkedTargetAndPausesD
     drop->dropTarget = BirdDroppableObject::GROUND;
     drop->reachTolerance = 100.0f;  // reached at the first check
     engine::GameObject* rock = MakeObject("rock");
-    rock->AddComponent<BirdDroppableObject>()->targetType = BirdDroppableObject::GROUND;
-    brain->heldObject = rock;
+    auto* droppable = rock->AddComponent<BirdDroppableObject>();
+    droppable->targetType = BirdDroppableObject::GROUND;
+    ASSERT_TRUE(brain->FinishPickup(rock->AddComponent<BirdPickupableObject>(), false));
     brain->flyTo->SetFollowTarget(drop, false);
     fly->ManeuverTo(drop, true);
     ASSERT_EQ(fly->state(), States::FlyDirect);
@@ -560,11 +562,10 @@ TEST_F(PursuitTest, ADropTargetReachedDropsTheLoadPendsTheLinkedTargetAndPausesD
     if (other != nullptr) fly->nextManeuverTarget = other;
     const float before = clock::LevelTime();
     StepFrame();
-    EXPECT_EQ(brain->drops, c.drops ? 1 : 0);
+    EXPECT_EQ(droppable->enabled(), c.drops) << "its release window runs";
     EXPECT_EQ(brain->HeldObject() == nullptr, c.drops);
     EXPECT_EQ(fly->flyDirectState->flyTarget.Get(), c.drops ? linked : other) << "flown to next";
     if (c.drops) {
-      EXPECT_EQ(brain->lastDrop.target, drop);
       EXPECT_GE(fly->diveAttackPause, before + 2.0f);
     } else {
       EXPECT_LT(fly->diveAttackPause, before);

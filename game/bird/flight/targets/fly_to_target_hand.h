@@ -22,7 +22,7 @@ class FlyToTargetHand : public FlyToTarget {
   engine::Vector3 OverrideAccelTrackingPosition() override;
   // Back under `handParent` at its origin, unrotated and unscaled, when it has been moved to
   // another parent; otherwise nothing.
-  void ResetParent();
+  void ResetParent() override;
 
   engine::Ref<PlayerToolHand> hand;
   engine::Ref<engine::Transform> handParent;
