@@ -7,6 +7,7 @@
 #include "engine/object/game_object.h"
 #include "engine/object/transform.h"
 #include "engine/render/camera.h"
+#include "game/bird/companion/interactables/bird_pickupable_object.h"
 #include "game/bird/flight/brain/bored_bird_activity_attack.h"
 #include "game/bird/flight/brain/bored_bird_activity_base.h"
 #include "game/bird/flight/brain/bored_bird_activity_fly_to.h"
@@ -213,10 +214,15 @@ class BoredBirdKindsTest : public BoredBirdActivityTest {
   }
   // Something for the bird to carry, with an explosive of kind E on it (none for void).
   template <typename E>
-  engine::GameObject* Carried(const char* name) {
+  BirdPickupableObject* Carried(const char* name) {
     auto* go = MakeObject(name);
     if constexpr (!std::is_void_v<E>) go->AddComponent<E>();
-    return go;
+    return go->AddComponent<BirdPickupableObject>();
+  }
+  // The bird lets go of what it carries and takes `load` (none: nothing).
+  void Carry(BirdPickupableObject* load) {
+    bird->ReleaseHeldObject();
+    if (load != nullptr) bird->FinishPickup(load, false);
   }
 
   FlyingPetBrain* bird = nullptr;
@@ -227,12 +233,12 @@ TEST_F(BoredBirdKindsTest, AnAttackThatRequiresABombIsValidOnlyWhileTheBirdCarri
   struct Case {
     const char* what;
     bool requireBomb;
-    engine::GameObject* carried;
+    BirdPickupableObject* carried;
     bool valid;
   };
-  engine::GameObject* bomb = Carried<ExploderBase>("bomb");
-  engine::GameObject* flash = Carried<ExploderBlind>("flash bomb");
-  engine::GameObject* stone = Carried<void>("stone");
+  BirdPickupableObject* bomb = Carried<ExploderBase>("bomb");
+  BirdPickupableObject* flash = Carried<ExploderBlind>("flash bomb");
+  BirdPickupableObject* stone = Carried<void>("stone");
   const Case cases[] = {
       {"no bomb needed, nothing carried", false, nullptr, true},
       {"no bomb needed, a blinding bomb carried", false, flash, true},
@@ -244,12 +250,12 @@ TEST_F(BoredBirdKindsTest, AnAttackThatRequiresABombIsValidOnlyWhileTheBirdCarri
   auto* attack = MakeComponent<BoredBirdActivityAttack>("attack");
   for (const Case& c : cases) {
     attack->requireBomb = c.requireBomb;
-    bird->heldObject = c.carried;
+    Carry(c.carried);
     EXPECT_EQ(attack->isValid(), c.valid) << c.what;
   }
   FlyingPetBrain::pet.Reset();
   attack->requireBomb = true;
-  bird->heldObject = bomb;
+  Carry(bomb);
   EXPECT_FALSE(attack->isValid()) << "no active bird carries anything";
 }
 

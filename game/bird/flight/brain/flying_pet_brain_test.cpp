@@ -136,7 +136,7 @@ class FlyingPetBrainTest : public engine::nav_test::NavTest {
     auto* droppable = load->AddComponent<BirdDroppableObject>();
     droppable->targetType = kind;
     droppable->minDropHeight = 2.5f;
-    bird->heldObject = load;
+    bird->FinishPickup(load->AddComponent<BirdPickupableObject>(), false);
   }
   // A floor under the player, for landings on the ground.
   void Ground() {
@@ -806,7 +806,7 @@ TEST_F(FlyingPetBrainTest, ACarriedLoadIsTakenToTheDropTargetOverWhatTakesItsKin
       EXPECT_EQ(drop->dropTarget, c.target);
       EXPECT_FALSE(bird->hunting) << "no attack, no hunt";
     }
-    bird->heldObject = nullptr;
+    bird->ReleaseHeldObject();
   }
 }
 
