@@ -53,7 +53,6 @@ class CarryTest : public aerie::testing::WorldTest {
   }
   // Puts the bird on the player's hand, or off it.
   void OnHand(bool on) {
-    brain->landedOnHand = on;
     perched->landedOnHand = on;
   }
 

@@ -14,6 +14,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
 #include "game/bird/companion/care/bird_audio_effects.h"
+#include "game/bird/companion/interactables/bird_pickupable_object.h"
 #include "game/bird/companion/perching/pet_look_at.h"
 #include "game/bird/flight/brain/bored_bird_activity_base.h"
 #include "game/bird/flight/brain/bored_bird_activity_manager.h"
@@ -272,9 +273,11 @@ void FlyingPetBrain::AnnounceTarget(FlyToTarget* target) {
   onFlyTargetChanged.Invoke(target);
 }
 
-// Only a carried object's carry type can say; the beak is the carry of every load held as a
-// plain object.
-bool FlyingPetBrain::CarriesInTalons() const { return false; }
+bool FlyingPetBrain::CarriesInTalons() const {
+  const auto* carried = HeldObject();
+  const BirdPickupableObject* pickup = carried != nullptr ? carried->GetComponent<BirdPickupableObject>() : nullptr;
+  return pickup != nullptr && pickup->carryType == BirdPickupableObject::TALONS;
+}
 
 void FlyingPetBrain::DropFromTalonsFor(const FlyToTarget* target) {
   if (target != nullptr && target->landAt && CarriesInTalons()) DropNow();
@@ -490,7 +493,8 @@ void FlyingPetBrain::RemoveInterestObject(IPetTarget* ipt) {
 bool FlyingPetBrain::hasInterestedObject() const { return currentInterest.Alive(); }
 
 bool FlyingPetBrain::IsInterestTarget(const IPetTarget* ipt) const {
-  return ipt != nullptr && currentInterest.Alive() && currentInterest.target == ipt;
+  return ipt != nullptr && std::any_of(interestingTargets.begin(), interestingTargets.end(),
+                                       [ipt](const InterestEntry& e) { return e.target == ipt && e.Alive(); });
 }
 
 IPetTarget* FlyingPetBrain::CurrentInterest() const {
