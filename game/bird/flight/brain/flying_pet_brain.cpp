@@ -492,7 +492,8 @@ void FlyingPetBrain::RemoveInterestObject(IPetTarget* ipt) {
 bool FlyingPetBrain::hasInterestedObject() const { return currentInterest.Alive(); }
 
 bool FlyingPetBrain::IsInterestTarget(const IPetTarget* ipt) const {
-  return ipt != nullptr && currentInterest.Alive() && currentInterest.target == ipt;
+  return ipt != nullptr && std::any_of(interestingTargets.begin(), interestingTargets.end(),
+                                       [ipt](const InterestEntry& e) { return e.target == ipt && e.Alive(); });
 }
 
 IPetTarget* FlyingPetBrain::CurrentInterest() const {

@@ -256,6 +256,7 @@ class FlyingPetBrain : public engine::Behaviour {
   static inline std::vector<InterestEntry> interestingTargets;
   static void AddInterestObject(IPetTarget* ipt);
   static void RemoveInterestObject(IPetTarget* ipt);
+  // The bird has a current interest; `ipt` is registered (and not destroyed).
   bool hasInterestedObject() const;
   bool IsInterestTarget(const IPetTarget* ipt) const;
   // Adds the object as an interest while nothing is carried.
