@@ -15,11 +15,14 @@
 #include "engine/render/render_types.h"
 #include "engine/timeline/timeline_types.h"
 #include "engine/ui/ui_types.h"
+#include "game/bird/companion/bird_tools/whistle_target_fly_to.h"
 #include "game/bird/companion/health/bird_damageable.h"
 #include "game/bird/companion/health/bird_heal_on_touch.h"
 #include "game/bird/companion/interactables/bird_accept_item.h"
 #include "game/bird/companion/interactables/bird_accept_item_area.h"
 #include "game/bird/companion/interactables/bird_droppable_object.h"
+#include "game/bird/companion/interactables/bird_pickupable_object.h"
+#include "game/bird/companion/interactables/bird_pickupable_satchel.h"
 #include "game/bird/companion/interactables/peck_target.h"
 #include "game/bird/companion/interactables/stroke_pet.h"
 #include "game/bird/companion/stroking/player_stroke_tool.h"
@@ -131,6 +134,7 @@
 #include "game/vr_input/tumbler/hand_tumbler.h"
 #include "game/vr_input/tumbler/hand_tumbler_text.h"
 #include "game/vr_input/vr_mode/vr_mode_types.h"
+#include "game/world/farming/regrowable_prefab.h"
 #include "game/world/items/crafting_trigger_area.h"
 #include "game/world/items/farm_plant.h"
 #include "game/world/items/farmable_object.h"
@@ -297,6 +301,11 @@ void RegisterContentTypes() {
   PeckTarget::StaticType();
   BirdAcceptItem::StaticType();
   BirdAcceptItemArea::StaticType();
+  BirdPickupableObject::StaticType();
+  BirdPickupableSatchel::StaticType();
+  WhistleTargetBase::StaticType();
+  WhistleTargetFlyTo::StaticType();
+  RegrowablePrefab::StaticType();
   EyeCursor::StaticType();
   MegamapCameraController::StaticType();
   PlayerPickupableObject::StaticType();

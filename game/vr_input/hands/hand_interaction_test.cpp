@@ -221,7 +221,7 @@ TEST_F(HandInteractionTest, AHandKeepingATriggerAsksForThePromptAgainForcedAfter
   HintManager::lastRequested = 0;
   StepSeconds(2.9f);
   TimerManager::OnUpdate();
-  EXPECT_EQ(HintManager::lastRequested, 0u);
+  EXPECT_EQ(HintManager::lastRequested, 0);
   StepSeconds(0.2f);
   TimerManager::OnUpdate();
   EXPECT_EQ(HintManager::lastRequested, HintManager::GENERALINTERACT) << "the forced request";
@@ -233,7 +233,7 @@ TEST_F(HandInteractionTest, AHandKeepingATriggerAsksForThePromptAgainForcedAfter
   HintManager::lastRequested = 0;
   StepSeconds(3.5f);
   TimerManager::OnUpdate();
-  EXPECT_EQ(HintManager::lastRequested, 0u);
+  EXPECT_EQ(HintManager::lastRequested, 0);
 }
 
 TEST_F(HandInteractionTest, ADeactivatedActiveTriggerLeavesTheListAndEndsOnTheNextPass) {
@@ -273,7 +273,7 @@ TEST_F(HandInteractionTest, ATriggerEndedByItsExitAndChosenAgainByTheRayIsStarte
   EXPECT_EQ(journal, (Journal{"gate entered", "gate left", "gate entered", "gate pressed"}));
   EXPECT_TRUE(t->IsPressedBy(hand.tool)) << "the hand is listed again";
   EXPECT_TRUE(events.empty()) << "the active trigger did not change";
-  EXPECT_EQ(HintManager::lastRequested, 0u) << "no second prompt";
+  EXPECT_EQ(HintManager::lastRequested, 0) << "no second prompt";
 
   hand.buttons->Release();
   hand.buttons->interactUp = true;

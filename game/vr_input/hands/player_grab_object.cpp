@@ -103,7 +103,7 @@ BirdAcceptItem* AcceptorInArea(PlayerPickupableObject* held) {
   BirdAcceptItem* accept = held != nullptr ? held->GetComponent<BirdAcceptItem>() : nullptr;
   BirdAcceptItemArea* areas = BirdAcceptItemArea::instance.Get();
   if (accept == nullptr || areas == nullptr) return nullptr;
-  return areas->InArea(accept->transform()->position(), accept->AcceptAreaType) ? accept : nullptr;
+  return areas->InArea(accept->transform()->position(), accept->AcceptAreaType()) ? accept : nullptr;
 }
 
 }  // namespace

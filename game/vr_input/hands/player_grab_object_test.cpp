@@ -664,6 +664,15 @@ TEST_F(PlayerGrabObjectTest, TheSalveHealsTheHurtBirdWhileTheBirdButtonIsHeld) {
   }
 }
 
+// An item the bird accepts that counts the hand-overs.
+class CountingAcceptItem : public BirdAcceptItem {
+  AERIE_COMPONENT(CountingAcceptItem, BirdAcceptItem)
+
+ public:
+  void AcceptItem() override { ++accepted; }
+  int accepted = 0;
+};
+
 // A trigger that records each input check it gets, and whether the stone was in the hand then.
 class DropWatchTrigger : public PlayerHandTrigger {
   AERIE_COMPONENT(DropWatchTrigger, PlayerHandTrigger)
@@ -740,10 +749,10 @@ TEST_F(PlayerGrabObjectTest, TheBirdButtonHandsOverWhatTheBirdAcceptsInItsAreaOr
     areaObject->SetActive(true);
     GrabScriptedPickup* seed = MakePickup("seed");
     seed->dropOnBirdInteraction = c.dropOnBird;
-    BirdAcceptItem* accept = nullptr;
+    CountingAcceptItem* accept = nullptr;
     if (c.acceptor) {
-      accept = seed->gameObject()->AddComponent<BirdAcceptItem>();
-      accept->AcceptAreaType = BirdAcceptItemAreaType::FACE;
+      accept = seed->gameObject()->AddComponent<CountingAcceptItem>();
+      accept->acceptAreaType = BirdAcceptItemAreaType::FACE;
     }
     right.input->hold = true;
     Take(right, seed);

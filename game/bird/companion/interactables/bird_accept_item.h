@@ -1,21 +1,29 @@
 #pragma once
-// The minimal item the bird accepts from the hand (in the areas of its types). The
-// companionship subsystem replaces it with the items handed to the bird.
+// BirdAcceptItem: something the player can hand to the perched bird. The grab tool hands it
+// over instead of dropping it when the item is inside one of the bird's accept areas of the
+// item's type (see BirdAcceptItemArea). The kinds decide what the bird does with it.
 
-#include "engine/object/behaviour.h"
+#include "engine/object/type_info.h"
 #include "game/bird/companion/interactables/bird_accept_item_area.h"
+#include "game/bird/companion/interactables/peck_target.h"
 
 namespace game {
 
-class BirdAcceptItem : public engine::Behaviour {
-  AERIE_COMPONENT(BirdAcceptItem, engine::Behaviour)
+class BirdAcceptItem : public PeckTarget {
+  AERIE_COMPONENT(BirdAcceptItem, PeckTarget)
 
  public:
-  // The item was handed to the bird; the base only counts it.
-  virtual void AcceptItem() { ++accepted; }
+  static void Describe(engine::TypeBuilder<BirdAcceptItem>& t) {
+    t.Field("acceptAreaType", &BirdAcceptItem::acceptAreaType);
+  }
 
-  BirdAcceptItemAreaType AcceptAreaType = BirdAcceptItemAreaType::ANY;
-  int accepted = 0;
+  // The item was handed to the bird; the base does nothing.
+  virtual void AcceptItem() {}
+
+  BirdAcceptItemAreaType AcceptAreaType() const { return acceptAreaType; }
+
+  // The areas in which it may be handed over.
+  BirdAcceptItemAreaType acceptAreaType = BirdAcceptItemAreaType::ANY;
 };
 
 }  // namespace game

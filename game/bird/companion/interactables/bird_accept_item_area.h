@@ -1,7 +1,7 @@
 #pragma once
-// The minimal hand-over areas near the perched bird: spheres, each of one area type, in which
-// a held item can be handed to the bird. The companionship subsystem replaces it with the
-// areas around the bird's head and wings.
+// BirdAcceptItemArea: the zones around the perched bird in which an item held in the hand
+// counts as offered to it: spheres, each of one area type (its face, its left or right side).
+// One set per scene; the last one enabled or started is `instance`.
 
 #include <cstdint>
 #include <vector>
@@ -9,44 +9,52 @@
 #include "engine/math/vector3.h"
 #include "engine/object/behaviour.h"
 #include "engine/object/transform.h"
+#include "engine/object/type_info.h"
 #include "engine/object/world.h"
 
 namespace game {
 
-// Where an item may be handed over (bit flags).
+// Where an item may be handed over (bit flags; ANY has every bit).
 enum class BirdAcceptItemAreaType : int32_t { FACE = 1, LEFT = 2, RIGHT = 4, ANY = -1 };
 
 class BirdAcceptItemArea : public engine::Behaviour {
   AERIE_COMPONENT(BirdAcceptItemArea, engine::Behaviour)
 
  public:
-  struct Area {
-    engine::Ref<engine::Transform> center;
+  struct ItemArea {
+    AERIE_STRUCT(ItemArea)
+    static void Describe(engine::TypeBuilder<ItemArea>& t) {
+      t.Field("trans", &ItemArea::trans);
+      t.Field("radius", &ItemArea::radius);
+      t.Field("itemType", &ItemArea::itemType);
+    }
+
+    // The zone's centre.
+    engine::Ref<engine::Transform> trans;
+    // Metres.
     float radius = 0.0f;
-    BirdAcceptItemAreaType type = BirdAcceptItemAreaType::FACE;
+    BirdAcceptItemAreaType itemType = BirdAcceptItemAreaType::FACE;
   };
 
-  // The one set of areas, or none.
+  static void Describe(engine::TypeBuilder<BirdAcceptItemArea>& t) { t.Field("areas", &BirdAcceptItemArea::areas); }
+
   static inline engine::Ref<BirdAcceptItemArea> instance;
 
   // True when `pos` lies strictly inside the radius of an area whose type shares a bit with
-  // `type`. Areas without a centre are skipped.
-  bool InArea(const engine::Vector3& pos, BirdAcceptItemAreaType type) const {
-    for (const Area& area : areas) {
-      const engine::Transform* center = area.center.Get();
-      if (center == nullptr) continue;
-      if ((static_cast<int32_t>(area.type) & static_cast<int32_t>(type)) == 0) continue;
-      if ((pos - center->position()).sqrMagnitude() < area.radius * area.radius) return true;
-    }
-    return false;
-  }
+  // `type`, trying the areas in order. An area without a transform is skipped; the first time
+  // each one is met it is logged as an error.
+  bool InArea(const engine::Vector3& pos, BirdAcceptItemAreaType type) const;
 
-  std::vector<Area> areas;
+  std::vector<ItemArea> areas;
 
  protected:
-  void Awake() override { instance = this; }
+  void OnEnable() override { instance = this; }
+  void Start() override { instance = this; }
 
  private:
+  // The indices of the areas without a transform already reported.
+  mutable std::vector<size_t> reportedMissing_;
+
   static inline const int resetHook = engine::World::AddResetHook([] { instance.Reset(); });
 };
 

@@ -63,6 +63,18 @@ class StateRecorder : public engine::Behaviour {
   bool lastFresh = false;
 };
 
+// A peck target that counts the pecks it gets.
+class PeckCounter : public PeckTarget {
+  AERIE_COMPONENT(PeckCounter, PeckTarget)
+ public:
+  void OnPeck(bool instant) override {
+    ++pecked;
+    lastPeckInstant = instant;
+  }
+  int pecked = 0;
+  bool lastPeckInstant = false;
+};
+
 // Hears the strike message and notes where the bird was and how fast it flew at that moment.
 class StrikeListener : public engine::Behaviour {
   AERIE_COMPONENT(StrikeListener, engine::Behaviour)
@@ -485,7 +497,7 @@ TEST_F(PursuitTest, ItemCheckKeepsFlyingOnlyWhileTheItemIsWorthIt) {
     engine::GameObject* go = MakeObject("berry");
     go->transform()->SetPosition({0, 10, 10});
     auto* item = go->AddComponent<FlyToTargetItem>();
-    auto* peck = go->AddComponent<PeckTarget>();
+    auto* peck = go->AddComponent<PeckCounter>();
     auto* pickup = go->AddComponent<PlayerPickupableObject>();
     if (c.held) pickup->Pickup(MakeComponent<PlayerGrabObject>("hand"), nullptr);
     if (c.loweredInHand) {
@@ -513,7 +525,7 @@ TEST_F(PursuitTest, TouchingTheItemFlownAtPecksItAndCircles) {
   auto* item = go->AddComponent<FlyToTargetItem>();
   item->reachTolerance = 0.01f;
   item->extraOffset = {0, 0, 2};  // aims past the berry, so the bird flies into it
-  auto* peck = go->AddComponent<PeckTarget>();
+  auto* peck = go->AddComponent<PeckCounter>();
   body->SetVelocity({0, 0, 5});
   fly->ManeuverTo(item, true);
   for (int i = 0; i < 200 && peck->pecked == 0; ++i) StepFrame();

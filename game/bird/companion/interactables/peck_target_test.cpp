@@ -1,0 +1,52 @@
+#include "game/bird/companion/interactables/peck_target.h"
+
+#include <gtest/gtest.h>
+
+#include "game/bird/flight/brain/flying_pet_brain.h"
+#include "tests/support/world_fixture.h"
+
+namespace game {
+namespace {
+
+// Food that only may be pecked while ripe.
+class RipeFood : public PeckTarget {
+  AERIE_COMPONENT(RipeFood, PeckTarget)
+
+ public:
+  bool CanPeck() const override { return PeckTarget::CanPeck() && ripe; }
+  bool ripe = false;
+};
+
+using PeckTargetTest = aerie::testing::WorldTest;
+
+TEST_F(PeckTargetTest, APeckTargetIsPeckedWhileActiveAndTheGamepadFeedFollowsItsKind) {
+  auto* parent = MakeObject("bush");
+  auto* berry = MakeObject("berry", parent)->AddComponent<PeckTarget>();
+  auto* plum = MakeObject("plum")->AddComponent<RipeFood>();
+  EXPECT_TRUE(berry->CanPeck());
+  EXPECT_TRUE(berry->CanPeckGamepad());
+  parent->SetActive(false);
+  EXPECT_FALSE(berry->CanPeck()) << "inactive in the hierarchy";
+  EXPECT_FALSE(berry->CanPeckGamepad());
+
+  EXPECT_FALSE(plum->CanPeckGamepad()) << "the gamepad asks the kind's own condition";
+  plum->ripe = true;
+  EXPECT_TRUE(plum->CanPeckGamepad());
+  EXPECT_EQ(static_cast<IPetTarget*>(plum)->transform(), plum->gameObject()->transform());
+}
+
+TEST_F(PeckTargetTest, ADestroyedPeckTargetNoLongerInterestsTheBird) {
+  auto* brain = MakeComponent<FlyingPetBrain>("bird");
+  auto* berry = MakeComponent<PeckTarget>("berry");
+  auto* seed = MakeComponent<PeckTarget>("seed");
+  FlyingPetBrain::AddInterestObject(berry);
+  FlyingPetBrain::AddInterestObject(seed);
+  ASSERT_TRUE(brain->IsInterestTarget(berry));
+  engine::Object::Destroy(berry->gameObject());
+  StepFrame();
+  EXPECT_FALSE(brain->IsInterestTarget(berry));
+  EXPECT_TRUE(brain->IsInterestTarget(seed));
+}
+
+}  // namespace
+}  // namespace game
