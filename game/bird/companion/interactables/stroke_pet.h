@@ -13,7 +13,14 @@ class StrokePet : public engine::Behaviour {
   // The bird is being stroked.
   bool stroking() const { return isStroking; }
 
+  // Ends a running stroke at once (the bird is leaving). Each abort is counted.
+  void AbortStroke() {
+    if (isStroking) ++abortedStrokes;
+    isStroking = false;
+  }
+
   bool isStroking = false;
+  int abortedStrokes = 0;
 };
 
 }  // namespace game

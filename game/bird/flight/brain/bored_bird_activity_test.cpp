@@ -206,6 +206,7 @@ class BoredBirdKindsTest : public BoredBirdActivityTest {
     go->AddComponent<FlyTo>()->stats = {low, high};
     bird = go->AddComponent<FlyingPetBrain>();
     go->SetActive(true);
+    log.Clear();  // the test bird lacks the parts its creation asks for
     FlyingPetBrain::onFlyTargetChanged.Add([this](FlyToTarget* t) { announced.push_back(t); });
   }
   FlyToTarget* Target(const char* name, Vector3 at = {}) {
