@@ -157,6 +157,9 @@ TEST_F(BoredBirdActivityTest, ActivitiesAreListedWhileEnabledAndARemovalMovesThe
   Manager().AddActivity(a);
   Manager().RemoveActivity(a);
   EXPECT_EQ(Manager().activities, (Refs{a, c})) << "listed twice, one removal takes one entry";
+
+  engine::World::Reset();
+  EXPECT_TRUE(Manager().activities.empty()) << "the world's reset forgets the activities";
 }
 
 TEST_F(BoredBirdActivityTest, ADestroyedEntryIsPurgedDuringAChoiceWhateverItsMinimumBoredTime) {
