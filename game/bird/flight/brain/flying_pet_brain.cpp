@@ -40,6 +40,7 @@ void FlyingPetBrain::Describe(engine::TypeBuilder<FlyingPetBrain>& t) {
   t.Field("birdHandTrigger", &FlyingPetBrain::birdHandTrigger);
   t.Field("birdHandStance", &FlyingPetBrain::birdHandStance);
   t.Method("OnTakeOff", &FlyingPetBrain::OnTakeOff);
+  DescribeBody(t);
 }
 
 void FlyingPetBrain::FillTriggerFamilies() {
