@@ -172,6 +172,23 @@ TEST_F(ParticleSystemTest, BuffersReadAndWriteBackTheLiveParticles) {
   EXPECT_EQ(ps->particleCount(), 5);
 }
 
+TEST_F(ParticleSystemTest, AChangedStartColourTintsOnlyTheParticlesBornAfterIt) {
+  ParticleSystem* ps = Make("glow", false);
+  ps->startColor = Color(1, 0, 0, 1);
+  ps->Play();
+  ps->Simulate(0.25f);
+  const int red = ps->particleCount();
+  ASSERT_GT(red, 0);
+  ps->startColor = Color(0, 1, 0, 1);
+  ps->Simulate(0.25f);
+  std::vector<ParticleSystem::Particle> buffer(16);
+  const int count = ps->GetParticles(buffer);
+  ASSERT_GT(count, red);
+  for (int i = 0; i < count; ++i) {
+    EXPECT_EQ(buffer[static_cast<size_t>(i)].startColor, i < red ? Color(1, 0, 0, 1) : Color(0, 1, 0, 1)) << i;
+  }
+}
+
 TEST_F(ParticleSystemTest, WorldSpaceParticlesStartAtTheObjectAndStayWhenItMoves) {
   ParticleSystem* ps = Make("smoke", false);
   ps->simulationSpace = ParticleSystemSimulationSpace::World;

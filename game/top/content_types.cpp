@@ -15,7 +15,11 @@
 #include "engine/render/render_types.h"
 #include "engine/timeline/timeline_types.h"
 #include "engine/ui/ui_types.h"
+#include "game/bird/companion/bird_tools/player_whistle.h"
 #include "game/bird/companion/bird_tools/whistle_target_fly_to.h"
+#include "game/bird/companion/care/bird_eat_object.h"
+#include "game/bird/companion/equipment/bird_equipment.h"
+#include "game/bird/companion/equipment/bird_equipment_manager.h"
 #include "game/bird/companion/health/bird_damageable.h"
 #include "game/bird/companion/health/bird_heal_on_touch.h"
 #include "game/bird/companion/interactables/bird_accept_item.h"
@@ -100,6 +104,7 @@
 #include "game/story/conversation/ink_conversation_starter.h"
 #include "game/story/objectives/objective_definition.h"
 #include "game/ui/hud/eye_cursor.h"
+#include "game/ui/hud/ui_bar_base.h"
 #include "game/ui/main_menu/main_menu.h"
 #include "game/ui/maps/megamap.h"
 #include "game/ui/maps/megamap_camera_controller.h"
@@ -135,6 +140,8 @@
 #include "game/vr_input/tumbler/hand_tumbler_text.h"
 #include "game/vr_input/vr_mode/vr_mode_types.h"
 #include "game/world/farming/regrowable_prefab.h"
+#include "game/world/interactables/exploder_blind.h"
+#include "game/world/interactables/impact_bomb_base.h"
 #include "game/world/items/crafting_trigger_area.h"
 #include "game/world/items/farm_plant.h"
 #include "game/world/items/farmable_object.h"
@@ -309,6 +316,14 @@ void RegisterContentTypes() {
   EyeCursor::StaticType();
   MegamapCameraController::StaticType();
   PlayerPickupableObject::StaticType();
+  PlayerWhistle::StaticType();
+  BirdEquipmentManager::StaticType();
+  BirdEquipment::StaticType();
+  BirdEatObject::StaticType();
+  UIBarBase::StaticType();
+  ExploderBase::StaticType();
+  ExploderBlind::StaticType();
+  ImpactBombBase::StaticType();
   PlayerInventoryUI::StaticType();
   Megamap::StaticType();
   ItemManager::StaticType();

@@ -6,6 +6,8 @@
 #include "engine/nav/navigation_settings.h"
 #include "engine/object/game_object.h"
 #include "engine/scene/content_library.h"
+#include "game/bird/companion/equipment/bird_equipment_manager.h"
+#include "game/bird/flight/brain/flying_pet_brain.h"
 #include "game/bird/flight/flight_model/baby_bird_flight_limiter.h"
 #include "game/core/pools/object_destroyer.h"
 #include "game/core/scenes/batched_activation_trigger.h"
@@ -27,6 +29,7 @@
 #include "game/top/game_layers.h"
 #include "game/top/main_job.h"
 #include "game/ui/hud/screen_position_anchor_manager.h"
+#include "game/vr_input/hands/hand_animator.h"
 #include "game/vr_input/hands/hand_interaction.h"
 #include "game/vr_input/hands/player_grab_object.h"
 #include "game/vr_input/input/general_input_handler.h"
@@ -37,6 +40,12 @@ namespace game {
 
 namespace {
 constexpr const char* kNavigationFile = "assets/navigation.yaml";
+
+// The animator of the left hand's glove, or none.
+HandAnimator* LeftGlove() {
+  HandInteraction* left = HandInteraction::leftHand.Get();
+  return left != nullptr ? left->Anim() : nullptr;
+}
 }  // namespace
 
 void FillCoreHooks() {
@@ -74,6 +83,18 @@ void FillCoreHooks() {
       PlayerToolMelee::RemoveBatonMenuModeObject(key);
       PlayerGrabObject::RemoveBlocker(key);
     }
+  };
+  // The pet brain -> the left glove's whistle pose and take-off anticipation.
+  FlyingPetBrain::hooks.setLeftGloveWhistle = [](bool on) {
+    if (HandAnimator* glove = LeftGlove()) glove->SetWhistle(on);
+  };
+  FlyingPetBrain::hooks.setLeftGlovePreTakeoff = [](bool on) {
+    if (HandAnimator* glove = LeftGlove()) glove->SetPreTakeoff(on);
+  };
+  // The quit flow -> the active bird's equipment, cleared on the way to the main menu.
+  QuitToMainMenu::equipmentOf = []() -> BirdEquipmentManager* {
+    FlyingPetBrain* bird = FlyingPetBrain::pet.Get();
+    return bird != nullptr ? bird->equipmentManager.Get() : nullptr;
   };
   // The quit flow -> the hatchling's flight limiter, held while the main menu is up.
   QuitToMainMenu::mainMenuBlocking = [](bool blocking) { BabyBirdFlightLimiter::MainMenuBlocking = blocking; };

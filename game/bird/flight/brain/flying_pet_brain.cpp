@@ -103,6 +103,7 @@ void FlyingPetBrain::Describe(engine::TypeBuilder<FlyingPetBrain>& t) {
   t.Field("birdHurtEffectMinDamage", &FlyingPetBrain::birdHurtEffectMinDamage);
   t.Field("buffable", &FlyingPetBrain::buffable);
   t.Method("OnTakeOff", &FlyingPetBrain::OnTakeOff);
+  DescribeBody(t);
 }
 
 void FlyingPetBrain::FillTriggerFamilies() {

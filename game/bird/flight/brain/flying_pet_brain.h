@@ -443,6 +443,9 @@ class FlyingPetBrain : public engine::Behaviour {
   bool Needs(const void* what, const char* command, const char* field) const;
   void SetAnimTriggers(const int32_t* hashes, size_t count, bool set);
   void OnTakeOff();
+  // The authored fields of the body: bones, meat and food socket, health display, equipment,
+  // glow effects and colours.
+  static void DescribeBody(engine::TypeBuilder<FlyingPetBrain>& t);
   // Stores the carried object and tells whoever watches it; a collectable starts its hint.
   void SetHeldObject(BirdPickupableObject* pickup);
   // The land-end animation after an activation onto a perch: the hand family on the hand, the

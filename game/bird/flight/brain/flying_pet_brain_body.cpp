@@ -60,6 +60,19 @@ IHandPickup* HandPickupOf(const engine::Component* c) {
 
 }  // namespace
 
+void FlyingPetBrain::DescribeBody(engine::TypeBuilder<FlyingPetBrain>& t) {
+  t.Field("holdObjectBone", &FlyingPetBrain::holdObjectBone);
+  t.Field("talonHoldObjectBone", &FlyingPetBrain::talonHoldObjectBone);
+  t.Field("meatObj", &FlyingPetBrain::meatObj);
+  t.Field("foodSocket", &FlyingPetBrain::foodSocket);
+  t.Field("healthBars", &FlyingPetBrain::healthBars);
+  t.Field("damageableRenderers", &FlyingPetBrain::damageableRenderers);
+  t.Field("equipmentManager", &FlyingPetBrain::equipmentManager);
+  t.Field("healthBuffEffects", &FlyingPetBrain::healthBuffEffects);
+  t.Field("buffColors", &FlyingPetBrain::buffColors);
+  t.Field("healOnTouchEffect", &FlyingPetBrain::healOnTouchEffect);
+}
+
 // --- Carrying ---
 
 BirdPickupableObject* FlyingPetBrain::HeldObject() const { return heldObject.Get(); }

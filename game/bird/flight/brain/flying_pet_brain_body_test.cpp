@@ -9,10 +9,12 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/bird/companion/bird_tools/player_whistle.h"
+#include "game/bird/companion/care/bird_eat_object.h"
 #include "game/bird/companion/equipment/bird_equipment.h"
 #include "game/bird/companion/equipment/bird_equipment_manager.h"
 #include "game/bird/companion/interactables/bird_droppable_object.h"
 #include "game/bird/companion/interactables/bird_pickupable_object.h"
+#include "game/bird/companion/interactables/stroke_pet.h"
 #include "game/bird/flight/brain/fly_to_target.h"
 #include "game/bird/flight/brain/flying_pet_brain.h"
 #include "game/bird/flight/brain/i_hand_pickup.h"
@@ -433,6 +435,83 @@ TEST_F(FlyingPetBrainBodyTest, EquipmentIsPutOnAndFinishedUnlessTheUnlockPrevent
     bird->Unequip(hat);
     EXPECT_TRUE(manager->equipped.empty());
   }
+}
+
+TEST_F(FlyingPetBrainBodyTest, BeforeATakeOffTheBirdGrabsWhatItWasToldToTakeOrAnticipates) {
+  auto* perched = bird->gameObject()->AddComponent<LandedBehaviour>();
+  bird->landedBehaviour = perched;
+  struct Case {
+    const char* label;
+    bool grab;
+    bool perched;
+    const char* trigger;
+  };
+  const Case cases[] = {
+      {"a grab on take-off, from a perch", true, true, "pretakeoffpickup"},
+      {"a plain take-off, from a perch", false, true, "pretakeoff"},
+      {"a plain take-off in the air", false, false, "pretakeoff"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    anim->ClearWrites();
+    perched->useQuickTurn = false;
+    if (c.perched) bird->ForceLandImmediate(MakeComponent<FlyToTarget>("branch"), "", 0.0f, true, true, false);
+    BirdPickupableObject* prey = Pickup("prey");
+    if (c.grab) bird->takeoffPickupObject = prey;
+    bird->OnPreTakeoff();
+    bool fired = false;
+    for (const engine::AnimatorWrite& w : anim->writes()) {
+      fired |= w.kind == engine::AnimatorWrite::Kind::SetTrigger && w.name == c.trigger;
+    }
+    EXPECT_TRUE(fired);
+    EXPECT_EQ(bird->HeldObject(), c.grab ? prey : nullptr);
+    EXPECT_FALSE(bird->takeoffPickupObject);
+    EXPECT_EQ(perched->useQuickTurn, c.perched);
+    bird->ReleaseHeldObject();
+    bird->gameObject()->SendMessage("OnTakeOff");
+  }
+  bird->takeoffPickupObject = Pickup("late");
+  bird->gameObject()->SendMessage("OnTakeOff");
+  EXPECT_FALSE(bird->takeoffPickupObject) << "the take-off forgets a grab it did not make";
+}
+
+TEST_F(FlyingPetBrainBodyTest, EatenFoodSitsInTheSocketAndTheMealIsAnnounced) {
+  engine::Transform* socket = MakeObject("socket", bird->gameObject())->transform();
+  socket->SetLocalScale({2, 2, 2});
+  bird->foodSocket = socket;
+  engine::GameObject* meat = MakeInactiveObject("meat");
+  bird->meatObj = meat;
+  int fed = 0;
+  FlyingPetBrain::OnFedEvent.Add([&] { ++fed; });
+  StepSeconds(1.0f);
+  auto* berry = MakeComponent<BirdEatObject>("berry");
+  berry->transform()->SetPosition({3, 3, 3});
+  berry->transform()->SetLocalScale({5, 5, 5});
+  bird->OnEat(berry);
+  EXPECT_EQ(berry->transform()->parent(), socket);
+  EXPECT_EQ(berry->transform()->localPosition(), Vector3::zero);
+  EXPECT_EQ(berry->transform()->localRotation(), engine::Quaternion::identity);
+  EXPECT_EQ(berry->transform()->localScale(), Vector3(1, 1, 1));
+  EXPECT_EQ(fed, 1);
+  EXPECT_FLOAT_EQ(bird->lastEatTime, engine::Time::timeSinceLevelLoad());
+  bird->OnEat();
+  EXPECT_TRUE(meat->activeSelf()) << "meat from the hand shows in the beak";
+  EXPECT_EQ(fed, 1) << "only food eaten from the world is announced";
+}
+
+TEST_F(FlyingPetBrainBodyTest, DeactivatingTheBirdDropsItsLoadEndsTheStrokeAndHandsOverThePet) {
+  auto* stroke = bird->gameObject()->AddComponent<StrokePet>();
+  stroke->isStroking = true;
+  bird->strokePet = stroke;
+  BirdPickupableObject* stone = Pickup("stone");
+  ASSERT_TRUE(bird->FinishPickup(stone, false));
+  ASSERT_EQ(FlyingPetBrain::pet.Get(), bird);
+  bird->DeactivateBird();
+  EXPECT_EQ(bird->HeldObject(), nullptr);
+  EXPECT_NE(stone->transform()->parent(), beak);
+  EXPECT_FALSE(stroke->stroking());
+  EXPECT_EQ(FlyingPetBrain::pet.Get(), nullptr);
+  EXPECT_FALSE(bird->gameObject()->activeSelf());
 }
 
 }  // namespace
