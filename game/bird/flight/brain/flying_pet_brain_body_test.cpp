@@ -27,6 +27,7 @@
 #include "game/player/player_state/player_inventory.h"
 #include "game/presentation/effects/damageable_renderer.h"
 #include "game/world/interactables/impact_bomb_base.h"
+#include "tests/support/landing_maneuvers.h"
 #include "tests/support/world_fixture.h"
 
 namespace game {
@@ -67,6 +68,9 @@ class FlyingPetBrainBodyTest : public aerie::testing::WorldTest {
     go->AddComponent<engine::SphereCollider>();
     flyTo = go->AddComponent<FlyTo>();
     flyTo->stats = {go->AddComponent<FlyStats>(), go->AddComponent<FlyStats>()};
+    // Forced landings put the bird down at once, and its perching behaviour says where it sits.
+    go->AddComponent<aerie::testing::LandingManeuvers>();
+    go->AddComponent<LandedBehaviour>();
     anim = go->AddComponent<engine::Animator>();
     bird = go->AddComponent<FlyingPetBrain>();
     bird->animator = anim;
@@ -438,8 +442,7 @@ TEST_F(FlyingPetBrainBodyTest, EquipmentIsPutOnAndFinishedUnlessTheUnlockPrevent
 }
 
 TEST_F(FlyingPetBrainBodyTest, BeforeATakeOffTheBirdGrabsWhatItWasToldToTakeOrAnticipates) {
-  auto* perched = bird->gameObject()->AddComponent<LandedBehaviour>();
-  bird->landedBehaviour = perched;
+  LandedBehaviour* perched = bird->landedBehaviour.Get();
   struct Case {
     const char* label;
     bool grab;
