@@ -154,6 +154,12 @@ void FlyingPetBrain::Awake() {
   }
 }
 
+void FlyingPetBrain::OnDestroy() {
+  if (BirdDamageable* health = damageable.Get()) {
+    health->OnBirdExhausted.Remove(engine::Delegate<void()>(this, &FlyingPetBrain::OnBirdExhausted));
+  }
+}
+
 void FlyingPetBrain::Update() {
   ReplayStoredCommand();
   if (BirdDamageable* health = damageable.Get()) health->Update();
@@ -481,8 +487,13 @@ void FlyingPetBrain::AddInterestObject(IPetTarget* ipt) {
 
 void FlyingPetBrain::RemoveInterestObject(IPetTarget* ipt) {
   if (ipt == nullptr) return;
-  const auto it = std::find_if(interestingTargets.begin(), interestingTargets.end(),
-                               [ipt](const InterestEntry& e) { return e.target == ipt; });
+  // A live entry first: a destroyed one may share the address of a newer target.
+  auto it = std::find_if(interestingTargets.begin(), interestingTargets.end(),
+                         [ipt](const InterestEntry& e) { return e.target == ipt && e.Alive(); });
+  if (it == interestingTargets.end()) {
+    it = std::find_if(interestingTargets.begin(), interestingTargets.end(),
+                      [ipt](const InterestEntry& e) { return e.target == ipt; });
+  }
   if (it != interestingTargets.end()) interestingTargets.erase(it);
   // The active bird forgets it at once; the other one at its next interest choice.
   if (FlyingPetBrain* brain = pet.Get(); brain != nullptr && brain->currentInterest.target == ipt) {

@@ -414,6 +414,7 @@ class FlyingPetBrain : public engine::Behaviour {
  protected:
   void Awake() override;
   void Update() override;
+  void OnDestroy() override;
 
  private:
   // Hands the target to the path follower; `restart` forgets the previous target so that the
