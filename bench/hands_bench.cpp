@@ -128,9 +128,9 @@ void BM_GrabPass_EmptyHandByTheBird(benchmark::State& state) {
   GrabFixture f;
   auto* birdObject = engine::GameObject::Create("bird");
   auto* bird = birdObject->AddComponent<game::FlyingPetBrain>();
-  bird->landedOnHand = true;
   bird->damageable = birdObject->AddComponent<game::BirdDamageable>();
   bird->landedBehaviour = birdObject->AddComponent<game::LandedBehaviour>();
+  bird->landedBehaviour->landedOnHand = true;
   game::FlyingPetBrain::pet = bird;
   constexpr int kVolumes = 16;
   for (int i = 0; i < kVolumes; ++i) {

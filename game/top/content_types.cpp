@@ -30,6 +30,10 @@
 #include "game/bird/companion/interactables/peck_target.h"
 #include "game/bird/companion/interactables/stroke_pet.h"
 #include "game/bird/companion/stroking/player_stroke_tool.h"
+#include "game/bird/flight/brain/bored_bird_activity_attack.h"
+#include "game/bird/flight/brain/bored_bird_activity_fly_to.h"
+#include "game/bird/flight/brain/bored_bird_activity_hunt.h"
+#include "game/bird/flight/brain/bored_bird_activity_multi_fly_to.h"
 #include "game/bird/flight/brain/fly_to_target.h"
 #include "game/bird/flight/brain/flying_pet_brain.h"
 #include "game/bird/flight/brain/landed_behaviour.h"
@@ -276,6 +280,10 @@ void RegisterContentTypes() {
   PlayerToolMelee::StaticType();
   FlyToTarget::StaticType();
   FlyingPetBrain::StaticType();
+  BoredBirdActivityFlyTo::StaticType();
+  BoredBirdActivityMultiFlyTo::StaticType();
+  BoredBirdActivityAttack::StaticType();
+  BoredBirdActivityHunt::StaticType();
   PhysicsFlyManeuvers::StaticType();
   FlyTo::StaticType();
   ForceNavArea::StaticType();

@@ -17,6 +17,7 @@
 #include "game/presentation/bird_glows/bird_occluded_glow.h"
 #include "game/ui/panels/panel_ui_root.h"
 #include "game/ui/panels/player_inventory_ui.h"
+#include "tests/support/perched_bird.h"
 #include "tests/support/world_fixture.h"
 
 namespace game {
@@ -100,7 +101,7 @@ TEST_F(BirdGlowTest, ScreenLayoutShowsTheGlowOnlyForABirdOffScreen) {
     minder->wasHidden = true;
     glow->gameObject()->SetActive(true);
     bird->transform()->SetPosition(c.bird);
-    bird->landedOnHand = c.landedOnHand;
+    aerie::testing::SetOnHand(bird, c.landedOnHand);
     // Hiding fades out at 2 per second: a few passes bring 0.5 to nothing.
     for (int i = 0; i < 40; ++i) {
       StepFrame();

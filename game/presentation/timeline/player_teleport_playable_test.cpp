@@ -11,6 +11,7 @@
 #include "game/player/player_state/player_spawning.h"
 #include "game/player/teleport/player_teleport.h"
 #include "game/presentation/timeline/timeline_test_support.h"
+#include "tests/support/perched_bird.h"
 
 namespace game {
 namespace {
@@ -190,7 +191,7 @@ TEST_F(PlayerTeleportPlayableTest, AFlyingBirdComesAlongOverheadAndAPerchedOneSt
     if (c.bird) {
       bird = MakeComponent<FlyingPetBrain>("bird");
       bird->transform()->SetPosition(birdStart);
-      bird->landedOnHand = c.perched;
+      aerie::testing::SetOnHand(bird, c.perched);
       FlyingPetBrain::pet = bird;
     } else {
       FlyingPetBrain::pet = nullptr;

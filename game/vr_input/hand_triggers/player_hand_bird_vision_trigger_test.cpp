@@ -8,6 +8,7 @@
 #include "game/vr_input/hand_triggers/bird_vision_return.h"
 #include "game/vr_input/hand_triggers/hand_trigger_test_support.h"
 #include "game/vr_input/vr_mode/maintain_body_offset.h"
+#include "tests/support/perched_bird.h"
 
 namespace game {
 namespace {
@@ -63,8 +64,9 @@ class BirdVisionTest : public HandTriggerTest {
     go->SetActive(true);
 
     bird = MakeComponent<FlyingPetBrain>("bird");
+    log.Clear();  // the test bird lacks the parts its creation asks for
     FlyingPetBrain::pet = bird;
-    bird->landedAt = perchPoint->transform();
+    aerie::testing::SetPerch(bird, perchPoint->transform());
   }
   void PressTrigger(Hand& h) {
     static_cast<TriggerButtons*>(h.buttons)->triggerDown = true;
@@ -132,7 +134,7 @@ TEST_F(BirdVisionTest, WithoutABirdPerchedAwayFromTheHandThePressDoesNothing) {
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
     FlyingPetBrain::pet = r.bird ? bird : nullptr;
-    bird->landedAt = r.perched ? (r.onHand ? handPerch : perchPoint->transform()) : nullptr;
+    aerie::testing::SetPerch(bird, r.perched ? (r.onHand ? handPerch : perchPoint->transform()) : nullptr);
     trigger->OnHandPressed(right.interaction);
     EXPECT_FALSE(trigger->InBirdVision());
     EXPECT_EQ(rig->parent(), world);

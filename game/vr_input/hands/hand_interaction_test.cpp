@@ -23,6 +23,7 @@
 #include "game/vr_input/vr_mode/vr_mode_manager.h"
 #include "game/world/items/player_pickupable_object.h"
 #include "tests/support/allocation_counter.h"
+#include "tests/support/perched_bird.h"
 
 namespace game {
 namespace {
@@ -466,7 +467,7 @@ TEST_F(HandInteractionTest, HandsRegisterBySideAndOnlyTheLeftCarriesTheBird) {
   auto* bird = MakeComponent<FlyingPetBrain>("bird");
   FlyingPetBrain::pet = bird;
   EXPECT_FALSE(left.interaction->BirdLandedOn()) << "flying";
-  bird->landedOnHand = true;
+  aerie::testing::SetOnHand(bird, true);
   EXPECT_TRUE(left.interaction->BirdLandedOn());
   EXPECT_FALSE(right.interaction->BirdLandedOn()) << "the bird perches on the left hand only";
   FlyingPetBrain::pet.Reset();

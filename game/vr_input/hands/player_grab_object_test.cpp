@@ -18,6 +18,7 @@
 #include "game/bird/companion/interactables/bird_pickupable_object.h"
 #include "game/bird/companion/interactables/peck_target.h"
 #include "game/bird/companion/interactables/stroke_pet.h"
+#include "game/bird/companion/perching/pet_look_at.h"
 #include "game/bird/companion/stroking/player_stroke_tool.h"
 #include "game/bird/flight/brain/flying_pet_brain.h"
 #include "game/bird/flight/brain/landed_behaviour.h"
@@ -159,9 +160,10 @@ class PlayerGrabObjectTest : public aerie::testing::WorldTest {
   FlyingPetBrain* MakeBird(bool onHand = true) {
     auto* go = MakeObject("bird");
     auto* bird = go->AddComponent<FlyingPetBrain>();
-    bird->landedOnHand = onHand;
     bird->damageable = go->AddComponent<BirdDamageable>();
     bird->landedBehaviour = go->AddComponent<LandedBehaviour>();
+    bird->landedBehaviour->landedOnHand = onHand;
+    bird->lookAt = go->AddComponent<PetLookAt>();
     bird->strokePet = go->AddComponent<StrokePet>();
     FlyingPetBrain::pet = bird;
     return bird;
@@ -398,14 +400,14 @@ TEST_F(PlayerGrabObjectTest, AGamepadFeedSuspendsThePassUntilTheBirdPecks) {
   right.input->stowDown = true;
   StepSeconds(0.5f);
   EXPECT_FALSE(right.grab->Dropping());
-  EXPECT_EQ(bird->pecks, 0);
+  EXPECT_EQ(bird->lookAt->pecks, 0);
   right.input->grabDown = false;
   right.input->stowDown = false;
   StepSeconds(0.6f);
-  EXPECT_EQ(bird->pecks, 1);
-  EXPECT_EQ(bird->lastPeck.target, food);
-  EXPECT_TRUE(bird->lastPeck.ignoreRange);
-  EXPECT_FALSE(bird->lastPeck.instantPeck);
+  EXPECT_EQ(bird->lookAt->pecks, 1);
+  EXPECT_EQ(bird->lookAt->lastPeck.target, food);
+  EXPECT_TRUE(bird->lookAt->lastPeck.ignoreRange);
+  EXPECT_FALSE(bird->lookAt->lastPeck.instantPeck);
   EXPECT_FALSE(right.grab->HasGiveObjectTimer());
 }
 

@@ -22,6 +22,7 @@
 #include "game/world/items/inventory_item.h"
 #include "game/world/items/item_manager.h"
 #include "platform/xr/headset_runtime.h"
+#include "tests/support/perched_bird.h"
 #include "tests/support/world_fixture.h"
 
 namespace game {
@@ -282,7 +283,7 @@ TEST_F(GeneralInputHandlerTest, TheMapGoesIntoTheRightGrabToolOrIsRefusedWithARe
     if (c.birdOnHand) {
       auto* bird = MakeComponent<FlyingPetBrain>("bird");
       FlyingPetBrain::pet = bird;
-      bird->landedOnHand = true;
+      aerie::testing::SetOnHand(bird, true);
     }
     StepFrame();
     if (other != nullptr) left.hand->SetHandTool<OtherTool>();
@@ -336,7 +337,7 @@ TEST_F(GeneralInputHandlerTest, AMissingHandSkipsOnlyTheStepsThatNeedIt) {
   left.grab->HeldObject.Reset();
   auto* bird = MakeComponent<FlyingPetBrain>("bird");
   FlyingPetBrain::pet = bird;
-  bird->landedOnHand = true;
+  aerie::testing::SetOnHand(bird, true);
   handler().PollGlobalInput();
   EXPECT_EQ(handler().Count(Action::MapSpawned), 1);
   EXPECT_NE(LastReason().find("no right hand"), std::string::npos) << LastReason();

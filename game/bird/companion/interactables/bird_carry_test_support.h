@@ -52,10 +52,7 @@ class CarryTest : public aerie::testing::WorldTest {
     brain->landedBehaviour = perched;
   }
   // Puts the bird on the player's hand, or off it.
-  void OnHand(bool on) {
-    brain->landedOnHand = on;
-    perched->landedOnHand = on;
-  }
+  void OnHand(bool on) { perched->landedOnHand = on; }
 
   FlyingPetBrain* brain = nullptr;
   LandedBehaviour* perched = nullptr;

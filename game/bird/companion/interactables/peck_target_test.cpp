@@ -35,17 +35,17 @@ TEST_F(PeckTargetTest, APeckTargetIsPeckedWhileActiveAndTheGamepadFeedFollowsIts
   EXPECT_EQ(static_cast<IPetTarget*>(plum)->transform(), plum->gameObject()->transform());
 }
 
-TEST_F(PeckTargetTest, ADestroyedPeckTargetNoLongerInterestsTheBird) {
-  auto* brain = MakeComponent<FlyingPetBrain>("bird");
+TEST_F(PeckTargetTest, ADestroyedPeckTargetLeavesTheBirdsInterestsAtOnce) {
+  // No bird yet, so no interest walk purges the list: the target takes itself out.
   auto* berry = MakeComponent<PeckTarget>("berry");
   auto* seed = MakeComponent<PeckTarget>("seed");
   FlyingPetBrain::AddInterestObject(berry);
   FlyingPetBrain::AddInterestObject(seed);
-  ASSERT_TRUE(brain->IsInterestTarget(berry));
+  ASSERT_EQ(FlyingPetBrain::interestingTargets.size(), 2u);
   engine::Object::Destroy(berry->gameObject());
   StepFrame();
-  EXPECT_FALSE(brain->IsInterestTarget(berry));
-  EXPECT_TRUE(brain->IsInterestTarget(seed));
+  ASSERT_EQ(FlyingPetBrain::interestingTargets.size(), 1u);
+  EXPECT_EQ(FlyingPetBrain::interestingTargets[0].target, seed);
 }
 
 }  // namespace

@@ -1,20 +1,33 @@
 #include "game/bird/flight/brain/flying_pet_brain.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "engine/anim/animator.h"
 #include "engine/log/log.h"
 #include "engine/loop/time.h"
+#include "engine/math/quaternion.h"
+#include "engine/math/random.h"
+#include "engine/nav/nav_mesh.h"
 #include "engine/object/type_info.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/render/camera.h"
+#include "game/bird/companion/care/bird_audio_effects.h"
+#include "game/bird/companion/interactables/bird_pickupable_object.h"
+#include "game/bird/companion/perching/pet_look_at.h"
+#include "game/bird/flight/brain/bored_bird_activity_base.h"
+#include "game/bird/flight/brain/bored_bird_activity_manager.h"
 #include "game/bird/flight/brain/fly_to_target.h"
 #include "game/bird/flight/flight_model/fly_behaviour_base.h"
 #include "game/bird/flight/targets/fly_to_drop_target.h"
+#include "game/core/timers/timer_manager.h"
+#include "game/core/vr_services/vr_services.h"
 #include "game/enemies/targets/pet_attack_fly_to.h"
 #include "game/enemies/targets/pet_attack_target.h"
 #include "game/player/damage/buffable_local_timers.h"
 #include "game/player/player_state/player_inventory.h"
+#include "game/presentation/audio/music/music_manager.h"
 
 namespace game {
 
@@ -29,16 +42,66 @@ void FillFamily(std::array<int32_t, N>& family, const char* baseName) {
   }
 }
 
+bool GamepadMode() {
+  const IVRModeManager* vr = IVRModeManager::instance();
+  return vr != nullptr && vr->GamepadMode();
+}
+
+// The player's head, from the active rig; none without a rig.
+engine::Transform* PlayerHead() {
+  const IVRModeManager* vr = IVRModeManager::instance();
+  return vr != nullptr ? vr->ActiveConfig().head.Get() : nullptr;
+}
+
+// Squared distance from the vision bone to the target.
+float SquaredRange(const engine::Vector3& from, const IPetTarget* target) {
+  const engine::Transform* t = target->transform();
+  return t != nullptr ? (t->position() - from).sqrMagnitude() : std::numeric_limits<float>::infinity();
+}
+
+FlyingPetBrain::InterestEntry EntryFor(IPetTarget* ipt) {
+  FlyingPetBrain::InterestEntry e;
+  e.target = ipt;
+  if (auto* component = dynamic_cast<engine::Component*>(ipt)) {
+    e.owner = component;
+    e.owned = true;
+  }
+  return e;
+}
+
+constexpr float kGroundSearchRadius = 5.0f;
+constexpr float kGroundCandidateDistance = 4.0f;
+constexpr float kHandVoiceDelay = 0.5f;
+constexpr float kHandVoiceInterval = 1.0f;
+
 }  // namespace
 
 void FlyingPetBrain::Describe(engine::TypeBuilder<FlyingPetBrain>& t) {
   t.Field("circleTarget", &FlyingPetBrain::circleTarget);
+  t.Field("dropTarget", &FlyingPetBrain::dropTarget);
+  t.Field("groundLandingTarget", &FlyingPetBrain::groundLandingTarget);
   t.Field("defaultCircleAlt", &FlyingPetBrain::defaultCircleAlt);
-  t.Field("handLaunchBoredTime", &FlyingPetBrain::handLaunchBoredTime);
+  t.Field("hurtCircleAlt", &FlyingPetBrain::hurtCircleAlt);
+  t.Field("visionBone", &FlyingPetBrain::visionBone);
   t.Field("animator", &FlyingPetBrain::animator);
-  t.Field("buffable", &FlyingPetBrain::buffable);
-  t.Field("birdHandTrigger", &FlyingPetBrain::birdHandTrigger);
+  t.Field("handLaunchBoredTime", &FlyingPetBrain::handLaunchBoredTime);
+  t.Field("changeTargetSound", &FlyingPetBrain::changeTargetSound);
+  t.Field("changeTargetSoundWithNeedles", &FlyingPetBrain::changeTargetSoundWithNeedles);
+  t.Field("goToHandSound", &FlyingPetBrain::goToHandSound);
+  t.Field("attackSound", &FlyingPetBrain::attackSound);
+  t.Field("refuseCommandSound", &FlyingPetBrain::refuseCommandSound);
+  t.Field("birdAudio", &FlyingPetBrain::birdAudio);
+  t.Field("strokePet", &FlyingPetBrain::strokePet);
   t.Field("birdHandStance", &FlyingPetBrain::birdHandStance);
+  t.Field("birdHandTrigger", &FlyingPetBrain::birdHandTrigger);
+  t.Field("birdAttackSlashPrefab", &FlyingPetBrain::birdAttackSlashPrefab);
+  t.Field("needleParents", &FlyingPetBrain::needleParents);
+  t.Field("needlePrefab", &FlyingPetBrain::needlePrefab);
+  t.Field("birdBodyEffectsTransform", &FlyingPetBrain::birdBodyEffectsTransform);
+  t.Field("birdNeedlePullFeathersPrefab", &FlyingPetBrain::birdNeedlePullFeathersPrefab);
+  t.Field("birdHurtFeathersPrefab", &FlyingPetBrain::birdHurtFeathersPrefab);
+  t.Field("birdHurtEffectMinDamage", &FlyingPetBrain::birdHurtEffectMinDamage);
+  t.Field("buffable", &FlyingPetBrain::buffable);
   t.Method("OnTakeOff", &FlyingPetBrain::OnTakeOff);
   DescribeBody(t);
 }
@@ -55,15 +118,59 @@ void FlyingPetBrain::Awake() {
   flyTo = GetComponent<FlyBehaviourBase>();
   if (!body) body = GetComponent<engine::Rigidbody>();
   pet = this;
+  // The brain's own targets move on their own, wherever the bird is sent.
   if (FlyToTarget* circle = circleTarget.Get()) circle->transform()->SetParent(nullptr, true);
+  if (FlyToDropTarget* drop = dropTarget.Get()) drop->transform()->SetParent(nullptr, true);
+  if (FlyToTarget* ground = groundLandingTarget.Get()) ground->transform()->SetParent(nullptr, true);
   if (!landedBehaviour) landedBehaviour = GetComponent<LandedBehaviour>();
-  if (!animator) animator = GetComponentInChildren<engine::Animator>();
-  if (!buffable) buffable = GetComponent<BuffableLocalTimers>();
+  // The interest list is shared by both brains and outlives either: a brain created late (the
+  // hatchling woken at the first switch to it) keeps what was registered before it.
+  if (interestingTargets.capacity() == 0) interestingTargets.reserve(10);
+  if (!damageable) damageable = GetComponent<BirdDamageable>();
+  if (!damageable) damageable = gameObject()->AddComponent<BirdDamageable>();
+  damageable->OnBirdExhausted.Add(engine::Delegate<void()>(this, &FlyingPetBrain::OnBirdExhausted));
   // Finished from the start: the first command is never stored.
   commandLockout.finishTime = std::numeric_limits<float>::lowest();
+  if (!animator) animator = GetComponentInChildren<engine::Animator>();
+  if (!buffable) buffable = GetComponent<BuffableLocalTimers>();
+  if (!birdAudio) birdAudio = GetComponent<BirdAudioEffects>();
+  if (!strokePet) strokePet = GetComponentInChildren<StrokePet>();
+  if (!lookAt) lookAt = GetComponentInChildren<PetLookAt>();
+
+  const struct {
+    bool missing;
+    const char* field;
+  } required[] = {{!circleTarget, "circleTarget"},
+                  {!dropTarget, "dropTarget"},
+                  {!groundLandingTarget, "groundLandingTarget"},
+                  {!visionBone, "visionBone"},
+                  {!animator, "animator"}};
+  for (const auto& r : required) {
+    if (r.missing) {
+      engine::Debug::LogError(fmt::format("FlyingPetBrain on '{}': no {}; the commands that need it do nothing",
+                                          gameObject()->name(), r.field),
+                              this);
+    }
+  }
 }
 
-void FlyingPetBrain::Update() { ReplayStoredCommand(); }
+void FlyingPetBrain::Update() {
+  ReplayStoredCommand();
+  if (BirdDamageable* health = damageable.Get()) health->Update();
+  UpdateHealthDisplay();
+  ChooseInterest();
+  if (!Landed() && boredomTimer.SetAndFinished() && !(damageable && damageable->exhausted) && flyTo &&
+      flyTo->enabled()) {
+    const float bored = -boredomTimer.Remaining();
+    if (BoredBirdActivityBase* activity =
+            BoredBirdActivityManager::instance.ChooseActivity(transform()->position(), bored)) {
+      boredomTimer.Clear();
+      activity->DoActivity();
+    }
+  }
+  UpdateBuffGlow();
+  UpdateHeldObjectHint();
+}
 
 bool FlyingPetBrain::IsHandTarget(const FlyToTarget* target) {
   if (target == nullptr) return false;
@@ -89,34 +196,143 @@ void FlyingPetBrain::SetAnimTriggers(const int32_t* hashes, size_t count, bool s
   }
 }
 
+bool FlyingPetBrain::Needs(const void* what, const char* command, const char* field) const {
+  if (what != nullptr) return true;
+  engine::Debug::LogError(
+      fmt::format("FlyingPetBrain on '{}': {} without {}; ignored", gameObject()->name(), command, field), this);
+  return false;
+}
+
+// ---------------------------------------------------------------------------------------
+// Commands
+
 void FlyingPetBrain::RequestFlyToHand(FlyToTarget* hand) {
+  if (!Needs(hand, "RequestFlyToHand", "a hand")) return;
   if (LockedOut()) {
     savedLockoutTarget = engine::Ref<FlyToTarget>(hand);
     return;
   }
-  SendToHand(hand);
+  SendToHand(hand, true, true);
 }
-void FlyingPetBrain::RequestFlyToHandNoAnim(FlyToTarget* hand) { RequestFlyToHand(hand); }
-void FlyingPetBrain::ForceFlyToHand(FlyToTarget* hand) { RequestFlyToHand(hand); }
-void FlyingPetBrain::ForceFlyToHandNoAnim(FlyToTarget* hand) { RequestFlyToHand(hand); }
 
-void FlyingPetBrain::SendToHand(FlyToTarget* hand) {
+void FlyingPetBrain::RequestFlyToHandNoAnim(FlyToTarget* hand) {
+  if (!Needs(hand, "RequestFlyToHandNoAnim", "a hand")) return;
+  if (LockedOut()) {
+    savedLockoutTarget = engine::Ref<FlyToTarget>(hand);
+    return;
+  }
+  SendToHand(hand, true, false);
+}
+
+void FlyingPetBrain::ForceFlyToHand(FlyToTarget* hand) {
+  if (!Needs(hand, "ForceFlyToHand", "a hand")) return;
+  if (LockedOut()) {
+    savedLockoutTarget = engine::Ref<FlyToTarget>(hand);
+    return;
+  }
+  SendToHand(hand, false, true);
+}
+
+void FlyingPetBrain::ForceFlyToHandNoAnim(FlyToTarget* hand) {
+  if (!Needs(hand, "ForceFlyToHandNoAnim", "a hand")) return;
+  if (LockedOut()) {
+    savedLockoutTarget = engine::Ref<FlyToTarget>(hand);
+    return;
+  }
+  SendToHand(hand, false, false);
+}
+
+void FlyingPetBrain::SendToHand(FlyToTarget* hand, bool voice, bool pose) {
+  DropFromTalonsFor(hand);
   SetFollowerTarget(hand, false);
-  onFlyTargetChanged.Invoke(hand);
+  if (voice && delayedHandResponseTimer.UnsetOrFinished()) {
+    TimerManager::AddTimer(kHandVoiceDelay, TimerManager::Callback(this, &FlyingPetBrain::PlayDelayedHandVoice), this);
+    delayedHandResponseTimer.Set(kHandVoiceInterval);
+  }
+  if (pose) {
+    if (GamepadMode() && hooks.setLeftGloveWhistle != nullptr) hooks.setLeftGloveWhistle(true);
+    AnnounceTarget(hand);
+  } else {
+    onFlyTargetChanged.Invoke(hand);
+  }
   boredomTimer.Clear();
   hunting = false;
+  MusicManager::SetHunting(false);
 }
 
-void FlyingPetBrain::RequestFlyToTarget(FlyToTarget* target, bool /*silent*/) {
+void FlyingPetBrain::PlayDelayedHandVoice() {
+  if (!gameObject()->activeInHierarchy()) return;
+  PlayVoice(goToHandSound);
+}
+
+void FlyingPetBrain::PlayVoice(const std::string& sound) {
+  if (BirdAudioEffects* audio = birdAudio.Get()) audio->PlayBirdVoice(sound);
+}
+
+void FlyingPetBrain::AnnounceTarget(FlyToTarget* target) {
+  if (GamepadMode() && hooks.setLeftGloveWhistle != nullptr) hooks.setLeftGloveWhistle(LeadsToHand(target));
+  onFlyTargetChanged.Invoke(target);
+}
+
+// Only a carried object's carry type can say; the beak is the carry of every load held as a
+// plain object.
+bool FlyingPetBrain::CarriesInTalons() const {
+  const BirdPickupableObject* carried = HeldObject();
+  return carried != nullptr && carried->carryType == BirdPickupableObject::TALONS;
+}
+
+void FlyingPetBrain::DropFromTalonsFor(const FlyToTarget* target) {
+  if (target != nullptr && target->landAt && CarriesInTalons()) DropNow();
+}
+
+bool FlyingPetBrain::CarriesDroppableFor(const FlyToTarget* target) const {
+  const BirdPickupableObject* carried = HeldObject();
+  if (carried == nullptr || target == nullptr) return false;
+  const auto* droppable = carried->GetComponent<BirdDroppableObject>();
+  return droppable != nullptr &&
+         (static_cast<int32_t>(droppable->TargetType()) & static_cast<int32_t>(target->dropTarget)) != 0;
+}
+
+void FlyingPetBrain::SetUpDropTarget(FlyToTarget* target) {
+  FlyToDropTarget* drop = dropTarget.Get();
+  const auto* droppable = HeldObject()->GetComponent<BirdDroppableObject>();
+  drop->transform()->SetPosition(target->transform()->position());
+  drop->SetLinkedTarget(target);
+  drop->MinDropHeight = droppable->MinDropHeight();
+  drop->dropTarget = target->dropTarget;
+}
+
+void FlyingPetBrain::RequestFlyToTarget(FlyToTarget* target, bool silent) {
+  if (!Needs(target, "RequestFlyToTarget", "a target")) return;
   if (LockedOut()) {
     savedLockoutTarget = engine::Ref<FlyToTarget>(target);
     return;
   }
   hunting = false;
+  MusicManager::SetHunting(false);
+  if (damageable && damageable->exhausted && !target->validWhenExhausted) {
+    if (!silent) PlayVoice(refuseCommandSound);
+    LandOnGround();
+    return;
+  }
   boredomTimer.Clear();
-  SetFollowerTarget(target, false);
-  onFlyTargetChanged.Invoke(target);
-  if (target != nullptr && target->boredomTime > 0.0f) boredomTimer.Set(target->boredomTime);
+  FlyToTarget* drop = dropTarget.Get();
+  if (target != drop && drop != nullptr && CarriesDroppableFor(target)) {
+    SetUpDropTarget(target);
+    target = drop;
+  }
+  const LandedBehaviour* landed = landedBehaviour.Get();
+  const FlyToTarget* perch = flyTo ? flyTo->FollowTarget() : nullptr;
+  if (LandedOnHand() && landed->requireTossFromHand && !(perch != nullptr && perch->landedIgnoreAcceleration)) {
+    AddInterestObject(target);
+    landedBehaviour->SetFlyTarget(target);
+  } else {
+    DropFromTalonsFor(target);
+    SetFollowerTarget(target, false);
+    if (!silent) PlayVoice(ChangeTargetSound());
+    AnnounceTarget(target);
+  }
+  if (target->boredomTime > 0.0f) boredomTimer.Set(target->boredomTime);
 }
 
 void FlyingPetBrain::RequestCircleOver(const engine::Vector3& pos, bool silent) {
@@ -125,41 +341,87 @@ void FlyingPetBrain::RequestCircleOver(const engine::Vector3& pos, bool silent) 
     return;
   }
   hunting = false;
-  FlyToTarget* circle = circleTarget.Get();
-  if (circle == nullptr) {
-    engine::Debug::LogErrorFormat("FlyingPetBrain {}: told to circle without a circle target", name());
+  MusicManager::SetHunting(false);
+  if (damageable && damageable->exhausted) {
+    if (!silent) PlayVoice(refuseCommandSound);
+    LandOnGround();
     return;
   }
+  FlyToTarget* circle = circleTarget.Get();
+  if (!Needs(circle, "RequestCircleOver", "a circle target")) return;
   circle->transform()->SetPosition(pos);
   circle->extraTargetHeight = defaultCircleAlt;
   RequestFlyToTarget(circle, silent);
+  // The change of target is voiced a second time for a circle.
+  if (!silent) PlayVoice(ChangeTargetSound());
 }
 
 void FlyingPetBrain::RequestAttack(PetAttackTarget* target) {
+  if (!Needs(target, "RequestAttack", "a target")) return;
+  PetAttackFlyTo* dive = target->FlyTo();
+  if (!Needs(dive, "RequestAttack", "the attack target's fly target")) return;
   if (LockedOut()) {
     savedLockoutTarget = engine::Ref<PetAttackTarget>(target);
     return;
   }
-  if (target == nullptr) return;
-  hunting = target->isHunt;
-  FlyToTarget* flyTarget = target->FlyTo();
-  SetFollowerTarget(flyTarget, false);
-  onFlyTargetChanged.Invoke(flyTarget);
+  if (damageable && damageable->exhausted) {
+    PlayVoice(refuseCommandSound);
+    LandOnGround();
+    return;
+  }
+  if (dropTarget && CarriesDroppableFor(dive)) {
+    SetUpDropTarget(dive);
+    RequestFlyToTarget(dropTarget.Get(), false);
+    return;
+  }
+  if (target->isHunt) {
+    hunting = true;
+    MusicManager::SetHunting(true);
+  }
+  SetFollowerTarget(dive, false);
+  PlayVoice(attackSound);
+  AnnounceTarget(dive);
 }
 
 void FlyingPetBrain::NotifyPlayerAttacked(PetAttackTarget* attacker) {
-  if (LandedOnHand()) RequestAttack(attacker);
+  if (LandedOnHand() && !(damageable && damageable->exhausted)) RequestAttack(attacker);
+}
+
+void FlyingPetBrain::LandOnGround() {
+  boredomTimer.Clear();
+  if (CarriesInTalons()) DropNow();
+  engine::Transform* head = PlayerHead();
+  const engine::Vector3 headPos = head != nullptr ? head->position() : transform()->position();
+  const float yaw = engine::Random::value() * 360.0f;
+  const engine::Vector3 candidate =
+      headPos + engine::Quaternion::Euler(0.0f, yaw, 0.0f) * engine::Vector3::forward * kGroundCandidateDistance;
+  engine::NavMeshHit hit;
+  FlyToTarget* ground = groundLandingTarget.Get();
+  if (ground != nullptr &&
+      engine::NavMesh::SamplePosition(candidate, hit, kGroundSearchRadius, engine::NavMesh::AllAreas)) {
+    ground->transform()->SetPosition(hit.position);
+    SetFollowerTarget(ground, true);
+    AnnounceTarget(ground);
+    return;
+  }
+  FlyToTarget* circle = circleTarget.Get();
+  if (!Needs(circle, "LandOnGround", "a circle target")) return;
+  const engine::Camera* cam = engine::Camera::main();
+  circle->transform()->SetPosition(cam != nullptr ? cam->transform()->position() : headPos);
+  circle->extraTargetHeight = hurtCircleAlt;
+  SetFollowerTarget(circle, false);
+  AnnounceTarget(circle);
 }
 
 void FlyingPetBrain::ForceLandImmediate(FlyToTarget* target, const std::string& anim, float lockoutDuration,
                                         bool allowSameTarget, bool setLandend, bool ignoresAll) {
-  engine::Transform* perch = target != nullptr ? target->transform() : nullptr;
-  if (perch != nullptr && LandedAt() == perch && !allowSameTarget) return;
+  if (!Needs(target, "ForceLandImmediate", "a target")) return;
+  engine::Transform* perch = target->transform();
+  if (LandedAt() == perch && !allowSameTarget) return;
   lockoutIgnoresAll = ignoresAll;
   if (ignoresAll) savedLockoutTarget = std::monostate{};
   if (LandedAt() != nullptr && LandedAt() != perch) gameObject()->SendMessage("OnTakeOff");
   ForceFollowerLanding(target);
-  landedAt = perch;
   if (!anim.empty()) {
     if (engine::Animator* a = animator.Get()) {
       a->SetTrigger(anim);
@@ -184,6 +446,7 @@ void FlyingPetBrain::ReplayStoredCommand() {
     savedLockoutTarget = std::monostate{};
     lockoutIgnoresAll = false;
   }
+  if (std::holds_alternative<std::monostate>(savedLockoutTarget)) return;
   SavedCommand stored = std::move(savedLockoutTarget);
   savedLockoutTarget = std::monostate{};
   if (const auto* point = std::get_if<engine::Vector3>(&stored)) {
@@ -192,6 +455,7 @@ void FlyingPetBrain::ReplayStoredCommand() {
     if (PetAttackTarget* a = attack->Get()) RequestAttack(a);
   } else if (const auto* target = std::get_if<engine::Ref<FlyToTarget>>(&stored)) {
     if (FlyToTarget* t = target->Get()) {
+      // Whichever call to the hand stored it, the replay has the voice and the pose.
       if (IsHandTarget(t)) {
         RequestFlyToHand(t);
       } else {
@@ -201,13 +465,174 @@ void FlyingPetBrain::ReplayStoredCommand() {
   }
 }
 
+void FlyingPetBrain::OnBirdExhausted() {
+  if (Landed() || IsHandTarget(flyTo ? flyTo->FollowTarget() : nullptr)) return;
+  LandOnGround();
+}
+
+// ---------------------------------------------------------------------------------------
+// Interest
+
+void FlyingPetBrain::AddInterestObject(IPetTarget* ipt) {
+  if (ipt == nullptr) return;
+  for (const InterestEntry& e : interestingTargets) {
+    if (e.target == ipt && e.Alive()) return;
+  }
+  interestingTargets.push_back(EntryFor(ipt));
+}
+
+void FlyingPetBrain::RemoveInterestObject(IPetTarget* ipt) {
+  if (ipt == nullptr) return;
+  const auto it = std::find_if(interestingTargets.begin(), interestingTargets.end(),
+                               [ipt](const InterestEntry& e) { return e.target == ipt; });
+  if (it != interestingTargets.end()) interestingTargets.erase(it);
+  // The active bird forgets it at once; the other one at its next interest choice.
+  if (FlyingPetBrain* brain = pet.Get(); brain != nullptr && brain->currentInterest.target == ipt) {
+    brain->currentInterest = InterestEntry{};
+  }
+}
+
+bool FlyingPetBrain::hasInterestedObject() const { return currentInterest.Alive(); }
+
+bool FlyingPetBrain::IsInterestTarget(const IPetTarget* ipt) const {
+  return ipt != nullptr && currentInterest.Alive() && currentInterest.target == ipt;
+}
+
+IPetTarget* FlyingPetBrain::CurrentInterest() const {
+  return currentInterest.Alive() ? currentInterest.target : nullptr;
+}
+
+void FlyingPetBrain::Pickup(IPetTarget* ipt) {
+  if (HeldObject() == nullptr) AddInterestObject(ipt);
+}
+
+void FlyingPetBrain::ChooseInterest() {
+  const engine::Transform* eye = visionBone.Get();
+  const engine::Vector3 from = eye != nullptr ? eye->position() : transform()->position();
+  float threshold = std::numeric_limits<float>::max();
+  if (currentInterest.target != nullptr) {
+    bool keep = currentInterest.Alive();
+    if (keep) {
+      const float ignore = currentInterest.target->ignoreRange();
+      keep = SquaredRange(from, currentInterest.target) <= ignore * ignore;
+    }
+    if (keep) {
+      keep = std::any_of(interestingTargets.begin(), interestingTargets.end(),
+                         [this](const InterestEntry& e) { return e.target == currentInterest.target && e.Alive(); });
+    }
+    if (keep) {
+      threshold = SquaredRange(from, currentInterest.target) / 2.0f;
+    } else {
+      currentInterest = InterestEntry{};
+    }
+  }
+  for (size_t i = 0; i < interestingTargets.size();) {
+    const InterestEntry& e = interestingTargets[i];
+    if (!e.Alive()) {
+      interestingTargets.erase(interestingTargets.begin() + static_cast<std::ptrdiff_t>(i));
+      continue;
+    }
+    IPetTarget* candidate = e.target;
+    const float range = SquaredRange(from, candidate);
+    const float notice = candidate->noticeRange();
+    if (range <= notice * notice) {
+      if (currentInterest.target != nullptr) {
+        const int have = currentInterest.target->Priority();
+        const int offered = candidate->Priority();
+        if ((offered == have && range < threshold) || offered > have) {
+          currentInterest = e;
+          threshold = range;
+        }
+      } else {
+        currentInterest = e;
+      }
+    }
+    ++i;
+  }
+  if (LandedBehaviour* landed = landedBehaviour.Get()) {
+    if (IPetTarget* current = CurrentInterest()) {
+      landed->SetTurnToTarget(current->transform(), current->AllowImmediateFixedTurn(), current->AllowTurn());
+    } else {
+      landed->SetTurnToTarget(nullptr, true, false);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Perch, pecking and petting
+
+bool FlyingPetBrain::Landed() const {
+  const LandedBehaviour* landed = landedBehaviour.Get();
+  return landed != nullptr && landed->enabled();
+}
+
+bool FlyingPetBrain::LandedOnHand() const {
+  const LandedBehaviour* landed = landedBehaviour.Get();
+  return landed != nullptr && landed->landedOnHand;
+}
+
+engine::Transform* FlyingPetBrain::LandedAt() const { return Landed() ? landedBehaviour->landTarget.Get() : nullptr; }
+
+void FlyingPetBrain::FireOnLandedEvent(engine::Transform* perch) { OnLandedEvent.Invoke(perch); }
+
+void FlyingPetBrain::StartDig() {
+  if (engine::Animator* a = animator.Get()) a->SetTrigger("dig");
+  ResetAnimTrigger(landEndTriggers);
+}
+
 void FlyingPetBrain::OnPetAttack(PetAttackFlyTo* target) {
   ++petAttacks;
   lastPetAttack = target;
 }
 
+bool FlyingPetBrain::Pecking() const {
+  const PetLookAt* look = lookAt.Get();
+  return look != nullptr && look->Pecking();
+}
+
+PeckTarget* FlyingPetBrain::CurrentlyPecking() const {
+  const PetLookAt* look = lookAt.Get();
+  return look != nullptr ? look->CurrentPeckTarget() : nullptr;
+}
+
+void FlyingPetBrain::PeckNow(PeckTarget* target, bool ignoreRange, bool instantPeck) {
+  if (!LandedOnHand()) return;
+  if (PetLookAt* look = lookAt.Get()) look->PeckNow(target, ignoreRange, instantPeck);
+}
+
+bool FlyingPetBrain::CanPet() const {
+  const BirdDamageable* health = damageable.Get();
+  return HeldObject() == nullptr && (health == nullptr || health->needleCount() == 0) && pettingBlockers.empty();
+}
+
+void FlyingPetBrain::AddPettingBlocker(const void* obj) { pettingBlockers.push_back(obj); }
+
+void FlyingPetBrain::RemovePettingBlocker(const void* obj) {
+  const auto it = std::find(pettingBlockers.begin(), pettingBlockers.end(), obj);
+  if (it != pettingBlockers.end()) pettingBlockers.erase(it);
+}
+
+// ---------------------------------------------------------------------------------------
+// Forwarders and accessors
+
+void FlyingPetBrain::OnPlayerTeleport() {
+  if (LandedBehaviour* landed = landedBehaviour.Get()) landed->OnPlayerTeleport();
+}
+
+void FlyingPetBrain::OnMotionFPSMove() {
+  if (LandedBehaviour* landed = landedBehaviour.Get()) landed->OnMotionMove();
+}
+
+engine::Transform* FlyingPetBrain::VisionBone() const { return visionBone.Get(); }
+engine::Animator* FlyingPetBrain::Anim() const { return animator.Get(); }
+BirdAudioEffects* FlyingPetBrain::BirdAudio() const { return birdAudio.Get(); }
+
+const std::string& FlyingPetBrain::ChangeTargetSound() const {
+  const BirdDamageable* health = damageable.Get();
+  return health != nullptr && health->needleCount() > 0 ? changeTargetSoundWithNeedles : changeTargetSound;
+}
+
 void FlyingPetBrain::OnTakeOff() {
-  landedAt.Reset();
   takeoffPickupObject.Reset();
   onTakeOff.Invoke();
 }

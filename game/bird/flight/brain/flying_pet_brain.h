@@ -64,8 +64,9 @@ class BirdPickupableObject;
 class BirdEatObject;
 class BirdEquipment;
 class BirdEquipmentManager;
-// The bird's voice.
+// The bird's voice and its head look.
 class BirdAudioEffects;
+class PetLookAt;
 // Health bars and the renderers that show damage and buff colour.
 class UIBarBase;
 class DamageableRenderer;
@@ -153,17 +154,12 @@ class FlyingPetBrain : public engine::Behaviour {
   void SuppressDisruptUntil(int frame);
 
   // The bird is perched on the player's hand.
-
-  // The bird is perched on the player's hand.
-  bool LandedOnHand() const { return landedOnHand; }
+  bool LandedOnHand() const;
 
   // What the bird carries in its beak or talons, or none. Written only by the carrying calls.
   BirdPickupableObject* HeldObject() const;
   // The bird carries nothing, has no needles stuck and nothing blocks petting.
-  bool CanPet() const {
-    const BirdDamageable* health = damageable.Get();
-    return HeldObject() == nullptr && (health == nullptr || health->needleCount() == 0) && !pettingBlocked;
-  }
+  bool CanPet() const;
   // Releases the carried object over `flyToDrop` with `initialVelocity`: false when nothing
   // is carried or it is not dropped on that kind of target. When the follower was flying to
   // `flyToDrop` the bird goes on silently to its linked target, or circles over it without
@@ -171,20 +167,19 @@ class FlyingPetBrain : public engine::Behaviour {
   bool TryDropOn(FlyToDropTarget* flyToDrop, const engine::Vector3& initialVelocity);
   // The last automatic fetch of a carried object happened in this frame.
   bool FetchingThisFrame() const;
-  // The dive struck `target`. Each strike is recorded.
+  // The dive struck `target`: a hook for what follows a hit; nothing follows yet but the
+  // count of strikes and the last one struck.
   void OnPetAttack(PetAttackFlyTo* target);
+  int petAttacks = 0;
+  engine::Ref<PetAttackFlyTo> lastPetAttack;
 
-  // The bird's look-at behaviour is within a peck.
-  bool Pecking() const { return pecking; }
-  // Makes the bird peck `target` now; only while it is perched on the hand. Each peck that
-  // happens is recorded.
-  void PeckNow(PeckTarget* target, bool ignoreRange, bool instantPeck) {
-    if (!LandedOnHand()) return;
-    ++pecks;
-    lastPeck = Peck{target, ignoreRange, instantPeck};
-  }
+  // The bird's head look is within a peck.
+  bool Pecking() const;
+  // Makes the bird peck `target` now through its head look; only while it is perched on the
+  // hand.
+  void PeckNow(PeckTarget* target, bool ignoreRange, bool instantPeck);
   // The transform of the bird's current perch, or none when it is not perched.
-  engine::Transform* LandedAt() const { return landedAt.Get(); }
+  engine::Transform* LandedAt() const;
   // The glove pose trigger to fire while the bird is on that hand.
   const std::string& BirdHandTrigger() const { return birdHandTrigger; }
   // The bird's hand stance, a HandAnimator::BirdHandStance value (adult 0, baby 1).
@@ -235,19 +230,6 @@ class FlyingPetBrain : public engine::Behaviour {
   // one it lands there at once.
   void ActivateBird(const engine::Vector3& position, const engine::Quaternion& rotation, FlyToTarget* landTarget);
 
-  struct Peck {
-    PeckTarget* target = nullptr;
-    bool ignoreRange = false;
-    bool instantPeck = false;
-  };
-  bool landedOnHand = false;
-  engine::Ref<engine::Transform> landedAt;
-  bool pettingBlocked = false;
-  bool pecking = false;
-  int pecks = 0;
-  Peck lastPeck;
-  int petAttacks = 0;
-  engine::Ref<PetAttackFlyTo> lastPetAttack;
   std::string birdHandTrigger;
   int32_t birdHandStance = 0;
 
@@ -262,7 +244,16 @@ class FlyingPetBrain : public engine::Behaviour {
   void LandOnGround();
 
   // --- Interest ---
-  // Everything that may interest the bird; destroyed entries are purged by the walk.
+  // Everything that may interest the bird, shared by both brains; destroyed entries are
+  // purged by the walk. A target that is a component is watched through its object, so one
+  // destroyed without removing itself is never read.
+  struct InterestEntry {
+    IPetTarget* target = nullptr;
+    engine::Ref<engine::Component> owner;
+    bool owned = false;
+    bool Alive() const { return target != nullptr && (!owned || owner.Get() != nullptr); }
+  };
+  static inline std::vector<InterestEntry> interestingTargets;
   static void AddInterestObject(IPetTarget* ipt);
   static void RemoveInterestObject(IPetTarget* ipt);
   bool hasInterestedObject() const;
@@ -270,6 +261,8 @@ class FlyingPetBrain : public engine::Behaviour {
   // Adds the object as an interest while nothing is carried.
   void Pickup(IPetTarget* ipt);
   IPetTarget* CurrentInterest() const;
+  // The interest choice of the frame, from the vision bone, and the perched bird's look.
+  void ChooseInterest();
 
   // --- Perch and animation ---
   // The perched-bird component is enabled.
@@ -283,6 +276,7 @@ class FlyingPetBrain : public engine::Behaviour {
   PeckTarget* CurrentlyPecking() const;
   static void AddPettingBlocker(const void* obj);
   static void RemovePettingBlocker(const void* obj);
+  static inline std::vector<const void*> pettingBlockers;
 
   // --- Forwarders to the perched bird ---
   void OnPlayerTeleport();
@@ -315,8 +309,11 @@ class FlyingPetBrain : public engine::Behaviour {
   engine::Ref<engine::GameObject> birdNeedlePullFeathersPrefab;
   engine::Ref<engine::GameObject> birdHurtFeathersPrefab;
   float birdHurtEffectMinDamage = 0.01f;
+  engine::Ref<PetLookAt> lookAt;
   // Limits the delayed call-to-hand voice to once a second.
   SimpleTimer delayedHandResponseTimer;
+  // What the bird is interested in now (its entry, so that a destroyed one is never read).
+  InterestEntry currentInterest;
 
   // --- Static events ---
   static inline engine::CallbackList<> OnFedEvent;
@@ -324,6 +321,12 @@ class FlyingPetBrain : public engine::Behaviour {
   static inline engine::CallbackList<> OnHeldObjectChanged;
   static inline engine::CallbackList<bool> OnShowCollectables;
   static inline engine::CallbackList<engine::Transform*> OnLandedEvent;
+  // The shared interest and petting lists and the landing listeners belong to the world too.
+  static inline const int commandsResetHook = engine::World::AddResetHook([] {
+    interestingTargets.clear();
+    pettingBlockers.clear();
+    OnLandedEvent.Clear();
+  });
 
   // --- Carrying ---
   bool HasBomb() const;
@@ -420,7 +423,23 @@ class FlyingPetBrain : public engine::Behaviour {
   // Hands a toss launch to the follower: false when it went into a take-off at once.
   bool FollowerHandLaunch(const engine::Vector3& launchVec);
   void SetFollowerStats(bool highest);
-  void SendToHand(FlyToTarget* hand);
+  // The call to the hand shared by its four variants.
+  void SendToHand(FlyToTarget* hand, bool voice, bool pose);
+  // Announces a new target: the glove's whistle pose in gamepad mode, then onFlyTargetChanged.
+  void AnnounceTarget(FlyToTarget* target);
+  // The bird carries its load in its talons.
+  bool CarriesInTalons() const;
+  // The talon drop check before the bird leaves for a target that lands.
+  void DropFromTalonsFor(const FlyToTarget* target);
+  // The bird carries a droppable object that takes this kind of drop target.
+  bool CarriesDroppableFor(const FlyToTarget* target) const;
+  // Moves the drop target over `target`, linked to it, with the carried object's drop height.
+  void SetUpDropTarget(FlyToTarget* target);
+  void PlayVoice(const std::string& sound);
+  void PlayDelayedHandVoice();
+  void OnBirdExhausted();
+  // Logs that a command needs `what` and got none; false then.
+  bool Needs(const void* what, const char* command, const char* field) const;
   void SetAnimTriggers(const int32_t* hashes, size_t count, bool set);
   void OnTakeOff();
   // The authored fields of the body: bones, meat and food socket, health display, equipment,

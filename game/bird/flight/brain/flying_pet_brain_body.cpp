@@ -490,20 +490,4 @@ void FlyingPetBrain::ZeroHealthBirdFullNeedles() {
   for (int i = 0; i < 10; ++i) health->TakeDamage(1.0f);
 }
 
-// TEMP-INTEREST: a plain list standing in for the command side's interest list until it lands;
-// remove this block when it does.
-namespace {
-std::vector<IPetTarget*>& TempInterests() {
-  static std::vector<IPetTarget*> list;
-  return list;
-}
-}  // namespace
-void FlyingPetBrain::AddInterestObject(IPetTarget* ipt) {
-  if (ipt != nullptr && !std::ranges::count(TempInterests(), ipt)) TempInterests().push_back(ipt);
-}
-void FlyingPetBrain::RemoveInterestObject(IPetTarget* ipt) { std::erase(TempInterests(), ipt); }
-bool FlyingPetBrain::IsInterestTarget(const IPetTarget* ipt) const {
-  return std::ranges::count(TempInterests(), ipt) > 0;
-}
-
 }  // namespace game

@@ -68,7 +68,9 @@ class FlyingPetBrainBodyTest : public aerie::testing::WorldTest {
     flyTo = go->AddComponent<FlyTo>();
     flyTo->stats = {go->AddComponent<FlyStats>(), go->AddComponent<FlyStats>()};
     anim = go->AddComponent<engine::Animator>();
+    perched = go->AddComponent<LandedBehaviour>();
     bird = go->AddComponent<FlyingPetBrain>();
+    bird->landedBehaviour = perched;
     bird->animator = anim;
     beak = MakeObject("beak", go)->transform();
     talons = MakeObject("talons", go)->transform();
@@ -120,8 +122,12 @@ class FlyingPetBrainBodyTest : public aerie::testing::WorldTest {
     return n;
   }
 
+  // The flight model's landing message, which the path follower alone does not send.
+  void Landed(FlyToTarget* perch) { perched->OnLanded(perch); }
+
   FlyTo* flyTo = nullptr;
   engine::Animator* anim = nullptr;
+  LandedBehaviour* perched = nullptr;
   FlyingPetBrain* bird = nullptr;
   engine::Transform* beak = nullptr;
   engine::Transform* talons = nullptr;
@@ -398,11 +404,16 @@ TEST_F(FlyingPetBrainBodyTest, ActivationOntoAChainingPerchLeavesAtOnceOntoAPlai
     auto* spot = MakeObject("spot")->transform();
     spot->SetPosition({1, 2, 3});
     bird->ActivateBird(spot, perch);
+    Landed(perch);
     EXPECT_EQ(FlyingPetBrain::pet.Get(), bird);
     EXPECT_EQ(bird->transform()->position(), Vector3(1, 2, 3));
     EXPECT_EQ(bird->LandedAt(), perch->transform());
     if (c.chained) EXPECT_EQ(flyTo->target.Get(), next);
-    if (!c.stillThere) bird->ForceLandImmediate(MakeComponent<FlyToTarget>("other"), "", 0.0f, true, true, false);
+    if (!c.stillThere) {
+      FlyToTarget* other = MakeComponent<FlyToTarget>("other");
+      bird->ForceLandImmediate(other, "", 0.0f, true, true, false);
+      Landed(other);
+    }
     StepSeconds(0.9f);
     TimerManager::OnUpdate();
     EXPECT_FALSE(anim->GetBool("landed")) << "not before the second";
@@ -438,8 +449,6 @@ TEST_F(FlyingPetBrainBodyTest, EquipmentIsPutOnAndFinishedUnlessTheUnlockPrevent
 }
 
 TEST_F(FlyingPetBrainBodyTest, BeforeATakeOffTheBirdGrabsWhatItWasToldToTakeOrAnticipates) {
-  auto* perched = bird->gameObject()->AddComponent<LandedBehaviour>();
-  bird->landedBehaviour = perched;
   struct Case {
     const char* label;
     bool grab;
@@ -455,7 +464,11 @@ TEST_F(FlyingPetBrainBodyTest, BeforeATakeOffTheBirdGrabsWhatItWasToldToTakeOrAn
     SCOPED_TRACE(c.label);
     anim->ClearWrites();
     perched->useQuickTurn = false;
-    if (c.perched) bird->ForceLandImmediate(MakeComponent<FlyToTarget>("branch"), "", 0.0f, true, true, false);
+    if (c.perched) {
+      FlyToTarget* branch = MakeComponent<FlyToTarget>("branch");
+      bird->ForceLandImmediate(branch, "", 0.0f, true, true, false);
+      Landed(branch);
+    }
     BirdPickupableObject* prey = Pickup("prey");
     if (c.grab) bird->takeoffPickupObject = prey;
     bird->OnPreTakeoff();

@@ -1,9 +1,16 @@
 #pragma once
-// The minimal perching behaviour of the bird that the hands read: whether the bird hops along
-// the knuckles, how far it faces from its perch's default heading, and the quick turn back to
-// it. The bird-flight subsystem replaces it with the perching behaviour of the brain.
+// The minimal perching behaviour of the bird: enabled from the "OnLanded" message (with the
+// perch's fly target) to the "OnTakeOff" message, it keeps the perch, whether it is the glove,
+// what the bird should face, the command that waits for a toss off the hand, whether the bird
+// hops along the knuckles, how far it faces from its perch's default heading, and the quick
+// turn back to it. The bird-flight subsystem replaces it with the perching behaviour of the
+// brain.
+
+#include <string>
 
 #include "engine/object/behaviour.h"
+#include "engine/object/transform.h"
+#include "engine/object/type_info.h"
 
 namespace game {
 
@@ -11,6 +18,13 @@ class LandedBehaviour : public engine::Behaviour {
   AERIE_COMPONENT(LandedBehaviour, engine::Behaviour)
 
  public:
+  static void Describe(engine::TypeBuilder<LandedBehaviour>& t) {
+    t.Field("requireTossFromHand", &LandedBehaviour::requireTossFromHand);
+    t.Field("knuckleHopSpeed", &LandedBehaviour::knuckleHopSpeed);
+    t.Method("OnLanded", &LandedBehaviour::OnLanded);
+    t.Method("OnTakeOff", &LandedBehaviour::OnTakeOff);
+  }
+
   // Signed yaw in degrees from the perched bird's forward direction to the perch's
   // turn-to-face point; 0 when the perch has none.
   float CalculateDefaultAngle() const { return defaultAngle; }
@@ -19,19 +33,57 @@ class LandedBehaviour : public engine::Behaviour {
   // Turns the perched bird quickly towards the perch's turn-to-face point. Each call is
   // counted.
   void ReallyForceQuickTurnToDefault() { ++quickTurns; }
-  // Stops turning to what it was turning to.
-  void ForgetTurnToTarget() {}
+
+  // What the perched bird should face (none: its idle look points), whether a fixed turn may
+  // start at once and whether it may turn its body at all.
+  void SetTurnToTarget(engine::Transform* target, bool allowImmediateFixedTurn, bool allowTurn) {
+    turnToTarget = target;
+    turnTargetAllowImmediateFixedTurn = allowImmediateFixedTurn;
+    turnTargetAllowTurn = allowTurn;
+  }
+  void ForgetTurnToTarget() { SetTurnToTarget(nullptr, true, false); }
+  // The command (a fly target) the bird leaves for once it is tossed off the hand.
+  void SetFlyTarget(engine::Behaviour* target) { flyTarget = target; }
   // Finger landings are used: the bird hops from the glove's landing point onto a finger.
   bool UsesFingerLandings() const { return knuckleHopSpeed > 0.0f; }
-  // The next turn on the perch is a quick one.
-  bool useQuickTurn = false;
+  // The player teleported, or moved in first person with motion controls: the perched bird
+  // settles again. Each call is counted.
+  void OnPlayerTeleport() { ++teleports; }
+  void OnMotionMove() { ++motionMoves; }
 
+  // The flight model's landing and take-off messages.
+  void OnLanded(engine::Behaviour* perch) {
+    landTarget = perch != nullptr ? perch->transform() : nullptr;
+    static const engine::TypeInfo* handType = engine::TypeRegistry::Find("FlyToTargetHand");
+    landedOnHand = perch != nullptr && handType != nullptr && perch->IsA(*handType);
+    SetEnabled(true);
+  }
+  void OnTakeOff() {
+    landTarget = nullptr;
+    landedOnHand = false;
+    useQuickTurn = false;
+    flyTarget = nullptr;
+    SetEnabled(false);
+  }
+
+  // The perch's transform while perched.
+  engine::Ref<engine::Transform> landTarget;
   bool landedOnHand = false;
+  // A fly command given while perched on a motion-tracked hand waits for a toss.
+  bool requireTossFromHand = false;
+  // Turn smoothly (cleared on take-off).
+  bool useQuickTurn = false;
+  engine::Ref<engine::Transform> turnToTarget;
+  bool turnTargetAllowImmediateFixedTurn = true;
+  bool turnTargetAllowTurn = false;
+  engine::Ref<engine::Behaviour> flyTarget;
   // Above 0: the bird does knuckle hops on the hand.
   float knuckleHopSpeed = 0.0f;
   float defaultAngle = 0.0f;
   bool fixedTurning = false;
   int quickTurns = 0;
+  int teleports = 0;
+  int motionMoves = 0;
 };
 
 }  // namespace game

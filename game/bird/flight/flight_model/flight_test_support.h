@@ -21,6 +21,7 @@
 #include "game/bird/flight/flight_model/fly_stats.h"
 #include "game/bird/flight/flight_model/physics_fly_maneuvers.h"
 #include "game/bird/flight/fly_to/fly_to.h"
+#include "game/bird/flight/targets/fly_to_drop_target.h"
 #include "tests/support/world_fixture.h"
 
 namespace game::flight_test {
@@ -125,9 +126,14 @@ class FlightTest : public aerie::testing::WorldTest {
     flyTo = bird->AddComponent<FlyTo>();
     flyTo->stats.push_back(stats);
     messages = bird->AddComponent<FlightMessages>();
+    // The perching behaviour that the landings switch on; in flight from the start.
+    bird->AddComponent<LandedBehaviour>()->SetEnabled(false);
     brain = bird->AddComponent<FlyingPetBrain>();
     circle = Target("circle", {0, -100, 0});
     brain->circleTarget = circle;
+    brain->dropTarget = MakeObject("drop")->AddComponent<FlyToDropTarget>();
+    brain->groundLandingTarget = Target("ground", {0, -100, 0});
+    brain->visionBone = bird->transform();
     pilot = bird->AddComponent<Pilot>();
     bird->SetActive(true);
   }

@@ -144,6 +144,7 @@ TEST_F(PetTargetsTest, WithoutABirdTheCommandsOfTargetsDoNothing) {
   auto* bodyObject = MakeObject("stray bird");
   bodyObject->AddComponent<FlyingPetBrain>();
   FlyingPetBrain::pet.Reset();
+  log.Clear();  // the stray bird lacks the parts its creation asks for
   auto* collider = bodyObject->AddComponent<engine::SphereCollider>();
   int announced = 0;
   FlyingPetBrain::onFlyTargetChanged.Add([&](FlyToTarget*) { ++announced; });
