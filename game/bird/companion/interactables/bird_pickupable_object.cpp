@@ -11,17 +11,6 @@
 
 namespace game {
 
-namespace {
-
-// Whether `pet` carries `pickup`.
-bool Carries(const FlyingPetBrain* pet, const BirdPickupableObject* pickup) {
-  if (pet == nullptr) return false;
-  const engine::Object* held = pet->HeldObject();
-  return held != nullptr && (held == pickup || held == pickup->gameObject());
-}
-
-}  // namespace
-
 void BirdPickupableObject::Describe(engine::TypeBuilder<BirdPickupableObject>& t) {
   t.Field("priority", &BirdPickupableObject::priority);
   t.Field("carryType", &BirdPickupableObject::carryType);
@@ -81,8 +70,7 @@ void BirdPickupableObject::LetGo() {
 }
 
 void BirdPickupableObject::OnReturnedToPool() {
-  FlyingPetBrain* pet = FlyingPetBrain::pet.Get();
-  if (Carries(pet, this)) pet->ReleaseHeldObject();
+  if (FlyingPetBrain* pet = FlyingPetBrain::pet.Get(); pet != nullptr && pet->IsHolding(this)) pet->ReleaseHeldObject();
 }
 
 }  // namespace game
