@@ -12,6 +12,7 @@
 #include "game/bird/companion/care/bird_eat_object.h"
 #include "game/bird/companion/equipment/bird_equipment.h"
 #include "game/bird/companion/equipment/bird_equipment_manager.h"
+#include "game/bird/companion/health/bird_damageable.h"
 #include "game/bird/companion/interactables/bird_droppable_object.h"
 #include "game/bird/companion/interactables/bird_pickupable_object.h"
 #include "game/bird/companion/interactables/stroke_pet.h"
@@ -26,6 +27,7 @@
 #include "game/core/timers/timer_manager.h"
 #include "game/player/player_state/player_inventory.h"
 #include "game/presentation/effects/damageable_renderer.h"
+#include "game/ui/hud/ui_bar_base.h"
 #include "game/world/interactables/impact_bomb_base.h"
 #include "tests/support/world_fixture.h"
 
@@ -525,6 +527,27 @@ TEST_F(FlyingPetBrainBodyTest, DeactivatingTheBirdDropsItsLoadEndsTheStrokeAndHa
   EXPECT_FALSE(stroke->stroking());
   EXPECT_EQ(FlyingPetBrain::pet.Get(), nullptr);
   EXPECT_FALSE(bird->gameObject()->activeSelf());
+}
+
+TEST_F(FlyingPetBrainBodyTest, TheHealthBarsShowWhatIsLeftAndTheRenderersTheDamage) {
+  auto* health = bird->gameObject()->AddComponent<BirdDamageable>();
+  bird->damageable = health;
+  auto* bar = MakeComponent<UIBarBase>("bar");
+  engine::GameObject* go = MakeInactiveObject("feathers");
+  auto* sprite = go->AddComponent<engine::SpriteRenderer>();
+  sprite->SetSharedMaterials({engine::Ref<engine::Material>(new engine::Material())});
+  auto* renderer = go->AddComponent<DamageableRenderer>();
+  renderer->rend = sprite;
+  go->SetActive(true);
+  bird->healthBars = {bar};
+  bird->damageableRenderers = {renderer};
+  for (float damage : {0.0f, 0.25f, 1.0f}) {
+    SCOPED_TRACE(damage);
+    health->damage = damage;
+    bird->UpdateHealthDisplay();
+    EXPECT_FLOAT_EQ(bar->percent, 1.0f - damage);
+    EXPECT_FLOAT_EQ(sprite->propertyBlockValues(0).GetFloat(DamageableRenderer::damagedId()), damage);
+  }
 }
 
 }  // namespace
