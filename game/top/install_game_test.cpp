@@ -12,6 +12,8 @@
 #include "engine/scene/content_library.h"
 #include "engine/scene/scene_reader.h"
 #include "engine/scene/scene_test_fixture.h"
+#include "game/bird/companion/equipment/bird_equipment_manager.h"
+#include "game/bird/flight/brain/flying_pet_brain.h"
 #include "game/core/pools/get_pooled_prefab_on_enable.h"
 #include "game/core/pools/object_destroyer.h"
 #include "game/core/scenes/batched_activation_trigger.h"
@@ -113,6 +115,28 @@ TEST_F(InstallGameTest, TheCoreReachesTheRigManagerAndTheGlobalInputThroughTheHo
   IVRModeManager::EnableCameras();
   EXPECT_TRUE(camera->enabled()) << "the existing manager's headset camera";
   EXPECT_EQ(GeneralInput::initialize, &GeneralInputHandler::Initialize);
+}
+
+TEST_F(InstallGameTest, TheQuitFlowClearsTheActiveBirdsEquipmentAndTheBrainReachesTheGlove) {
+  QuitToMainMenu::equipmentOf = nullptr;
+  FlyingPetBrain::hooks = {};
+  FillCoreHooks();
+  ASSERT_TRUE(QuitToMainMenu::equipmentOf);
+  FlyingPetBrain::pet.Reset();
+  EXPECT_EQ(QuitToMainMenu::equipmentOf(), nullptr) << "no active bird";
+  auto* bird = MakeObject("bird")->AddComponent<FlyingPetBrain>();
+  auto* equipment = bird->gameObject()->AddComponent<BirdEquipmentManager>();
+  bird->equipmentManager = equipment;
+  FlyingPetBrain::pet = bird;
+  EXPECT_EQ(QuitToMainMenu::equipmentOf(), equipment);
+
+  ASSERT_NE(FlyingPetBrain::hooks.setLeftGloveWhistle, nullptr);
+  ASSERT_NE(FlyingPetBrain::hooks.setLeftGlovePreTakeoff, nullptr);
+  HandInteraction::leftHand = nullptr;
+  FlyingPetBrain::hooks.setLeftGloveWhistle(true);  // no glove: nothing happens
+  FlyingPetBrain::hooks.setLeftGlovePreTakeoff(true);
+  FlyingPetBrain::pet.Reset();
+  FlyingPetBrain::hooks = {};
 }
 
 TEST_F(InstallGameTest, StartUpAndTheSceneFlowReachTheHandsThroughTheHooks) {

@@ -135,6 +135,23 @@ TEST_F(PlayerPickupableObjectTest, TakingItFromTheBirdEmptiesTheBeak) {
   EXPECT_EQ(bird->HeldObject(), nullptr);
 }
 
+TEST_F(PlayerPickupableObjectTest, TheBirdTakingItFromTheHandMakesTheHandLetGoAndKeepsItsBodyStill) {
+  auto* bird = MakeComponent<FlyingPetBrain>("bird");
+  FlyingPetBrain::pet = bird;
+  PlayerPickupableObject* stone = MakeStone(true);
+  stone->canBeCollected = true;
+  Take(left, stone);
+  ASSERT_TRUE(stone->Held());
+  journal.clear();
+  ASSERT_TRUE(bird->FinishPickup(stone->gameObject()->AddComponent<BirdPickupableObject>(), true));
+  EXPECT_FALSE(stone->Held());
+  EXPECT_EQ(left->HeldObject.Get(), nullptr);
+  EXPECT_EQ(journal, (std::vector<std::string>{"let go"}));
+  EXPECT_TRUE(stone->Body()->isKinematic()) << "carried by the bird, it does not fall";
+  EXPECT_FALSE(bird->FetchingThisFrame()) << "taken from the hand, never fetched back";
+  EXPECT_TRUE(FlyingPetBrain::forcedHeldObjectHintTimer.IsSet()) << "a collectable in the beak will hint";
+}
+
 TEST_F(PlayerPickupableObjectTest, OnlyAFreeMovingObjectIsCaughtWhileTheButtonIsHeld) {
   PlayerPickupableObject* falling = MakeStone(true, false);
   PlayerPickupableObject* resting = MakeStone(true, true);

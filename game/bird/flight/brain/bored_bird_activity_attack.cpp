@@ -2,6 +2,7 @@
 
 #include "engine/log/log.h"
 #include "engine/object/game_object.h"
+#include "game/bird/companion/interactables/bird_pickupable_object.h"
 #include "game/bird/flight/brain/fly_to_target.h"
 #include "game/bird/companion/interactables/bird_pickupable_object.h"
 #include "game/bird/flight/brain/flying_pet_brain.h"

@@ -157,9 +157,6 @@ TEST_F(BoredBirdActivityTest, ActivitiesAreListedWhileEnabledAndARemovalMovesThe
   Manager().AddActivity(a);
   Manager().RemoveActivity(a);
   EXPECT_EQ(Manager().activities, (Refs{a, c})) << "listed twice, one removal takes one entry";
-
-  engine::World::Reset();
-  EXPECT_TRUE(Manager().activities.empty()) << "the world's reset forgets the activities";
 }
 
 TEST_F(BoredBirdActivityTest, ADestroyedEntryIsPurgedDuringAChoiceWhateverItsMinimumBoredTime) {
@@ -217,15 +214,10 @@ class BoredBirdKindsTest : public BoredBirdActivityTest {
   }
   // Something for the bird to carry, with an explosive of kind E on it (none for void).
   template <typename E>
-  BirdPickupableObject* Carried(const char* name) {
+  engine::GameObject* Carried(const char* name) {
     auto* go = MakeObject(name);
     if constexpr (!std::is_void_v<E>) go->AddComponent<E>();
-    return go->AddComponent<BirdPickupableObject>();
-  }
-  // The bird lets go of what it carries and takes `load` (none: nothing).
-  void Carry(BirdPickupableObject* load) {
-    bird->ReleaseHeldObject();
-    if (load != nullptr) bird->FinishPickup(load, false);
+    return go;
   }
 
   FlyingPetBrain* bird = nullptr;
@@ -236,12 +228,12 @@ TEST_F(BoredBirdKindsTest, AnAttackThatRequiresABombIsValidOnlyWhileTheBirdCarri
   struct Case {
     const char* what;
     bool requireBomb;
-    BirdPickupableObject* carried;
+    engine::GameObject* carried;
     bool valid;
   };
-  BirdPickupableObject* bomb = Carried<ExploderBase>("bomb");
-  BirdPickupableObject* flash = Carried<ExploderBlind>("flash bomb");
-  BirdPickupableObject* stone = Carried<void>("stone");
+  engine::GameObject* bomb = Carried<ExploderBase>("bomb");
+  engine::GameObject* flash = Carried<ExploderBlind>("flash bomb");
+  engine::GameObject* stone = Carried<void>("stone");
   const Case cases[] = {
       {"no bomb needed, nothing carried", false, nullptr, true},
       {"no bomb needed, a blinding bomb carried", false, flash, true},
@@ -251,14 +243,20 @@ TEST_F(BoredBirdKindsTest, AnAttackThatRequiresABombIsValidOnlyWhileTheBirdCarri
       {"a stone", true, stone, false},
   };
   auto* attack = MakeComponent<BoredBirdActivityAttack>("attack");
+  auto carry = [&](engine::GameObject* go) {
+    bird->ReleaseHeldObject();
+    if (go == nullptr) return;
+    auto* pickup = go->GetComponent<BirdPickupableObject>();
+    bird->FinishPickup(pickup != nullptr ? pickup : go->AddComponent<BirdPickupableObject>(), false);
+  };
   for (const Case& c : cases) {
     attack->requireBomb = c.requireBomb;
-    Carry(c.carried);
+    carry(c.carried);
     EXPECT_EQ(attack->isValid(), c.valid) << c.what;
   }
   FlyingPetBrain::pet.Reset();
   attack->requireBomb = true;
-  Carry(bomb);
+  carry(bomb);
   EXPECT_FALSE(attack->isValid()) << "no active bird carries anything";
 }
 

@@ -12,6 +12,7 @@
 #include "game/bird/companion/care/bird_eat_object.h"
 #include "game/bird/companion/equipment/bird_equipment.h"
 #include "game/bird/companion/equipment/bird_equipment_manager.h"
+#include "game/bird/companion/health/bird_damageable.h"
 #include "game/bird/companion/interactables/bird_droppable_object.h"
 #include "game/bird/companion/interactables/bird_pickupable_object.h"
 #include "game/bird/companion/interactables/stroke_pet.h"
@@ -26,8 +27,8 @@
 #include "game/core/timers/timer_manager.h"
 #include "game/player/player_state/player_inventory.h"
 #include "game/presentation/effects/damageable_renderer.h"
+#include "game/ui/hud/ui_bar_base.h"
 #include "game/world/interactables/impact_bomb_base.h"
-#include "tests/support/landing_maneuvers.h"
 #include "tests/support/world_fixture.h"
 
 namespace game {
@@ -68,11 +69,10 @@ class FlyingPetBrainBodyTest : public aerie::testing::WorldTest {
     go->AddComponent<engine::SphereCollider>();
     flyTo = go->AddComponent<FlyTo>();
     flyTo->stats = {go->AddComponent<FlyStats>(), go->AddComponent<FlyStats>()};
-    // Forced landings put the bird down at once, and its perching behaviour says where it sits.
-    go->AddComponent<aerie::testing::LandingManeuvers>();
-    go->AddComponent<LandedBehaviour>();
     anim = go->AddComponent<engine::Animator>();
+    perched = go->AddComponent<LandedBehaviour>();
     bird = go->AddComponent<FlyingPetBrain>();
+    bird->landedBehaviour = perched;
     bird->animator = anim;
     beak = MakeObject("beak", go)->transform();
     talons = MakeObject("talons", go)->transform();
@@ -124,8 +124,12 @@ class FlyingPetBrainBodyTest : public aerie::testing::WorldTest {
     return n;
   }
 
+  // The flight model's landing message, which the path follower alone does not send.
+  void Landed(FlyToTarget* perch) { perched->OnLanded(perch); }
+
   FlyTo* flyTo = nullptr;
   engine::Animator* anim = nullptr;
+  LandedBehaviour* perched = nullptr;
   FlyingPetBrain* bird = nullptr;
   engine::Transform* beak = nullptr;
   engine::Transform* talons = nullptr;
@@ -402,11 +406,16 @@ TEST_F(FlyingPetBrainBodyTest, ActivationOntoAChainingPerchLeavesAtOnceOntoAPlai
     auto* spot = MakeObject("spot")->transform();
     spot->SetPosition({1, 2, 3});
     bird->ActivateBird(spot, perch);
+    Landed(perch);
     EXPECT_EQ(FlyingPetBrain::pet.Get(), bird);
     EXPECT_EQ(bird->transform()->position(), Vector3(1, 2, 3));
     EXPECT_EQ(bird->LandedAt(), perch->transform());
     if (c.chained) EXPECT_EQ(flyTo->target.Get(), next);
-    if (!c.stillThere) bird->ForceLandImmediate(MakeComponent<FlyToTarget>("other"), "", 0.0f, true, true, false);
+    if (!c.stillThere) {
+      FlyToTarget* other = MakeComponent<FlyToTarget>("other");
+      bird->ForceLandImmediate(other, "", 0.0f, true, true, false);
+      Landed(other);
+    }
     StepSeconds(0.9f);
     TimerManager::OnUpdate();
     EXPECT_FALSE(anim->GetBool("landed")) << "not before the second";
@@ -442,7 +451,6 @@ TEST_F(FlyingPetBrainBodyTest, EquipmentIsPutOnAndFinishedUnlessTheUnlockPrevent
 }
 
 TEST_F(FlyingPetBrainBodyTest, BeforeATakeOffTheBirdGrabsWhatItWasToldToTakeOrAnticipates) {
-  LandedBehaviour* perched = bird->landedBehaviour.Get();
   struct Case {
     const char* label;
     bool grab;
@@ -458,7 +466,11 @@ TEST_F(FlyingPetBrainBodyTest, BeforeATakeOffTheBirdGrabsWhatItWasToldToTakeOrAn
     SCOPED_TRACE(c.label);
     anim->ClearWrites();
     perched->useQuickTurn = false;
-    if (c.perched) bird->ForceLandImmediate(MakeComponent<FlyToTarget>("branch"), "", 0.0f, true, true, false);
+    if (c.perched) {
+      FlyToTarget* branch = MakeComponent<FlyToTarget>("branch");
+      bird->ForceLandImmediate(branch, "", 0.0f, true, true, false);
+      Landed(branch);
+    }
     BirdPickupableObject* prey = Pickup("prey");
     if (c.grab) bird->takeoffPickupObject = prey;
     bird->OnPreTakeoff();
@@ -515,6 +527,27 @@ TEST_F(FlyingPetBrainBodyTest, DeactivatingTheBirdDropsItsLoadEndsTheStrokeAndHa
   EXPECT_FALSE(stroke->stroking());
   EXPECT_EQ(FlyingPetBrain::pet.Get(), nullptr);
   EXPECT_FALSE(bird->gameObject()->activeSelf());
+}
+
+TEST_F(FlyingPetBrainBodyTest, TheHealthBarsShowWhatIsLeftAndTheRenderersTheDamage) {
+  auto* health = bird->gameObject()->AddComponent<BirdDamageable>();
+  bird->damageable = health;
+  auto* bar = MakeComponent<UIBarBase>("bar");
+  engine::GameObject* go = MakeInactiveObject("feathers");
+  auto* sprite = go->AddComponent<engine::SpriteRenderer>();
+  sprite->SetSharedMaterials({engine::Ref<engine::Material>(new engine::Material())});
+  auto* renderer = go->AddComponent<DamageableRenderer>();
+  renderer->rend = sprite;
+  go->SetActive(true);
+  bird->healthBars = {bar};
+  bird->damageableRenderers = {renderer};
+  for (float damage : {0.0f, 0.25f, 1.0f}) {
+    SCOPED_TRACE(damage);
+    health->damage = damage;
+    bird->UpdateHealthDisplay();
+    EXPECT_FLOAT_EQ(bar->percent, 1.0f - damage);
+    EXPECT_FLOAT_EQ(sprite->propertyBlockValues(0).GetFloat(DamageableRenderer::damagedId()), damage);
+  }
 }
 
 }  // namespace

@@ -119,7 +119,7 @@ class FlyingPetBrainTest : public engine::nav_test::NavTest {
     auto* droppable = load->AddComponent<BirdDroppableObject>();
     droppable->targetType = kind;
     droppable->minDropHeight = 2.5f;
-    bird->FinishPickup(load->AddComponent<BirdPickupableObject>(), false);
+    ASSERT_TRUE(bird->FinishPickup(load->AddComponent<BirdPickupableObject>(), false));
   }
   // A floor under the player, for landings on the ground.
   void Ground() {

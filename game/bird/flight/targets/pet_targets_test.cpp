@@ -10,6 +10,7 @@
 #include "game/bird/companion/interactables/bird_droppable_object.h"
 #include "game/bird/flight/brain/fly_to_target.h"
 #include "game/bird/flight/brain/flying_pet_brain.h"
+#include "game/bird/flight/brain/landed_behaviour.h"
 #include "game/bird/flight/targets/bird_fear_trigger.h"
 #include "game/bird/flight/targets/bird_pickup_object_area.h"
 #include "game/bird/flight/targets/drop_target_hand.h"
@@ -249,6 +250,30 @@ TEST_F(PetTargetsTest, TheGlovePerchGoesBackUnderTheHandOnlyWhenItWasMoved) {
   EXPECT_EQ(perch->transform()->localPosition(), Vector3::zero);
   EXPECT_EQ(perch->transform()->localScale(), Vector3::one);
   EXPECT_EQ(perch->transform()->position(), Vector3(1.0f, 1.0f, 1.0f));
+}
+
+TEST_F(PetTargetsTest, ActivatingTheBirdOntoTheGloveBringsAMovedPerchBackUnlessTheBirdLandsOnFingers) {
+  struct Case {
+    const char* label;
+    float knuckleHopSpeed;  // above 0: finger landings
+    bool reset;
+  };
+  for (const Case& c : {Case{"plain glove landings", 0.0f, true}, Case{"finger landings", 2.0f, false}}) {
+    SCOPED_TRACE(c.label);
+    FlyingPetBrain* bird = MakeBird();
+    auto* perched = bird->gameObject()->AddComponent<LandedBehaviour>();
+    perched->knuckleHopSpeed = c.knuckleHopSpeed;
+    bird->landedBehaviour = perched;
+    auto* hand = MakeObject("hand");
+    auto* perchObject = MakeInactiveObject("perch");
+    perchObject->transform()->SetParent(hand->transform(), false);
+    auto* perch = perchObject->AddComponent<FlyToTargetHand>();
+    perchObject->SetActive(true);
+    auto* finger = MakeObject("finger");
+    perch->transform()->SetParent(finger->transform(), true);
+    bird->ActivateBird(Vector3(0, 1, 0), engine::Quaternion::identity, perch);
+    EXPECT_EQ(perch->transform()->parent(), c.reset ? hand->transform() : finger->transform());
+  }
 }
 
 TEST_F(PetTargetsTest, TheHandOverTargetIsFoundThroughItsInstance) {
