@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "engine/physics/rigidbody.h"
+#include "engine/physics/sphere_collider.h"
+#include "engine/scene/scene_test_fixture.h"
 #include "game/bird/companion/bird_tools/whistle_target_fly_to.h"
 #include "game/bird/companion/interactables/bird_carry_test_support.h"
 #include "game/control_hints/hint_queue/hint_manager.h"
@@ -108,6 +110,49 @@ TEST_F(BirdPickupableObjectTest, ReturnedToItsPoolWhileCarriedTheBirdLetsGoFirst
   pooled->OnReturnToPool.Invoke();
   EXPECT_FALSE(brain->IsHolding(stone));
   EXPECT_EQ(brain->HeldObject(), nullptr);
+}
+
+using AuthoredPickupTest = engine::SceneTestFixture;
+
+TEST_F(AuthoredPickupTest, AnAuthoredPickupReadsItsFieldsAndFindsTheSidesListedAfterIt) {
+  AddScene("meadow", R"(objects:
+  - id: 1
+    name: Stone
+    components:
+      - type: BirdPickupableObject
+        fields:
+          priority: 1
+          carryType: 1
+          birdHoldTrigger: holdstone
+          autoFetchable: true
+          birdBodyTypeOffsets: [{localPosition: [0, 0.1, 0]}, {localPosition: [0, 0.05, 0.02], localRotation: [0, 90, 0]}]
+          ignoreColliders: [{ref: 2}]
+          OnPickupExec: {ref: 3}
+      - type: SphereCollider
+      - {type: BirdDroppableObject, fields: {targetType: 3}}
+      - type: WhistleTargetFlyTo
+      - type: PooledPrefab
+  - {id: 2, name: Shell, parent: 1, components: [{type: SphereCollider}]}
+  - {id: 3, name: Wiring, components: [{type: ExecCounter}]}
+)");
+  engine::Scene* meadow = Load("meadow");
+  auto* stone = Find(meadow, "Stone")->GetComponent<BirdPickupableObject>();
+  ASSERT_NE(stone, nullptr);
+  EXPECT_EQ(stone->Priority(), FlyingPetBrain::food);
+  EXPECT_EQ(stone->carryType, BirdPickupableObject::TALONS);
+  EXPECT_EQ(stone->BirdHoldTrigger(), "holdstone");
+  EXPECT_TRUE(stone->AutoFetch());
+  ASSERT_EQ(stone->birdBodyTypeOffsets.size(), 2u);
+  EXPECT_EQ(stone->birdBodyTypeOffsets[1].localPosition, engine::Vector3(0, 0.05f, 0.02f));
+  EXPECT_EQ(stone->birdBodyTypeOffsets[1].localRotation, engine::Quaternion::Euler(0, 90, 0));
+  ASSERT_EQ(stone->IgnoreColliders().size(), 1u);
+  EXPECT_EQ(stone->IgnoreColliders()[0].Get(), Find(meadow, "Shell")->GetComponent<engine::SphereCollider>());
+  ASSERT_NE(stone->droppable.Get(), nullptr);
+  EXPECT_EQ(stone->droppable->TargetType(), BirdDroppableObject::GROUND);
+  EXPECT_NE(stone->whistleTarget.Get(), nullptr);
+  EXPECT_NE(stone->pooledPrefab.Get(), nullptr);
+  EXPECT_EQ(stone->regrowable.Get(), nullptr);
+  EXPECT_EQ(log.Count(engine::LogType::Error), 0u);
 }
 
 }  // namespace
