@@ -264,6 +264,10 @@ void PhysicsFlyManeuvers::FlyDirectState::OnCollide(const engine::Collision& col
   auto* item = dynamic_cast<FlyToTargetItem*>(flyTarget.Get());
   if (item == nullptr || !Touches(collision, item->gameObject())) return;
   if (PeckTarget* peck = item->GetComponent<PeckTarget>()) peck->OnPeck(false);
+  // As when the item is reached: a fetch the peck began (the bird took it and brings it to the
+  // hand) goes ahead instead of a circle over the bird.
+  const FlyingPetBrain* brain = FlyingPetBrain::pet.Get();
+  if (brain != nullptr && brain->FetchingThisFrame()) return;
   const FlyToTarget* pending = myBehavior->nextManeuverTarget.Get();
   if (pending == nullptr || pending == item) CircleOverBird(myBehavior);
 }

@@ -71,9 +71,15 @@ class PeckCounter : public PeckTarget {
   void OnPeck(bool instant) override {
     ++pecked;
     lastPeckInstant = instant;
+    // As a pickup that the bird fetches to the hand on its own does.
+    if (FlyingPetBrain* brain = FlyingPetBrain::pet.Get(); brain != nullptr && fetchTo != nullptr) {
+      brain->fetchFrame = engine::Time::frameCount();
+      brain->RequestFlyToTarget(fetchTo, true);
+    }
   }
   int pecked = 0;
   bool lastPeckInstant = false;
+  FlyToTarget* fetchTo = nullptr;
 };
 
 // Hears the strike message and notes where the bird was and how fast it flew at that moment.
@@ -518,21 +524,27 @@ TEST_F(PursuitTest, ItemCheckKeepsFlyingOnlyWhileTheItemIsWorthIt) {
   EXPECT_TRUE(fly->ItemCheck(Target("plain", {0, 10, 1}), 0.0f)) << "not an item";
 }
 
-TEST_F(PursuitTest, TouchingTheItemFlownAtPecksItAndCircles) {
-  Fresh();
-  engine::GameObject* go = MakeObject("berry");
-  go->transform()->SetPosition({0, 10, 6});
-  go->AddComponent<engine::SphereCollider>()->SetRadius(0.5f);
-  auto* item = go->AddComponent<FlyToTargetItem>();
-  item->reachTolerance = 0.01f;
-  item->extraOffset = {0, 0, 2};  // aims past the berry, so the bird flies into it
-  auto* peck = go->AddComponent<PeckCounter>();
-  body->SetVelocity({0, 0, 5});
-  fly->ManeuverTo(item, true);
-  for (int i = 0; i < 200 && peck->pecked == 0; ++i) StepFrame();
-  EXPECT_GE(peck->pecked, 1);
-  EXPECT_FALSE(peck->lastPeckInstant);
-  EXPECT_EQ(brain->flyTo->FollowTarget(), circle) << "asked to circle over the bird";
+TEST_F(PursuitTest, TouchingTheItemFlownAtPecksItAndCirclesUnlessTheBirdFetchesIt) {
+  for (const bool fetches : {false, true}) {
+    SCOPED_TRACE(fetches ? "the peck starts a fetch" : "a plain peck");
+    Fresh();
+    engine::GameObject* go = MakeObject("berry");
+    go->transform()->SetPosition({0, 10, 6});
+    go->AddComponent<engine::SphereCollider>()->SetRadius(0.5f);
+    auto* item = go->AddComponent<FlyToTargetItem>();
+    item->reachTolerance = 0.01f;
+    item->extraOffset = {0, 0, 2};  // aims past the berry, so the bird flies into it
+    auto* peck = go->AddComponent<PeckCounter>();
+    FlyToTarget* hand = MakeComponent<FlyToTarget>("hand");
+    if (fetches) peck->fetchTo = hand;
+    body->SetVelocity({0, 0, 5});
+    fly->ManeuverTo(item, true);
+    for (int i = 0; i < 200 && peck->pecked == 0; ++i) StepFrame();
+    EXPECT_GE(peck->pecked, 1);
+    EXPECT_FALSE(peck->lastPeckInstant);
+    // A fetch begun by the peck is not overridden by the circle.
+    EXPECT_EQ(brain->flyTo->FollowTarget(), fetches ? hand : circle);
+  }
 }
 
 TEST_F(PursuitTest, ADropTargetReachedDropsTheLoadPendsTheLinkedTargetAndPausesDives) {
