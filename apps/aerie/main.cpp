@@ -46,7 +46,7 @@ struct AppOptions {
   double seconds = -1.0;  // when set, run until this much game time has passed
   bool realTime = false;
   std::string slot = "NORMAL";
-  double playSeconds = 24.0;
+  double playSeconds = 60.0;
   std::string input = "default";  // the input timeline
 };
 
@@ -60,7 +60,7 @@ void PrintUsage() {
       "  --content DIR  the game content folder (default: content)\n"
       "  --data DIR     the persistent-data folder for saves and options (default: the user's)\n"
       "  --slot NAME    the save slot chosen in the main menu (default: NORMAL)\n"
-      "  --play S       seconds of game time to play in the slot's world (default: 24)\n"
+      "  --play S       seconds of game time to play in the slot's world (default: 60)\n"
       "  --frames N     stop after N frames, wherever the flow has got to\n"
       "  --seconds S    stop once S seconds of game time have passed instead\n"
       "  --real-time    pace the frame loop to the wall clock instead of simulated time\n"
@@ -314,6 +314,25 @@ void PrintBirdFlight(const game::MainJob::BirdFlight& b) {
   std::printf("  %-28s %d\n", "route nodes followed", b.routeNodesFollowed);
 }
 
+// What the bird's brain did in play: commands, what it carried and dropped, its boredom.
+void PrintBirdBrain(const game::MainJob::BirdBrain& b) {
+  if (!b.sampled) {
+    std::printf("bird brain: not sampled\n");
+    return;
+  }
+  auto list = [](const std::vector<game::MainJob::BirdBrain::Event>& events) {
+    std::string out;
+    for (const auto& e : events) out += fmt::format("{}{} ({})", out.empty() ? "" : ", ", e.what, e.frame);
+    return out.empty() ? std::string("none") : out;
+  };
+  std::printf("bird brain:\n");
+  std::printf("  %-28s %d given, %d stored, %d replayed\n", "commands", b.commands, b.stored, b.replayed);
+  std::printf("  %-28s %s\n", "targets announced", list(b.targets).c_str());
+  std::printf("  %-28s %s\n", "held object", list(b.held).c_str());
+  std::printf("  %-28s %s\n", "drops", list(b.drops).c_str());
+  std::printf("  %-28s %s\n", "bored activities", list(b.activities).c_str());
+}
+
 void PrintEffects(const game::MainJob::Effects& e) {
   if (!e.sampled) {
     std::printf("effects: not sampled\n");
@@ -397,6 +416,7 @@ void PrintReport(const AppOptions& opts, const game::BootSession& session, int f
   PrintHands(game::MainJob::instance().hands());
   PrintInteractions(game::MainJob::instance().interactions());
   PrintBirdFlight(game::MainJob::instance().birdFlight());
+  PrintBirdBrain(game::MainJob::instance().birdBrain());
   PrintEffects(game::MainJob::instance().effects());
   if (session.savesWritten().empty()) {
     std::printf("save: none written\n");

@@ -364,6 +364,7 @@ void MainJob::PlayStep() {
   SampleHands();
   SampleInteractions();
   SampleBirdFlight();
+  SampleBirdBrain();
   SampleEffects();
   if (!navigation_.costStarted) {
     StartNavigation();

@@ -196,6 +196,20 @@ class MainJob {
     std::vector<std::string> perches;  // each perch the bird landed on, in order
     int routeNodesFollowed = 0;        // route nodes the path follower reached, over the play
   };
+  struct BirdBrain {
+    bool sampled = false;
+    int commands = 0;  // fly targets the brain announced: each command that sent the bird somewhere
+    int stored = 0;    // commands stored while a command lock-out ran
+    int replayed = 0;  // stored commands replayed when their lock-out ended
+    struct Event {
+      int frame = 0;
+      std::string what;
+    };
+    std::vector<Event> targets;     // each announced fly target
+    std::vector<Event> held;        // each change of what the bird carries ("none": let go)
+    std::vector<Event> drops;       // each object dropped, with the target it fell on
+    std::vector<Event> activities;  // each bored activity run, with where it sent the bird
+  };
   struct Effects {
     bool sampled = false;
     struct Surface {
@@ -236,6 +250,7 @@ class MainJob {
   const Hands& hands() const { return hands_; }
   const Interactions& interactions() const { return interactions_; }
   const BirdFlight& birdFlight() const { return birdFlight_; }
+  const BirdBrain& birdBrain() const { return birdBrain_; }
   const Effects& effects() const { return effects_; }
   // What the global input did (its steps' summary).
   static std::string GlobalInputSummary();
@@ -249,6 +264,7 @@ class MainJob {
   void SampleInteractions();
   void SampleBirdFlight();
   void SampleEffects();
+  void SampleBirdBrain();
 
   Navigation navigation_;
   Audio audio_;
@@ -269,6 +285,12 @@ class MainJob {
   BirdFlight birdFlight_;
   const void* followedRoute_ = nullptr;  // the route the follower was on, and its node
   int followedNode_ = -1;
+  BirdBrain birdBrain_;
+  // The brain whose events are watched, and what was seen of it at the last frame.
+  engine::Ref<engine::Object> watchedBrain_;
+  bool hadStoredCommand_ = false;
+  float boredDue_ = 0.0f;
+  std::string heldName_ = "none";
   Effects effects_;
   bool whipWasOut_ = false;
   bool wasOff_ = false;
