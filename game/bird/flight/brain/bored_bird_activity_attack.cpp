@@ -4,7 +4,6 @@
 #include "engine/object/game_object.h"
 #include "game/bird/companion/interactables/bird_pickupable_object.h"
 #include "game/bird/flight/brain/fly_to_target.h"
-#include "game/bird/companion/interactables/bird_pickupable_object.h"
 #include "game/bird/flight/brain/flying_pet_brain.h"
 #include "game/world/interactables/exploder_base.h"
 #include "game/world/interactables/exploder_blind.h"
