@@ -92,9 +92,8 @@ void FillCoreHooks() {
     if (HandAnimator* glove = LeftGlove()) glove->SetPreTakeoff(on);
   };
   // The quit flow -> the active bird's equipment, cleared on the way to the main menu.
-  QuitToMainMenu::equipmentOf = []() -> BirdEquipmentManager* {
-    FlyingPetBrain* bird = FlyingPetBrain::pet.Get();
-    return bird != nullptr ? bird->equipmentManager.Get() : nullptr;
+  QuitToMainMenu::clearBirdEquipment = [] {
+    if (FlyingPetBrain* bird = FlyingPetBrain::pet.Get()) bird->ClearEquipment();
   };
   // The quit flow -> the hatchling's flight limiter, held while the main menu is up.
   QuitToMainMenu::mainMenuBlocking = [](bool blocking) { BabyBirdFlightLimiter::MainMenuBlocking = blocking; };

@@ -118,17 +118,18 @@ TEST_F(InstallGameTest, TheCoreReachesTheRigManagerAndTheGlobalInputThroughTheHo
 }
 
 TEST_F(InstallGameTest, TheQuitFlowClearsTheActiveBirdsEquipmentAndTheBrainReachesTheGlove) {
-  QuitToMainMenu::equipmentOf = nullptr;
+  QuitToMainMenu::clearBirdEquipment = nullptr;
   FlyingPetBrain::hooks = {};
   FillCoreHooks();
-  ASSERT_TRUE(QuitToMainMenu::equipmentOf);
+  ASSERT_TRUE(QuitToMainMenu::clearBirdEquipment);
   FlyingPetBrain::pet.Reset();
-  EXPECT_EQ(QuitToMainMenu::equipmentOf(), nullptr) << "no active bird";
+  QuitToMainMenu::clearBirdEquipment();  // no active bird: nothing to clear
   auto* bird = MakeObject("bird")->AddComponent<FlyingPetBrain>();
   auto* equipment = bird->gameObject()->AddComponent<BirdEquipmentManager>();
   bird->equipmentManager = equipment;
   FlyingPetBrain::pet = bird;
-  EXPECT_EQ(QuitToMainMenu::equipmentOf(), equipment);
+  QuitToMainMenu::clearBirdEquipment();
+  EXPECT_EQ(equipment->clears, 1);
 
   ASSERT_NE(FlyingPetBrain::hooks.setLeftGloveWhistle, nullptr);
   ASSERT_NE(FlyingPetBrain::hooks.setLeftGlovePreTakeoff, nullptr);

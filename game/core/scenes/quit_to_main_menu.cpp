@@ -4,7 +4,6 @@
 
 #include "engine/object/world.h"
 #include "game/bird/companion/bird_tools/player_whistle.h"
-#include "game/bird/companion/equipment/bird_equipment_manager.h"
 #include "game/control_hints/hint_queue/hint_manager.h"
 #include "game/core/save/game_save.h"
 #include "game/core/scenes/dk_scene_manager.h"
@@ -73,9 +72,7 @@ void QuitToMainMenu::Quit() {
 }
 
 void QuitToMainMenu::StartReload() {
-  if (equipmentOf) {
-    if (BirdEquipmentManager* equipment = equipmentOf()) equipment->ClearEquipment();
-  }
+  if (clearBirdEquipment) clearBirdEquipment();
   QuitToMainMenu& self = instance();
   self.slotChosen_ = true;
   LoadingScreen::ShowLoadingScreen(&self);

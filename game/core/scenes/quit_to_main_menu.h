@@ -12,8 +12,6 @@
 
 namespace game {
 
-class BirdEquipmentManager;
-
 class QuitToMainMenu {
  public:
   static QuitToMainMenu& instance();
@@ -24,8 +22,9 @@ class QuitToMainMenu {
   static void StartReload();
   static void Reloading();
 
-  // The equipment manager of the active bird, or none; the top module fills it from the brain.
-  static inline std::function<BirdEquipmentManager*()> equipmentOf;
+  // Takes the active bird's equipment off (nothing without a bird); the top module fills it
+  // with the brain.
+  static inline std::function<void()> clearBirdEquipment;
   // Told true when the game quits to the main menu and false once a slot has been reloaded
   // from it; the top module fills it with the hatchling's flight limiter.
   static inline std::function<void(bool blocking)> mainMenuBlocking;
