@@ -27,7 +27,6 @@ void MainJob::SampleBirdBrain() {
   FlyingPetBrain* brain = FlyingPetBrain::pet.Get();
   if (brain == nullptr) return;
   birdBrain_.sampled = true;
-  const int frame = engine::Time::frameCount();
   if (watchedBrain_.Get() != brain) {
     watchedBrain_ = brain;
     FlyingPetBrain::onFlyTargetChanged.Add([this](FlyToTarget* target) {
