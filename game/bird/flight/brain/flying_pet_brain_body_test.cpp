@@ -410,7 +410,9 @@ TEST_F(FlyingPetBrainBodyTest, ActivationOntoAChainingPerchLeavesAtOnceOntoAPlai
     EXPECT_EQ(FlyingPetBrain::pet.Get(), bird);
     EXPECT_EQ(bird->transform()->position(), Vector3(1, 2, 3));
     EXPECT_EQ(bird->LandedAt(), perch->transform());
-    if (c.chained) EXPECT_EQ(flyTo->target.Get(), next);
+    if (c.chained) {
+      EXPECT_EQ(flyTo->target.Get(), next);
+    }
     if (!c.stillThere) {
       FlyToTarget* other = MakeComponent<FlyToTarget>("other");
       bird->ForceLandImmediate(other, "", 0.0f, true, true, false);
