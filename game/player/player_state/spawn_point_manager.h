@@ -27,13 +27,14 @@ class SpawnPointManager {
   // The 16 bytes of the current spawn point's GUID; all zeros for none.
   Guid savedGuid{};
   int spawnPointsSet = 0;
-
- private:
-  static inline const int resetHook = engine::World::AddResetHook([] {
-    SpawnPointManager* m = instance();
-    m->savedGuid = Guid{};
-    m->spawnPointsSet = 0;
-  });
 };
+
+// The manager belongs to the engine world: its reset forgets the spawn point. (Outside the
+// class, where the class is complete.)
+inline const int spawnPointManagerResetHook = engine::World::AddResetHook([] {
+  SpawnPointManager* m = SpawnPointManager::instance();
+  m->savedGuid = Guid{};
+  m->spawnPointsSet = 0;
+});
 
 }  // namespace game
