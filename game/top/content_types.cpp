@@ -17,7 +17,9 @@
 #include "engine/ui/ui_types.h"
 #include "game/bird/companion/bird_tools/player_whistle.h"
 #include "game/bird/companion/bird_tools/whistle_target_fly_to.h"
+#include "game/bird/companion/care/bird_audio_effects.h"
 #include "game/bird/companion/care/bird_eat_object.h"
+#include "game/bird/companion/care/suppress_bird_sound.h"
 #include "game/bird/companion/equipment/bird_equipment.h"
 #include "game/bird/companion/equipment/bird_equipment_manager.h"
 #include "game/bird/companion/health/bird_damageable.h"
@@ -320,6 +322,8 @@ void RegisterContentTypes() {
   BirdEquipmentManager::StaticType();
   BirdEquipment::StaticType();
   BirdEatObject::StaticType();
+  BirdAudioEffects::StaticType();
+  SuppressBirdSound::StaticType();
   UIBarBase::StaticType();
   ExploderBase::StaticType();
   ExploderBlind::StaticType();

@@ -6,6 +6,7 @@
 #include "engine/nav/navigation_settings.h"
 #include "engine/object/game_object.h"
 #include "engine/scene/content_library.h"
+#include "game/bird/companion/care/bird_audio_effects.h"
 #include "game/bird/companion/equipment/bird_equipment_manager.h"
 #include "game/bird/flight/brain/flying_pet_brain.h"
 #include "game/bird/flight/flight_model/baby_bird_flight_limiter.h"
@@ -21,6 +22,7 @@
 #include "game/presentation/audio/anim_events/anim_event_audio_manager.h"
 #include "game/presentation/audio/music/music_manager.h"
 #include "game/presentation/audio/wait_for_sonavix.h"
+#include "game/presentation/bird_glows/bird_minder.h"
 #include "game/presentation/environment/environment_lighting_manager.h"
 #include "game/presentation/post_process/camera_field_of_view_manager.h"
 #include "game/presentation/post_process/hmd_roll_tracker.h"
@@ -91,6 +93,12 @@ void FillCoreHooks() {
   FlyingPetBrain::hooks.setLeftGlovePreTakeoff = [](bool on) {
     if (HandAnimator* glove = LeftGlove()) glove->SetPreTakeoff(on);
   };
+  // The bird's voice -> whether the bird's beak is full, and the locator's flash on a call.
+  BirdAudioEffects::hooks.birdCarriesObject = [] {
+    FlyingPetBrain* bird = FlyingPetBrain::pet.Get();
+    return bird != nullptr && bird->HeldObject() != nullptr;
+  };
+  BirdAudioEffects::hooks.flashBirdLocator = [] { BirdMinder::birdVoice = 1.0f; };
   // The quit flow -> the active bird's equipment, cleared on the way to the main menu.
   QuitToMainMenu::clearBirdEquipment = [] {
     if (FlyingPetBrain* bird = FlyingPetBrain::pet.Get()) bird->ClearEquipment();

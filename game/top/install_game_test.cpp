@@ -12,7 +12,9 @@
 #include "engine/scene/content_library.h"
 #include "engine/scene/scene_reader.h"
 #include "engine/scene/scene_test_fixture.h"
+#include "game/bird/companion/care/bird_audio_effects.h"
 #include "game/bird/companion/equipment/bird_equipment_manager.h"
+#include "game/bird/companion/interactables/bird_pickupable_object.h"
 #include "game/bird/flight/brain/flying_pet_brain.h"
 #include "game/core/pools/get_pooled_prefab_on_enable.h"
 #include "game/core/pools/object_destroyer.h"
@@ -24,6 +26,7 @@
 #include "game/core/vr_services/vr_services.h"
 #include "game/player/melee_whip/player_tool_melee.h"
 #include "game/presentation/audio/wait_for_sonavix.h"
+#include "game/presentation/bird_glows/bird_minder.h"
 #include "game/presentation/post_process/camera_field_of_view_manager.h"
 #include "game/ui/hud/screen_position_anchor_manager.h"
 #include "game/ui/main_menu/main_menu.h"
@@ -138,6 +141,28 @@ TEST_F(InstallGameTest, TheQuitFlowClearsTheActiveBirdsEquipmentAndTheBrainReach
   FlyingPetBrain::hooks.setLeftGlovePreTakeoff(true);
   FlyingPetBrain::pet.Reset();
   FlyingPetBrain::hooks = {};
+}
+
+// The bird's voice asks the active bird whether its beak is full, and its calls flash the
+// bird locator.
+TEST_F(InstallGameTest, TheBirdsVoiceReachesTheActiveBirdAndTheLocator) {
+  BirdAudioEffects::hooks = {};
+  FillCoreHooks();
+  ASSERT_NE(BirdAudioEffects::hooks.birdCarriesObject, nullptr);
+  ASSERT_NE(BirdAudioEffects::hooks.flashBirdLocator, nullptr);
+  FlyingPetBrain::pet.Reset();
+  EXPECT_FALSE(BirdAudioEffects::hooks.birdCarriesObject()) << "no active bird";
+  auto* bird = MakeObject("bird")->AddComponent<FlyingPetBrain>();
+  FlyingPetBrain::pet = bird;
+  EXPECT_FALSE(BirdAudioEffects::hooks.birdCarriesObject());
+  ASSERT_TRUE(bird->FinishPickup(MakeObject("stone")->AddComponent<BirdPickupableObject>(), false));
+  EXPECT_TRUE(BirdAudioEffects::hooks.birdCarriesObject());
+
+  BirdMinder::birdVoice = -1.0f;
+  BirdAudioEffects::hooks.flashBirdLocator();
+  EXPECT_EQ(BirdMinder::birdVoice, 1.0f);
+  FlyingPetBrain::pet.Reset();
+  BirdAudioEffects::hooks = {};
 }
 
 TEST_F(InstallGameTest, StartUpAndTheSceneFlowReachTheHandsThroughTheHooks) {
