@@ -6,6 +6,7 @@
 #include "engine/anim/animator.h"
 #include "engine/loop/time.h"
 #include "engine/math/animation_curve.h"
+#include "engine/physics/sphere_collider.h"
 #include "game/bird/companion/care/bird_audio_effects.h"
 #include "game/bird/companion/health/bird_auto_damage.h"
 #include "game/bird/companion/health/bird_damageable.h"
@@ -15,6 +16,7 @@
 #include "game/control_hints/hint_queue/hint_manager.h"
 #include "game/core/pools/pool_test_support.h"
 #include "game/core/scenes/quit_to_main_menu.h"
+#include "game/core/vr_services/fake_vr_mode_manager.h"
 #include "game/player/damage/buffable_local_timers.h"
 
 namespace game {
@@ -380,6 +382,42 @@ TEST_F(BirdHealthTest, TheSalveHealsByItsSpeedOnlyWithoutNeedlesButTheGamepadDow
   salve->SetEnabled(false);
   for (int i = 0; i < 5; ++i) salve->ApplyHeal();
   EXPECT_NEAR(health->damageTaken(), 0.8f / kSlots, 1e-5f) << "the gamepad heals with a needle in, to its floor";
+}
+
+// Rubbing works only with motion controls, while a collider of the bird is in the salve's
+// trigger; another collider neither starts nor stops it.
+TEST_F(BirdHealthTest, TheSalveWakesForTheBirdInItsTriggerOnlyWithMotionControls) {
+  using Vr = FakeVRModeManager;
+  struct Case {
+    const char* name;
+    int32_t mode;
+    bool birdEnters;
+    bool enabledAfterEnter;
+  };
+  const Case cases[] = {
+      {"motion controls, the bird", Vr::MOTIONTELEPORT, true, true},
+      {"motion controls, something else", Vr::MOTIONFPS, false, false},
+      {"gamepad, the bird", Vr::GAMEPADVR, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Restart();
+    MakeBird();
+    MakeObject("VRModeManager")->AddComponent<Vr>()->controllerMode = c.mode;
+    engine::Collider* birdPart = MakeObject("wing", bird->gameObject())->AddComponent<engine::SphereCollider>();
+    engine::Collider* stone = MakeComponent<engine::SphereCollider>("stone");
+    auto* salveTrigger = MakeComponent<engine::SphereCollider>("salve");
+    salveTrigger->SetIsTrigger(true);
+    auto* salve = salveTrigger->gameObject()->AddComponent<BirdHealOnTouch>();
+    engine::Collider* entering = c.birdEnters ? birdPart : stone;
+    salveTrigger->SendTrigger(engine::TriggerMessage::Enter, entering);
+    EXPECT_EQ(salve->enabled(), c.enabledAfterEnter);
+    salve->SetEnabled(true);
+    salveTrigger->SendTrigger(engine::TriggerMessage::Exit, stone);
+    EXPECT_TRUE(salve->enabled());
+    salveTrigger->SendTrigger(engine::TriggerMessage::Exit, birdPart);
+    EXPECT_FALSE(salve->enabled());
+  }
 }
 
 TEST_F(BirdHealthTest, BrokenNeedleSetupIsLoggedNamingTheField) {
