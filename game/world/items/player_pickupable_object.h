@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <memory>  // before the callback list, which uses std::shared_ptr
-
 #include <vector>
 
 #include "engine/events/callback_list.h"
@@ -187,6 +186,7 @@ class PlayerPickupableObject : public PlayerHandTrigger, public IHandPickup {
 
   engine::CallbackList<PlayerPickupableObject*> OnPickup;
   engine::CallbackList<PlayerPickupableObject*> OnLetGo;
+  // Told after OnPickup; each listener removes itself before it goes away.
   std::vector<IHandPickupListener*> pickupListeners;
 
  private:
