@@ -22,6 +22,7 @@
 #include "game/bird/companion/care/suppress_bird_sound.h"
 #include "game/bird/companion/equipment/bird_equipment.h"
 #include "game/bird/companion/equipment/bird_equipment_manager.h"
+#include "game/bird/companion/health/bird_auto_damage.h"
 #include "game/bird/companion/health/bird_damageable.h"
 #include "game/bird/companion/health/bird_heal_on_touch.h"
 #include "game/bird/companion/interactables/bird_accept_item.h"
@@ -151,6 +152,7 @@
 #include "game/world/items/item_manager.h"
 #include "game/world/items/minigame_base.h"
 #include "game/world/items/player_pickupable_object.h"
+#include "game/world/items/player_pull_out_object.h"
 #include "platform/audio_middleware/audio_middleware_types.h"
 
 namespace game {
@@ -303,6 +305,7 @@ void RegisterContentTypes() {
   PetAttackTarget::StaticType();
   PetAttackFlyTo::StaticType();
   BirdDroppableObject::StaticType();
+  BirdAutoDamage::StaticType();
   BirdDamageable::StaticType();
   BirdHealOnTouch::StaticType();
   StrokePet::StaticType();
@@ -318,6 +321,7 @@ void RegisterContentTypes() {
   EyeCursor::StaticType();
   MegamapCameraController::StaticType();
   PlayerPickupableObject::StaticType();
+  PlayerPullOutObject::StaticType();
   PlayerWhistle::StaticType();
   BirdEquipmentManager::StaticType();
   BirdEquipment::StaticType();

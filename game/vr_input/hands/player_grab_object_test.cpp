@@ -527,7 +527,7 @@ TEST_F(PlayerGrabObjectTest, TheBirdButtonPlucksANeedleBeforeAnythingElse) {
   right.input->motion = false;
   FlyingPetBrain* bird = MakeBird(true);
   GrabScriptedPickup* needle = MakePickup("needle");
-  bird->damageable->needles.emplace_back(needle->gameObject());
+  bird->damageable->currentNeedles.emplace_back(needle->gameObject());
   bird->damageable->damage = 0.5f;
   Press(right, &GrabScriptedHandler::birdDown);
   EXPECT_TRUE(InHand(right, needle));
@@ -655,12 +655,12 @@ TEST_F(PlayerGrabObjectTest, TheSalveHealsTheHurtBirdWhileTheBirdButtonIsHeld) {
     FlyingPetBrain* bird = MakeBird(false);
     bird->damageable->damage = c.damage;
     GrabScriptedPickup* salve = MakePickup("salve");
-    auto* heal = salve->gameObject()->AddComponent<BirdHealOnTouch>();
+    salve->gameObject()->AddComponent<BirdHealOnTouch>();
     Take(right, salve);
     right.input->birdHeld = c.buttonHeld;
     StepFrames(3);
     EXPECT_EQ(glove->HealSalve(), c.expectHealing);
-    EXPECT_EQ(heal->heals, c.expectHealing ? 3 : 0);
+    EXPECT_EQ(bird->damageable->damageTaken() < c.damage, c.expectHealing);
     right.input->birdHeld = false;
     StepFrame();
     EXPECT_FALSE(glove->HealSalve());

@@ -4,7 +4,9 @@
 // hand and its body falls again. The items subsystem replaces it with the pickups and their
 // backpack, release, sale and gamepad-use behaviours.
 
+#include <algorithm>
 #include <memory>  // before the callback list, which uses std::shared_ptr
+#include <vector>
 
 #include "engine/events/callback_list.h"
 #include "engine/object/game_object.h"
@@ -52,6 +54,12 @@ class PlayerPickupableObject : public PlayerHandTrigger, public IHandPickup {
       pet->ReleaseHeldObject();
     }
     OnPickup.Invoke(this);
+    // A listener may stop listening while it is told.
+    for (size_t i = 0; i < pickupListeners.size();) {
+      IHandPickupListener* listener = pickupListeners[i];
+      listener->OnPickup(this);
+      if (i < pickupListeners.size() && pickupListeners[i] == listener) ++i;
+    }
   }
 
   // The object leaves the hand: unparented where it is, its body back as it was before the
@@ -124,6 +132,15 @@ class PlayerPickupableObject : public PlayerHandTrigger, public IHandPickup {
   void AllowCatch() override { catchAllowed = true; }
   void ScaleUpCollider(float factor) override { colliderScale = factor; }
   void ScaleReturnCollider() override { colliderScale = 1.0f; }
+  void AddPickupListener(IHandPickupListener* listener) override {
+    if (listener != nullptr &&
+        std::find(pickupListeners.begin(), pickupListeners.end(), listener) == pickupListeners.end()) {
+      pickupListeners.push_back(listener);
+    }
+  }
+  void RemovePickupListener(IHandPickupListener* listener) override {
+    pickupListeners.erase(std::remove(pickupListeners.begin(), pickupListeners.end(), listener), pickupListeners.end());
+  }
   // The grab tool that holds it, or none.
   PlayerGrabObject* Holder() const { return holder.Get(); }
 
@@ -169,6 +186,8 @@ class PlayerPickupableObject : public PlayerHandTrigger, public IHandPickup {
 
   engine::CallbackList<PlayerPickupableObject*> OnPickup;
   engine::CallbackList<PlayerPickupableObject*> OnLetGo;
+  // Told after OnPickup; each listener removes itself before it goes away.
+  std::vector<IHandPickupListener*> pickupListeners;
 
  private:
   engine::Ref<PlayerGrabObject> holder;

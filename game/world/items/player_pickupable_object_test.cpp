@@ -6,12 +6,14 @@
 #include <vector>
 
 #include "engine/physics/rigidbody.h"
+#include "game/bird/companion/health/bird_damageable.h"
 #include "game/bird/companion/interactables/bird_pickupable_object.h"
 #include "game/bird/flight/brain/flying_pet_brain.h"
 #include "game/core/pools/pooled_prefab.h"
 #include "game/vr_input/hands/player_grab_object.h"
 #include "game/vr_input/hands/player_tool_hand.h"
 #include "game/world/items/inventory_item.h"
+#include "game/world/items/player_pull_out_object.h"
 #include "tests/support/world_fixture.h"
 
 namespace game {
@@ -104,6 +106,52 @@ TEST_F(PlayerPickupableObjectTest, TheHandsTakeAndReleaseIt) {
     }
     EXPECT_EQ(journal, c.journal);
   }
+}
+
+// A listener that may stop listening while it is told.
+struct CountingListener : IHandPickupListener {
+  void OnPickup(IHandPickup* picked) override {
+    ++told;
+    if (leaveWhenTold) picked->RemovePickupListener(this);
+  }
+  bool leaveWhenTold = false;
+  int told = 0;
+};
+
+TEST_F(PlayerPickupableObjectTest, EveryListenerHearsOfThePickupEvenWhenOneLeavesMeanwhile) {
+  PlayerPickupableObject* stone = MakeStone(false);
+  CountingListener leaving, staying;
+  leaving.leaveWhenTold = true;
+  stone->AddPickupListener(&leaving);
+  stone->AddPickupListener(&leaving);
+  stone->AddPickupListener(&staying);
+  Take(right, stone);
+  EXPECT_EQ(leaving.told, 1) << "added twice, told once";
+  EXPECT_EQ(staying.told, 1);
+  stone->LetGo();
+  Take(left, stone);
+  EXPECT_EQ(leaving.told, 1);
+  EXPECT_EQ(staying.told, 2);
+}
+
+// Taking a needle out of the bird by hand pulls it: the bird's health stops counting it and
+// heals the needle's share.
+TEST_F(PlayerPickupableObjectTest, ANeedleTakenIntoTheHandIsPulledOutOfTheBird) {
+  engine::GameObject* birdObject = MakeInactiveObject("bird");
+  auto* bird = birdObject->AddComponent<FlyingPetBrain>();
+  engine::Transform* slot = MakeObject("slot", birdObject)->transform();
+  bird->needleParents = {slot, MakeObject("slot", birdObject)->transform()};
+  birdObject->SetActive(true);
+  BirdDamageable* health = bird->damageable.Get();
+  auto* needle = MakeObject("needle", slot->gameObject())->AddComponent<PlayerPullOutObject>();
+  health->currentNeedles.emplace_back(needle->gameObject());
+  needle->AddPickupListener(health);
+  health->damage = 0.9f;
+
+  Take(right, needle);
+  EXPECT_EQ(health->needleCount(), 0);
+  EXPECT_NEAR(health->damageTaken(), 0.9f - 0.25f / 2, 1e-6f);
+  EXPECT_TRUE(needle->pickupListeners.empty());
 }
 
 TEST_F(PlayerPickupableObjectTest, ALetGoOfAnObjectNoHandHoldsChangesNothing) {

@@ -1,13 +1,16 @@
 #pragma once
-// The minimal salve that heals the bird while it is held to it. The companionship subsystem
-// replaces it with the salve's heal effect and touch healing.
+// BirdHealOnTouch: the healing salve. With motion controls it heals while it is rubbed over the
+// bird, faster the faster it moves, but only while no needle is stuck in the bird. From a
+// gamepad the grab tool heals by a steady rate each frame it holds the salve to the bird. It is
+// enabled only while a bird is inside its trigger.
 
-#include <algorithm>
-
-#include "engine/loop/time.h"
+#include "engine/math/animation_curve.h"
+#include "engine/math/vector3.h"
 #include "engine/object/behaviour.h"
-#include "game/bird/companion/health/bird_damageable.h"
-#include "game/bird/flight/brain/flying_pet_brain.h"
+
+namespace engine {
+class Collider;
+}  // namespace engine
 
 namespace game {
 
@@ -15,19 +18,25 @@ class BirdHealOnTouch : public engine::Behaviour {
   AERIE_COMPONENT(BirdHealOnTouch, engine::Behaviour)
 
  public:
-  // One frame of gamepad healing: the active bird's damage falls by the gamepad rate times the
-  // frame time (not below 0). Each call is counted, with or without a bird.
-  void ApplyHeal() {
-    ++heals;
-    const FlyingPetBrain* pet = FlyingPetBrain::pet.Get();
-    BirdDamageable* health = pet != nullptr ? pet->damageable.Get() : nullptr;
-    if (health == nullptr) return;
-    health->damage = std::max(0.0f, health->damage - gamepadHealRate * engine::Time::deltaTime());
-  }
+  static void Describe(engine::TypeBuilder<BirdHealOnTouch>& t);
 
+  // One frame of gamepad healing: the active bird heals by the gamepad rate times the frame
+  // time (its needles' floor still holds). Nothing without a bird.
+  void ApplyHeal();
+
+  // Healing (damage per second) by the salve's speed in metres per second.
+  engine::AnimationCurve healRateCurve;
   // Damage healed per second from the gamepad.
   float gamepadHealRate = 0.5f;
-  int heals = 0;
+  // The salve's position at the previous frame.
+  engine::Vector3 lastPos;
+
+ protected:
+  void Awake() override;
+  void OnEnable() override;
+  void Update() override;
+  void OnTriggerEnter(engine::Collider* other) override;
+  void OnTriggerExit(engine::Collider* other) override;
 };
 
 }  // namespace game

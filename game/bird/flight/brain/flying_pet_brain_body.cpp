@@ -476,18 +476,18 @@ void FlyingPetBrain::DeactivateBird() {
 // The bird's damage runs from 0 to 1: a hundred percent is 1.
 
 void FlyingPetBrain::FullHealthBird() {
-  if (BirdDamageable* health = damageable.Get()) health->HealDamage(1.0f);
+  if (BirdDamageable* health = damageable.Get()) health->HealDamage(100.0f);
 }
 
 void FlyingPetBrain::ZeroHealthBird() {
-  if (BirdDamageable* health = damageable.Get()) health->TakeDamage(1.0f);
+  if (BirdDamageable* health = damageable.Get()) health->TakeDamage(100.0f, false);
 }
 
-// The health stand-in sticks no needles yet, so the ten hits only take the damage.
+// Ten hits that stick needles: the bird is exhausted with up to ten needles in it.
 void FlyingPetBrain::ZeroHealthBirdFullNeedles() {
   BirdDamageable* health = damageable.Get();
   if (health == nullptr) return;
-  for (int i = 0; i < 10; ++i) health->TakeDamage(1.0f);
+  for (int i = 0; i < 10; ++i) health->TakeDamage(100.0f, true);
 }
 
 }  // namespace game

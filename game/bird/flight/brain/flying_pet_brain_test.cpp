@@ -747,7 +747,7 @@ TEST_F(FlyingPetBrainTest, ExhaustionLandsTheBirdUnlessPerchedOrCalledToTheHand)
       bird->RequestFlyToTarget(c.toHand ? static_cast<FlyToTarget*>(hand) : perch, true);
     }
     FlyToTarget* before = flyTo->FollowTarget();
-    bird->damageable->TakeDamage(1.0f);
+    bird->damageable->TakeDamage(1.0f, false);
     EXPECT_TRUE(bird->damageable->exhausted);
     EXPECT_EQ(flyTo->FollowTarget(), c.lands ? ground : before);
     landed->OnTakeOff();
@@ -846,10 +846,10 @@ TEST_F(FlyingPetBrainTest, PettingPeckingAndThePerchQueriesReadTheBirdsParts) {
   EXPECT_FALSE(bird->CanPet()) << "one of the two is still registered";
   FlyingPetBrain::RemovePettingBlocker(&blocker);
   EXPECT_TRUE(bird->CanPet());
-  bird->damageable->needles.emplace_back(MakeObject("needle"));
+  bird->damageable->currentNeedles.emplace_back(MakeObject("needle"));
   EXPECT_FALSE(bird->CanPet());
   EXPECT_EQ(bird->ChangeTargetSound(), "change-needles");
-  bird->damageable->needles.clear();
+  bird->damageable->currentNeedles.clear();
   EXPECT_EQ(bird->ChangeTargetSound(), "change");
 
   auto* food = MakeComponent<PeckTarget>("food");

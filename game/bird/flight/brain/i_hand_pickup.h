@@ -10,6 +10,15 @@ class Rigidbody;
 
 namespace game {
 
+class IHandPickup;
+
+// Told when a hand takes a pickup it listens to (the bird's health listens to its needles).
+class IHandPickupListener {
+ public:
+  virtual ~IHandPickupListener() = default;
+  virtual void OnPickup(IHandPickup* picked) = 0;
+};
+
 class IHandPickup {
  public:
   virtual ~IHandPickup() = default;
@@ -29,6 +38,9 @@ class IHandPickup {
   // Its grab collider grows by `factor` (easier to catch) and returns to its size.
   virtual void ScaleUpCollider(float factor) = 0;
   virtual void ScaleReturnCollider() = 0;
+  // Listeners told when a hand takes it; a pickup without listeners ignores them.
+  virtual void AddPickupListener(IHandPickupListener* listener) { (void)listener; }
+  virtual void RemovePickupListener(IHandPickupListener* listener) { (void)listener; }
 };
 
 }  // namespace game
