@@ -176,7 +176,9 @@ TEST_F(BirdHealthTest, DamageAndTheExhaustionLatchFollowTheirThresholds) {
     EXPECT_EQ(exhaustedEvents, c.exhaustedEvents);
     EXPECT_EQ(recoveredEvents, c.recoveredEvents);
     EXPECT_EQ(Requests(HintManager::NEEDLEPULL, false), c.exhaustedEvents) << "the needle hint comes with exhaustion";
-    if (c.exhaustedEvents + c.recoveredEvents > 0) EXPECT_EQ(anim->GetBool("exhausted"), c.exhausted);
+    if (c.exhaustedEvents + c.recoveredEvents > 0) {
+      EXPECT_EQ(anim->GetBool("exhausted"), c.exhausted);
+    }
   }
 }
 

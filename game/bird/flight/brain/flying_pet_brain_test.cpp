@@ -328,7 +328,9 @@ TEST_F(FlyingPetBrainTest, ADropReleasesOnlyADroppableLoadOfTheTargetsKindAndGoe
       droppable->body = load->AddComponent<engine::Rigidbody>();
     }
     auto* pickup = load->AddComponent<BirdPickupableObject>();
-    if (c.carrying) ASSERT_TRUE(bird->FinishPickup(pickup, false));
+    if (c.carrying) {
+      ASSERT_TRUE(bird->FinishPickup(pickup, false));
+    }
     FlyToTarget* elsewhere = Target("elsewhere");
     flyTo->target = c.followingDrop ? static_cast<FlyToTarget*>(drop) : elsewhere;
     EXPECT_EQ(bird->TryDropOn(drop, {1, 2, 3}), c.drops);
