@@ -6,6 +6,7 @@
 #include "engine/nav/navigation_settings.h"
 #include "engine/object/game_object.h"
 #include "engine/scene/content_library.h"
+#include "game/bird/companion/bird_tools/player_whistle.h"
 #include "game/bird/companion/care/bird_audio_effects.h"
 #include "game/bird/companion/equipment/bird_equipment_manager.h"
 #include "game/bird/flight/brain/flying_pet_brain.h"
@@ -81,9 +82,11 @@ void FillCoreHooks() {
     if (menuMode) {
       PlayerToolMelee::AddBatonMenuModeObject(key);
       PlayerGrabObject::AddBlocker(key);
+      PlayerWhistle::AddBlocker(key);
     } else {
       PlayerToolMelee::RemoveBatonMenuModeObject(key);
       PlayerGrabObject::RemoveBlocker(key);
+      PlayerWhistle::RemoveBlocker(key);
     }
   };
   // The pet brain -> the left glove's whistle pose and take-off anticipation.

@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "engine/object/world.h"
-#include "game/bird/companion/bird_tools/player_whistle.h"
 #include "game/control_hints/hint_queue/hint_manager.h"
 #include "game/core/save/game_save.h"
 #include "game/core/scenes/dk_scene_manager.h"
@@ -46,7 +45,6 @@ void QuitToMainMenu::MenuLoaded() {
   GameSave::AddBlocker(key);
   PlayerTeleport::AddImmobilizingObject(key, false);
   if (handToolsMenuMode) handToolsMenuMode(key, true);
-  PlayerWhistle::AddBlocker(key);
   PlayerInventory::instance().ClearAll();
   PanelUIRoot::AddDefaultPanelBlocker(key);
   ObjectiveNotificationUI::Abort();
@@ -136,7 +134,6 @@ void QuitToMainMenu::ReloadCheck() {
   GameSave::RemoveBlocker(key);
   PlayerTeleport::RemoveImmobilizingObject(key);
   if (handToolsMenuMode) handToolsMenuMode(key, false);
-  PlayerWhistle::RemoveBlocker(key);
   PlayerDamageable::instance().RespawnNow();
   RemoveCheck();
   PanelUIRoot::RemoveDefaultPanelBlocker(key);

@@ -28,8 +28,8 @@ class QuitToMainMenu {
   // Told true when the game quits to the main menu and false once a slot has been reloaded
   // from it; the top module fills it with the hatchling's flight limiter.
   static inline std::function<void(bool blocking)> mainMenuBlocking;
-  // Puts the hands' tools into menu mode under `key` (the baton in its menu mode, grabbing
-  // blocked) or lifts it; the top module fills it with the hands' and the baton's owner lists.
+  // Puts the hands' tools into menu mode under `key` (the baton in its menu mode, grabbing and
+  // the whistle blocked) or lifts it; the top module fills it with the tools' owner lists.
   static inline std::function<void(const void* key, bool menuMode)> handToolsMenuMode;
 
   static inline bool quitting = false;

@@ -43,9 +43,11 @@ class QuitToMainMenuTest : public scene_flow_test::SceneFlowTest {
       if (menuMode) {
         PlayerToolMelee::AddBatonMenuModeObject(key);
         PlayerGrabObject::AddBlocker(key);
+        PlayerWhistle::AddBlocker(key);
       } else {
         PlayerToolMelee::RemoveBatonMenuModeObject(key);
         PlayerGrabObject::RemoveBlocker(key);
+        PlayerWhistle::RemoveBlocker(key);
       }
     };
     SetScenes({{"base", ""}, {"world", ""}, {"main_menu", ""}});
