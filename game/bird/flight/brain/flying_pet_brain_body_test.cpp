@@ -101,6 +101,16 @@ class FlyingPetBrainBodyTest : public aerie::testing::WorldTest {
     defs[Options::AUTOFETCH] = testing::Slider(0, 1, on ? 1 : 0);
     Options::SetDefinitions(testing::MakeDefinitions(defs));
   }
+  // A damage-tint renderer over a sprite with a material of its own.
+  DamageableRenderer* Renderer() {
+    engine::GameObject* go = MakeInactiveObject("feathers");
+    auto* sprite = go->AddComponent<engine::SpriteRenderer>();
+    sprite->SetSharedMaterials({engine::Ref<engine::Material>(new engine::Material())});
+    auto* renderer = go->AddComponent<DamageableRenderer>();
+    renderer->rend = sprite;
+    go->SetActive(true);
+    return renderer;
+  }
   // A pickup lying in the world; `hand` adds the player's hand pickup to it.
   BirdPickupableObject* Pickup(const char* name, bool hand = false, bool droppable = false) {
     engine::GameObject* go = MakeInactiveObject(name);
@@ -324,12 +334,8 @@ TEST_F(FlyingPetBrainBodyTest, DestroyingTheCarriedObjectGoesThroughItsHandPicku
 }
 
 TEST_F(FlyingPetBrainBodyTest, TheBuffGlowHoldsUntilItsLastQuarterSecondThenFadesOut) {
-  engine::GameObject* go = MakeInactiveObject("feathers");
-  auto* sprite = go->AddComponent<engine::SpriteRenderer>();
-  sprite->SetSharedMaterials({engine::Ref<engine::Material>(new engine::Material())});
-  auto* renderer = go->AddComponent<DamageableRenderer>();
-  renderer->rend = sprite;
-  go->SetActive(true);
+  DamageableRenderer* renderer = Renderer();
+  auto* sprite = renderer->GetComponent<engine::SpriteRenderer>();
   bird->damageableRenderers = {renderer};
   bird->buffColors.assign(BuffDefinition::MAX, engine::Color(1, 1, 1, 1));
   bird->buffColors[BuffDefinition::SPEED] = engine::Color(0, 1, 0, 1);
@@ -535,12 +541,8 @@ TEST_F(FlyingPetBrainBodyTest, TheHealthBarsShowWhatIsLeftAndTheRenderersTheDama
   auto* health = bird->gameObject()->AddComponent<BirdDamageable>();
   bird->damageable = health;
   auto* bar = MakeComponent<UIBarBase>("bar");
-  engine::GameObject* go = MakeInactiveObject("feathers");
-  auto* sprite = go->AddComponent<engine::SpriteRenderer>();
-  sprite->SetSharedMaterials({engine::Ref<engine::Material>(new engine::Material())});
-  auto* renderer = go->AddComponent<DamageableRenderer>();
-  renderer->rend = sprite;
-  go->SetActive(true);
+  DamageableRenderer* renderer = Renderer();
+  auto* sprite = renderer->GetComponent<engine::SpriteRenderer>();
   bird->healthBars = {bar};
   bird->damageableRenderers = {renderer};
   for (float damage : {0.0f, 0.25f, 1.0f}) {

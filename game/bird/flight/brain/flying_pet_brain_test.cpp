@@ -27,7 +27,6 @@
 #include "game/core/vr_services/fake_vr_mode_manager.h"
 #include "game/enemies/targets/pet_attack_target.h"
 #include "game/player/player_state/player_inventory.h"
-#include "tests/support/landing_maneuvers.h"
 #include "tests/support/perched_bird.h"
 #include "tests/support/world_fixture.h"
 
@@ -36,7 +35,27 @@ namespace {
 
 using engine::Vector3;
 
-using aerie::testing::LandingManeuvers;
+// A flight model that lands at once when a landing is forced, telling the bird's components as
+// the real one does, and that may be about to take off.
+class LandingManeuvers : public FlyManeuversBase {
+  AERIE_COMPONENT(LandingManeuvers, FlyManeuversBase)
+
+ public:
+  bool IsPreTakeoff() const override { return preTakeoff; }
+  bool flying() const override { return false; }
+  void ManeuverTo(FlyToTarget*, bool) override {}
+  void ManeuverTo(FlyToTarget*, engine::Vector3, bool) override {}
+  void ForceLanding(FlyToTarget* perch) override {
+    gameObject()->SendMessage("OnLanded", static_cast<engine::Object*>(perch));
+  }
+  bool TakingOff() const override { return false; }
+  void SetHandLaunch(engine::Vector3 v) override { launch = v; }
+  void Fall() override {}
+  void UpdateStats(FlyTo*) override {}
+
+  bool preTakeoff = false;
+  engine::Vector3 launch;
+};
 
 // Something the bird may take interest in, at a distance from its eye.
 class Curiosity : public engine::Behaviour, public IPetTarget {
