@@ -224,7 +224,12 @@ TEST_F(HeadLockTest, BlocksTheLockUnlessEveryConditionHolds) {
          hand->SetHandTool<PlayerStrokeTool>();
          ASSERT_EQ(hand->CurrentTool(), tool);
        }},
-      {"not in a headset", [this] { manager->ActivateConfig(manager->noVRConfig); }},
+      {"not in a headset",
+       [this] {
+         manager->ActivateConfig(manager->noVRConfig);
+         manager->ActiveConfig().head->gameObject()->SetTag(engine::Camera::kMainCameraTag);
+         ASSERT_NE(engine::Camera::main(), nullptr);
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
