@@ -165,6 +165,12 @@ TEST_F(HeadLockTest, LocksAfterTheTransitionAndFadesOutOnlyAfterARecentLock) {
   EXPECT_NEAR(lock->currentLockPoint.z, 0.5f, 1e-4f);
   LockIn();
 
+  // A running lock holds in a box twice the size: 0.3 m off centre keeps it (a lock would not
+  // start there).
+  MoveGlove({0.3f, 0.0f, 0.0f});
+  Frame();
+  EXPECT_EQ(lock->lockState, State::Locked);
+
   // Out of the doubled box: within the sticky time the lock fades out, and coming back
   // starts a new transition in.
   MoveGlove({0.5f, 0.0f, 0.0f});
