@@ -32,6 +32,8 @@
 #include "game/bird/companion/interactables/bird_pickupable_satchel.h"
 #include "game/bird/companion/interactables/peck_target.h"
 #include "game/bird/companion/interactables/stroke_pet.h"
+#include "game/bird/companion/perching/head_lock.h"
+#include "game/bird/companion/perching/head_lock_area.h"
 #include "game/bird/companion/stroking/player_stroke_tool.h"
 #include "game/bird/flight/brain/bored_bird_activity_attack.h"
 #include "game/bird/flight/brain/bored_bird_activity_fly_to.h"
@@ -292,6 +294,8 @@ void RegisterContentTypes() {
   FlyTo::StaticType();
   ForceNavArea::StaticType();
   LandedBehaviour::StaticType();
+  HeadLock::StaticType();
+  HeadLockArea::StaticType();
   FlyToTargetHand::StaticType();
   FlyToTargetItem::StaticType();
   FlyToDropTarget::StaticType();

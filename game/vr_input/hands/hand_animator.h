@@ -167,6 +167,8 @@ class HandAnimator : public engine::Behaviour {
   std::string currentTrigger;
   bool needsUpdate = false;
   std::vector<engine::Ref<engine::Animator>> fingerCurlAnimators;
+  // The glove's pose while a gamepad head lock holds the bird's look; stored only.
+  bool gamepadHeadlock = false;
 
  protected:
   void Awake() override;

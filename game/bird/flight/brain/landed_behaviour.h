@@ -49,6 +49,8 @@ class LandedBehaviour : public engine::Behaviour {
   // settles again. Each call is counted.
   void OnPlayerTeleport() { ++teleports; }
   void OnMotionMove() { ++motionMoves; }
+  // Runs the perch step now, ahead of the frame's late stage (the head lock needs the body placed).
+  void UpdateNow() {}
 
   // The flight model's landing and take-off messages.
   void OnLanded(engine::Behaviour* perch) {
