@@ -7,6 +7,7 @@
 #include "engine/object/game_object.h"
 #include "engine/scene/content_library.h"
 #include "game/bird/companion/bird_tools/player_whistle.h"
+#include "game/bird/companion/bird_tools/whistle_target_base.h"
 #include "game/bird/companion/care/bird_audio_effects.h"
 #include "game/bird/companion/equipment/bird_equipment_manager.h"
 #include "game/bird/flight/brain/fly_to_target.h"
@@ -102,6 +103,7 @@ void FillCoreHooks() {
     engine::Transform* landing = whistle != nullptr ? whistle->HandLandingTarget() : nullptr;
     return landing != nullptr ? landing->GetComponent<FlyToTarget>() : nullptr;
   };
+  FlyingPetBrain::hooks.updateAllWhistleRequirements = [] { WhistleTargetBase::UpdateAllRequirements(); };
   // The bird's voice -> whether the bird's beak is full, and the locator's flash on a call.
   BirdAudioEffects::hooks.birdCarriesObject = [] {
     FlyingPetBrain* bird = FlyingPetBrain::pet.Get();

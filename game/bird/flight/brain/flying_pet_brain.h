@@ -410,6 +410,9 @@ class FlyingPetBrain : public engine::Behaviour {
     void (*setLeftGlovePreTakeoff)(bool on);
     // The landing target of the glove hand's whistle, or none.
     FlyToTarget* (*leftHandLandingTarget)();
+    // Every whistle target re-checks what it needs of the bird (its held object, dig ability,
+    // shock-proof flag or damage buff changed).
+    void (*updateAllWhistleRequirements)();
   };
   static inline Hooks hooks{};
 

@@ -15,7 +15,6 @@
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/particle_system.h"
-#include "game/bird/companion/bird_tools/whistle_target_base.h"
 #include "game/bird/companion/care/bird_eat_object.h"
 #include "game/bird/companion/equipment/bird_equipment.h"
 #include "game/bird/companion/equipment/bird_equipment_manager.h"
@@ -57,6 +56,11 @@ IHandPickup* HandPickupOf(const engine::Component* c) {
   return c != nullptr ? c->gameObject()->GetComponent<IHandPickup>() : nullptr;
 }
 
+void UpdateWhistleRequirements() {
+  if (FlyingPetBrain::hooks.updateAllWhistleRequirements != nullptr)
+    FlyingPetBrain::hooks.updateAllWhistleRequirements();
+}
+
 }  // namespace
 
 void FlyingPetBrain::DescribeBody(engine::TypeBuilder<FlyingPetBrain>& t) {
@@ -78,7 +82,7 @@ BirdPickupableObject* FlyingPetBrain::HeldObject() const { return heldObject.Get
 
 void FlyingPetBrain::SetHeldObject(BirdPickupableObject* pickup) {
   heldObject = pickup;
-  WhistleTargetBase::UpdateAllRequirements();
+  UpdateWhistleRequirements();
   OnHeldObjectChanged.Invoke();
   forcedHeldObjectHintTimer.Clear();
   if (pickup == nullptr) return;
@@ -296,7 +300,7 @@ void FlyingPetBrain::UpdateBirdBuffs() {
 bool FlyingPetBrain::CanDig() const { return canDig; }
 void FlyingPetBrain::SetCanDig(bool value) {
   canDig = value;
-  WhistleTargetBase::UpdateAllRequirements();
+  UpdateWhistleRequirements();
 }
 float FlyingPetBrain::DigSpeed() const { return digSpeed; }
 void FlyingPetBrain::SetDigSpeed(float value) { digSpeed = value; }
@@ -308,12 +312,12 @@ void FlyingPetBrain::SetShowCollectables(bool value) {
 bool FlyingPetBrain::ShockProof() const { return shockProof; }
 void FlyingPetBrain::SetShockProof(bool value) {
   shockProof = value;
-  WhistleTargetBase::UpdateAllRequirements();
+  UpdateWhistleRequirements();
 }
 float FlyingPetBrain::DamageBuff() const { return damageBuff; }
 void FlyingPetBrain::SetDamageBuff(float value) {
   damageBuff = value;
-  WhistleTargetBase::UpdateAllRequirements();
+  UpdateWhistleRequirements();
 }
 float FlyingPetBrain::Stealth() const { return stealth; }
 void FlyingPetBrain::SetStealth(float value) { stealth = value; }
