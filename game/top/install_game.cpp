@@ -100,8 +100,7 @@ void FillCoreHooks() {
   };
   FlyingPetBrain::hooks.leftHandLandingTarget = []() -> FlyToTarget* {
     const PlayerWhistle* whistle = PlayerWhistle::left.Get();
-    engine::Transform* landing = whistle != nullptr ? whistle->HandLandingTarget() : nullptr;
-    return landing != nullptr ? landing->GetComponent<FlyToTarget>() : nullptr;
+    return whistle != nullptr ? whistle->HandLandingTarget() : nullptr;
   };
   FlyingPetBrain::hooks.updateAllWhistleRequirements = [] { WhistleTargetBase::UpdateAllRequirements(); };
   // The bird's voice -> whether the bird's beak is full, and the locator's flash on a call.
