@@ -28,6 +28,7 @@
 
 #include "engine/math/vector3.h"
 #include "engine/object/type_info.h"
+#include "engine/object/world.h"
 #include "engine/render/material.h"
 #include "game/bird/companion/bird_tools/player_whistle_statics.h"
 #include "game/bird/flight/brain/fly_to_target.h"
@@ -56,6 +57,7 @@ class PlayerWhistle : public PlayerPointingTool, public IPetTarget, public Playe
 
   // The whistle of the glove (left) hand, or none: the last one created with `isLeft`.
   static inline engine::Ref<PlayerWhistle> left;
+  static inline const int leftResetHook = engine::World::AddResetHook([] { left.Reset(); });
 
   FlyToTarget* HandLandingTarget() const { return handLandingTarget.Get(); }
   // The inventory unlocks WHISTLE and POINTERWHISTLE.
