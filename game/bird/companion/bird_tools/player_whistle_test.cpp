@@ -11,6 +11,7 @@
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/sphere_collider.h"
+#include "engine/render/camera.h"
 #include "engine/render/line_renderer.h"
 #include "game/bird/companion/bird_tools/player_whistle_blocker.h"
 #include "game/bird/companion/bird_tools/player_whistle_face_trigger.h"
@@ -21,7 +22,9 @@
 #include "game/bird/flight/fly_to/fly_to.h"
 #include "game/bird/flight/targets/bird_pickup_object_area.h"
 #include "game/bird/flight/targets/fly_to_target_item.h"
+#include "game/core/timers/time_manager.h"
 #include "game/player/player_state/player_inventory.h"
+#include "game/ui/panels/player_inventory_ui.h"
 #include "game/vr_input/hand_handlers/none_hand_handler.h"
 #include "game/vr_input/hands/player_grab_object.h"
 #include "game/vr_input/hands/player_tool_hand.h"
@@ -468,15 +471,36 @@ TEST_F(PlayerWhistleTest, RaisingTheHandToTheFaceWithTheCallHeldCallsTheBird) {
   EXPECT_FALSE(whistle->nearFace);
 }
 
-TEST_F(PlayerWhistleTest, TheLaunchButtonTossesThePerchedBirdOnlyWithACameraAndTime) {
-  aerie::testing::SetOnHand(bird, true);
-  Press(&ScriptedHandler::launchDown);
-  EXPECT_EQ(FollowTarget(), nullptr) << "no main camera";
-
+TEST_F(PlayerWhistleTest, TheLaunchButtonTossesOnlyAPerchedBirdWithACameraTimeAndNoInventoryOpen) {
+  struct Case {
+    const char* label;
+    bool onHand;
+    bool camera;
+    float timeScale;
+    bool inventoryOpen;
+    bool tossed;
+  };
+  const Case cases[] = {
+      {"perched, camera, time running", true, true, 1.0f, false, true},
+      {"not on the hand", false, true, 1.0f, false, false},
+      {"no main camera", true, false, 1.0f, false, false},
+      {"time stopped", true, true, 0.0f, false, false},
+      {"inventory open", true, true, 1.0f, true, false},
+  };
   auto* cam = MakeObject("camera")->AddComponent<engine::Camera>();
-  cam->gameObject()->SetTag("MainCamera");
-  Press(&ScriptedHandler::launchDown);
-  EXPECT_EQ(FollowTarget(), circle) << "the tossed bird circles where it was";
+  auto* inventory = MakeComponent<PlayerInventoryUI>("inventory");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    follower->SetFollowTarget(nullptr, true);
+    aerie::testing::SetOnHand(bird, c.onHand);
+    cam->gameObject()->SetTag(c.camera ? engine::Camera::kMainCameraTag : "Untagged");
+    inventory->rootOpen = c.inventoryOpen;
+    TimeManager::instance().SetTimeScale(c.timeScale);
+    Press(&ScriptedHandler::launchDown);
+    TimeManager::instance().SetTimeScale(1.0f);
+    // The tossed bird circles where it was.
+    EXPECT_EQ(FollowTarget() == circle, c.tossed);
+  }
 }
 
 }  // namespace
