@@ -91,7 +91,9 @@ class PlayerWhistle : public PlayerPointingTool, public IPetTarget, public Playe
   // The whistle keeps running while another tool runs.
   void StopTool() override {}
 
-  // As a pet target: the perched bird watches the pointer's end.
+  // As a pet target: the perched bird watches the pointer's end. Through a PlayerWhistle,
+  // transform() is therefore the valid line-end marker (the tool's own transform without one);
+  // the tool's own transform is Component::transform().
   FlyingPetBrain::Priorities Priority() const override { return FlyingPetBrain::command; }
   engine::Transform* transform() const override;
   float noticeRange() const override { return std::numeric_limits<float>::infinity(); }

@@ -303,6 +303,40 @@ TEST_F(PlayerWhistleTest, ACommandOnASelectedTargetBlowsOnItAndClearsTheSelectio
   EXPECT_EQ(announced, std::vector<WhistleTargetBase*>{target});
 }
 
+TEST_F(PlayerWhistleTest, AimingShowsTheLineOnceAndTheBirdWatchesItsEndUntilReleased) {
+  int aims = 0;
+  int stops = 0;
+  PlayerWhistle::OnWhistleAim.Add([&aims] { ++aims; });
+  PlayerWhistle::OnWhistleAimStop.Add([&stops] { ++stops; });
+  const auto watched = [this] {
+    for (const auto& e : FlyingPetBrain::interestingTargets) {
+      if (e.target == static_cast<IPetTarget*>(whistle)) return true;
+    }
+    return false;
+  };
+  handler->command = true;
+  StepFrames(3);
+  EXPECT_EQ(aims, 1);
+  EXPECT_TRUE(PlayerWhistle::IsAiming());
+  EXPECT_TRUE(line->enabled());
+  EXPECT_TRUE(watched());
+  EXPECT_EQ(static_cast<IPetTarget*>(whistle)->transform(), whistle->LineEnd()->transform());
+
+  handler->command = false;
+  StepFrames(2);
+  EXPECT_EQ(stops, 1);
+  EXPECT_FALSE(PlayerWhistle::IsAiming());
+  EXPECT_FALSE(line->enabled());
+  EXPECT_FALSE(watched());
+
+  // Without the pointer unlock the command button shows nothing.
+  PlayerInventory::instance().playerUnlocks = PlayerInventory::WHISTLE;
+  handler->command = true;
+  StepFrame();
+  EXPECT_EQ(aims, 1);
+  EXPECT_FALSE(line->enabled());
+}
+
 TEST_F(PlayerWhistleTest, TheFuzzyPickSelectsWithinThreeDegreesAndKeepsWithinFour) {
   struct Case {
     const char* label;
