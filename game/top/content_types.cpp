@@ -16,6 +16,9 @@
 #include "engine/timeline/timeline_types.h"
 #include "engine/ui/ui_types.h"
 #include "game/bird/companion/bird_tools/player_whistle.h"
+#include "game/bird/companion/bird_tools/player_whistle_blocker.h"
+#include "game/bird/companion/bird_tools/player_whistle_face_trigger.h"
+#include "game/bird/companion/bird_tools/player_whistle_trigger.h"
 #include "game/bird/companion/bird_tools/whistle_target_fly_to.h"
 #include "game/bird/companion/care/bird_audio_effects.h"
 #include "game/bird/companion/care/bird_eat_object.h"
@@ -327,6 +330,9 @@ void RegisterContentTypes() {
   PlayerPickupableObject::StaticType();
   PlayerPullOutObject::StaticType();
   PlayerWhistle::StaticType();
+  PlayerWhistleBlocker::StaticType();
+  PlayerWhistleFaceTrigger::StaticType();
+  PlayerWhistleTrigger::StaticType();
   BirdEquipmentManager::StaticType();
   BirdEquipment::StaticType();
   BirdEatObject::StaticType();

@@ -10,6 +10,7 @@
 #include "game/bird/companion/bird_tools/whistle_target_base.h"
 #include "game/bird/companion/care/bird_audio_effects.h"
 #include "game/bird/companion/equipment/bird_equipment_manager.h"
+#include "game/bird/flight/brain/fly_to_target.h"
 #include "game/bird/flight/brain/flying_pet_brain.h"
 #include "game/bird/flight/flight_model/baby_bird_flight_limiter.h"
 #include "game/core/pools/object_destroyer.h"
@@ -96,6 +97,10 @@ void FillCoreHooks() {
   };
   FlyingPetBrain::hooks.setLeftGlovePreTakeoff = [](bool on) {
     if (HandAnimator* glove = LeftGlove()) glove->SetPreTakeoff(on);
+  };
+  FlyingPetBrain::hooks.leftHandLandingTarget = []() -> FlyToTarget* {
+    const PlayerWhistle* whistle = PlayerWhistle::left.Get();
+    return whistle != nullptr ? whistle->HandLandingTarget() : nullptr;
   };
   FlyingPetBrain::hooks.updateAllWhistleRequirements = [] { WhistleTargetBase::UpdateAllRequirements(); };
   // The bird's voice -> whether the bird's beak is full, and the locator's flash on a call.

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "game/bird/companion/bird_tools/player_whistle.h"
+#include <algorithm>
+#include <vector>
+
 #include "game/control_hints/hint_queue/hint_manager.h"
 #include "game/core/save/game_save.h"
 #include "game/core/scenes/dk_scene_manager.h"
@@ -19,12 +21,16 @@
 namespace game {
 namespace {
 
+// The whistle is above the core: the tools hook below records its blockers here, as the top
+// module hands them to the whistle.
+std::vector<const void*> whistleBlockers;
+
 // The switches of the stand-ins of later subsystems are plain statics: start each test clean.
 void ClearStandIns() {
   PlayerTeleport::immobilizers.clear();
   PlayerTeleport::cages.clear();
   PlayerToolMelee::batonMenuModeObjects.clear();
-  PlayerWhistle::blockers.clear();
+  whistleBlockers.clear();
   PlayerGrabObject::blockers.clear();
   PanelUIRoot::defaultPanelBlockers.clear();
   HintManager::stops = 0;
@@ -43,11 +49,13 @@ class QuitToMainMenuTest : public scene_flow_test::SceneFlowTest {
       if (menuMode) {
         PlayerToolMelee::AddBatonMenuModeObject(key);
         PlayerGrabObject::AddBlocker(key);
-        PlayerWhistle::AddBlocker(key);
+        if (std::find(whistleBlockers.begin(), whistleBlockers.end(), key) == whistleBlockers.end()) {
+          whistleBlockers.push_back(key);
+        }
       } else {
         PlayerToolMelee::RemoveBatonMenuModeObject(key);
         PlayerGrabObject::RemoveBlocker(key);
-        PlayerWhistle::RemoveBlocker(key);
+        std::erase(whistleBlockers, key);
       }
     };
     SetScenes({{"base", ""}, {"world", ""}, {"main_menu", ""}});
@@ -64,12 +72,12 @@ class QuitToMainMenuTest : public scene_flow_test::SceneFlowTest {
   }
   static bool MenuMode() {
     return QuitToMainMenu::quitting && !GameSave::CanSave() && PlayerTeleport::Immobilized() &&
-           PlayerToolMelee::InMenuMode() && PlayerWhistle::Blocked() && PlayerGrabObject::Blocked() &&
+           PlayerToolMelee::InMenuMode() && !whistleBlockers.empty() && PlayerGrabObject::Blocked() &&
            !PanelUIRoot::defaultPanelBlockers.empty();
   }
   static bool NoBlockers() {
     return !QuitToMainMenu::quitting && GameSave::CanSave() && !PlayerTeleport::Immobilized() &&
-           !PlayerToolMelee::InMenuMode() && !PlayerWhistle::Blocked() && !PlayerGrabObject::Blocked() &&
+           !PlayerToolMelee::InMenuMode() && whistleBlockers.empty() && !PlayerGrabObject::Blocked() &&
            PanelUIRoot::defaultPanelBlockers.empty();
   }
   DkSceneManager* manager = nullptr;

@@ -27,6 +27,10 @@ void PlayerPointingTool::Describe(engine::TypeBuilder<PlayerPointingTool>& t) {
 
 void PlayerPointingTool::Awake() {
   PlayerHandTool::Awake();
+  SetUpPointer();
+}
+
+void PlayerPointingTool::SetUpPointer() {
   if (!_lineRenderer) {
     engine::Debug::LogError(
         fmt::format("PlayerPointingTool: '{}' has no line renderer; its pointer does nothing", name()), this);

@@ -90,6 +90,9 @@ class PlayerPointingTool : public PlayerHandTool {
 
  protected:
   void Awake() override;
+  // The creation checks of the range and the line, and the line switched off; a tool that
+  // keeps its object on at creation (the whistle) calls it in place of Awake.
+  void SetUpPointer();
 
  private:
   void UseMaterial(engine::Material* material);

@@ -9,7 +9,7 @@
 #include "engine/math/mathf.h"
 #include "engine/render/camera.h"
 #include "engine/render/shader.h"
-#include "game/bird/companion/bird_tools/player_whistle.h"
+#include "game/bird/companion/bird_tools/player_whistle_statics.h"
 #include "game/core/pools/pooled_prefab.h"
 #include "game/core/pools/prefab_pools.h"
 #include "game/player/teleport/gamepad_look.h"
@@ -265,7 +265,7 @@ void InteractiveHint::Update() {
   const bool inConversation = convo != nullptr && convo->isActive;
   const bool allowed = showInInk ? inConversation : !inConversation;
 
-  const bool aiming = PlayerWhistle::IsAiming();
+  const bool aiming = PlayerWhistleStatics::IsAiming();
   bool visible = _inRangeAlpha > 0.0f && (interactionType != InteractiveHintType::Hint || !_interactive) && allowed;
   if (interactionType == InteractiveHintType::Whip && aiming) visible = false;
 

@@ -12,7 +12,7 @@
 #include "engine/math/quaternion.h"
 #include "engine/render/camera.h"
 #include "engine/render/shader.h"
-#include "game/bird/companion/bird_tools/player_whistle.h"
+#include "game/bird/companion/bird_tools/player_whistle_statics.h"
 #include "game/core/pools/pool_test_support.h"
 #include "game/player/teleport/gamepad_look.h"
 #include "game/story/conversation/conversation_camera.h"
@@ -56,7 +56,7 @@ class HintFixture : public Base {
   }
   void TearDown() override {
     engine::Time::SetTimeScale(1.0f);
-    PlayerWhistle::aiming = false;
+    PlayerWhistleStatics::isAiming = false;
     Base::TearDown();
   }
 
@@ -290,7 +290,7 @@ TEST_F(HintTest, TheWhistlesPointerHidesWhipHintsAndBrightensBirdHints) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << static_cast<int>(c.type) << (c.aiming ? " aiming" : ""));
-    PlayerWhistle::aiming = c.aiming;
+    PlayerWhistleStatics::isAiming = c.aiming;
     InteractiveHint* h = MakeHint(c.type, {0, 0, 2});
     StepFrames(4);
     EXPECT_EQ(IconShown(h), c.shown);

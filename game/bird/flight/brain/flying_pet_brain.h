@@ -408,6 +408,8 @@ class FlyingPetBrain : public engine::Behaviour {
     void (*setLeftGloveWhistle)(bool on);
     // The left glove's take-off anticipation (its PreTakeoff flag), when it has an animator.
     void (*setLeftGlovePreTakeoff)(bool on);
+    // The landing target of the glove hand's whistle, or none.
+    FlyToTarget* (*leftHandLandingTarget)();
     // Every whistle target re-checks what it needs of the bird (its held object, dig ability,
     // shock-proof flag or damage buff changed).
     void (*updateAllWhistleRequirements)();

@@ -15,7 +15,6 @@
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/particle_system.h"
-#include "game/bird/companion/bird_tools/player_whistle.h"
 #include "game/bird/companion/care/bird_eat_object.h"
 #include "game/bird/companion/equipment/bird_equipment.h"
 #include "game/bird/companion/equipment/bird_equipment_manager.h"
@@ -159,10 +158,7 @@ bool FlyingPetBrain::FinishPickup(BirdPickupableObject* pickup, bool allowAutoFe
   pickup->Pickup();
 
   if (!playerHeld && allowAutoFetch && pickup->autoFetchable && Options::GetOption(Options::AUTOFETCH) > 0) {
-    FlyToTarget* hand = nullptr;
-    if (const PlayerWhistle* whistle = PlayerWhistle::left.Get()) {
-      if (engine::Transform* landing = whistle->HandLandingTarget()) hand = landing->GetComponent<FlyToTarget>();
-    }
+    FlyToTarget* hand = hooks.leftHandLandingTarget != nullptr ? hooks.leftHandLandingTarget() : nullptr;
     if (hand != nullptr) {
       fetchFrame = engine::Time::frameCount();
       ForceFlyToHandNoAnim(hand);

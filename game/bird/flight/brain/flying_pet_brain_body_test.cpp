@@ -8,7 +8,6 @@
 #include "engine/render/material.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/sprite_renderer.h"
-#include "game/bird/companion/bird_tools/player_whistle.h"
 #include "game/bird/companion/care/bird_eat_object.h"
 #include "game/bird/companion/equipment/bird_equipment.h"
 #include "game/bird/companion/equipment/bird_equipment_manager.h"
@@ -82,15 +81,15 @@ class FlyingPetBrainBodyTest : public aerie::testing::WorldTest {
     circle = MakeComponent<FlyToTarget>("circle");
     circle->circle = true;
     bird->circleTarget = circle;
-    // The left glove with the whistle whose landing target the bird fetches to.
-    engine::GameObject* glove = MakeInactiveObject("left glove");
-    handLanding = MakeObject("landing", glove)->AddComponent<FlyToTarget>();
-    glove->AddComponent<PlayerWhistle>()->handLandingTarget = handLanding->transform();
-    glove->SetActive(true);
+    // The glove's landing target the bird fetches to, as the top module finds it on the whistle.
+    handLanding = MakeComponent<FlyToTarget>("landing");
+    gloveLanding = handLanding;
+    FlyingPetBrain::hooks.leftHandLandingTarget = [] { return gloveLanding.Get(); };
     PlayerInventory::instance().playerUnlocks = 0;
     InstallAutoFetch(true);
   }
   void TearDown() override {
+    FlyingPetBrain::hooks.leftHandLandingTarget = nullptr;
     Options::ResetForTests();
     PlayerInventory::instance().playerUnlocks = 0;
     aerie::testing::WorldTest::TearDown();
@@ -145,6 +144,7 @@ class FlyingPetBrainBodyTest : public aerie::testing::WorldTest {
   engine::Transform* talons = nullptr;
   FlyToTarget* circle = nullptr;
   FlyToTarget* handLanding = nullptr;
+  static inline engine::Ref<FlyToTarget> gloveLanding;
 };
 
 TEST_F(FlyingPetBrainBodyTest, OnlyAnObjectTakenOutsideTheHandIsFetchedAndOnlyWithEverySwitchOn) {
