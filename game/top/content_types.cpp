@@ -39,7 +39,7 @@
 #include "game/bird/flight/brain/bored_bird_activity_multi_fly_to.h"
 #include "game/bird/flight/brain/fly_to_target.h"
 #include "game/bird/flight/brain/flying_pet_brain.h"
-#include "game/bird/flight/brain/landed_behaviour.h"
+#include "game/bird/companion/perching/landed_behaviour.h"
 #include "game/bird/flight/flight_model/baby_bird_flight_limiter.h"
 #include "game/bird/flight/flight_model/fly_return.h"
 #include "game/bird/flight/flight_model/fly_stats.h"

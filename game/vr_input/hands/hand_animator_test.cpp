@@ -7,6 +7,7 @@
 
 #include "engine/loop/time.h"
 #include "engine/object/game_object.h"
+#include "game/bird/companion/perching/landed_behaviour.h"
 #include "game/bird/flight/brain/flying_pet_brain.h"
 #include "game/ui/maps/megamap_camera_controller.h"
 #include "game/vr_input/hand_handlers/none_hand_handler.h"

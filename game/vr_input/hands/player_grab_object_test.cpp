@@ -18,10 +18,10 @@
 #include "game/bird/companion/interactables/bird_pickupable_object.h"
 #include "game/bird/companion/interactables/peck_target.h"
 #include "game/bird/companion/interactables/stroke_pet.h"
+#include "game/bird/companion/perching/landed_behaviour.h"
 #include "game/bird/companion/perching/pet_look_at.h"
 #include "game/bird/companion/stroking/player_stroke_tool.h"
 #include "game/bird/flight/brain/flying_pet_brain.h"
-#include "game/bird/flight/brain/landed_behaviour.h"
 #include "game/player/melee_whip/player_tool_melee.h"
 #include "game/player/player_state/player_inventory.h"
 #include "game/ui/panels/player_inventory_ui.h"
@@ -161,8 +161,9 @@ class PlayerGrabObjectTest : public aerie::testing::WorldTest {
     auto* go = MakeObject("bird");
     auto* bird = go->AddComponent<FlyingPetBrain>();
     bird->damageable = go->AddComponent<BirdDamageable>();
-    bird->landedBehaviour = go->AddComponent<LandedBehaviour>();
-    bird->landedBehaviour->landedOnHand = onHand;
+    auto* perch = go->AddComponent<LandedBehaviour>();
+    perch->onHand = onHand;
+    bird->landedBehaviour = perch;
     bird->lookAt = go->AddComponent<PetLookAt>();
     bird->strokePet = go->AddComponent<StrokePet>();
     FlyingPetBrain::pet = bird;
@@ -440,7 +441,7 @@ TEST_F(PlayerGrabObjectTest, AFeedOrStrokeStartsOnlyWithTheBirdFacingItsDefaultH
       Hand right = MakeHand(false);
       right.input->motion = false;
       FlyingPetBrain* bird = MakeBird(true);
-      auto* perch = bird->landedBehaviour.Get();
+      auto* perch = bird->GetComponent<LandedBehaviour>();
       perch->defaultAngle = c.angle;
       if (feed) {
         GrabScriptedPickup* berry = MakePickup("berry");
@@ -531,7 +532,7 @@ TEST_F(PlayerGrabObjectTest, TheBirdButtonPlucksANeedleBeforeAnythingElse) {
   bird->damageable->damage = 0.5f;
   Press(right, &GrabScriptedHandler::birdDown);
   EXPECT_TRUE(InHand(right, needle));
-  EXPECT_EQ(bird->landedBehaviour->quickTurns, 1);
+  EXPECT_EQ(bird->GetComponent<LandedBehaviour>()->quickTurns, 1);
   EXPECT_EQ(right.stroke->starts, 0);
 }
 

@@ -6,9 +6,9 @@
 
 #include "engine/object/behaviour.h"
 #include "engine/physics/rigidbody.h"
+#include "game/bird/companion/perching/landed_behaviour.h"
 #include "game/bird/flight/brain/flying_pet_brain.h"
 #include "game/bird/flight/brain/i_hand_pickup.h"
-#include "game/bird/flight/brain/landed_behaviour.h"
 #include "game/core/scene_wiring/i_exec.h"
 #include "tests/support/world_fixture.h"
 
@@ -52,7 +52,7 @@ class CarryTest : public aerie::testing::WorldTest {
     brain->landedBehaviour = perched;
   }
   // Puts the bird on the player's hand, or off it.
-  void OnHand(bool on) { perched->landedOnHand = on; }
+  void OnHand(bool on) { perched->onHand = on; }
 
   FlyingPetBrain* brain = nullptr;
   LandedBehaviour* perched = nullptr;

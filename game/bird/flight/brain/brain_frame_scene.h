@@ -20,7 +20,7 @@
 #include "game/bird/flight/brain/bored_bird_activity_hunt.h"
 #include "game/bird/flight/brain/fly_to_target.h"
 #include "game/bird/flight/brain/flying_pet_brain.h"
-#include "game/bird/flight/brain/landed_behaviour.h"
+#include "game/bird/companion/perching/landed_behaviour.h"
 #include "game/bird/flight/flight_model/fly_behaviour_base.h"
 #include "game/bird/flight/targets/fly_to_drop_target.h"
 #include "game/bird/flight/targets/i_pet_target.h"

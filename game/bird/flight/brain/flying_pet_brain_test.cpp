@@ -1,4 +1,5 @@
 #include "game/bird/flight/brain/flying_pet_brain.h"
+#include "game/bird/companion/perching/landed_behaviour.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "game/bird/companion/interactables/bird_droppable_object.h"
 #include "game/bird/flight/brain/fly_to_target.h"
 #include "game/bird/flight/brain/flying_pet_brain.h"
-#include "game/bird/flight/brain/landed_behaviour.h"
+#include "game/bird/companion/perching/landed_behaviour.h"
 #include "game/bird/flight/targets/bird_fear_trigger.h"
 #include "game/bird/flight/targets/bird_pickup_object_area.h"
 #include "game/bird/flight/targets/drop_target_hand.h"
