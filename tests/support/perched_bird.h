@@ -1,11 +1,13 @@
 #pragma once
 // Puts a test bird on a perch without flying it there: a stand-in perching behaviour whose
-// state the test sets, for tests of what reads the perch (the brain, the hands, the glows).
-// Tests of the perching itself use LandedBehaviour.
+// state the test sets, for tests of what reads the perch (the brain, the hands, the glows, the
+// flight model). Like the real one it is enabled by the flight model's "OnLanded" and disabled
+// by "OnTakeOff", but it leaves the bird where it is. Tests of the perching use LandedBehaviour.
 
 #include "engine/object/behaviour.h"
 #include "engine/object/transform.h"
 #include "engine/object/type_info.h"
+#include "game/bird/flight/brain/fly_to_target.h"
 #include "game/bird/flight/brain/flying_pet_brain.h"
 #include "game/bird/flight/brain/i_perch.h"
 
@@ -15,6 +17,24 @@ class TestPerch : public engine::Behaviour, public game::IPerch {
   AERIE_COMPONENT(TestPerch, engine::Behaviour)
 
  public:
+  static void Describe(engine::TypeBuilder<TestPerch>& t) {
+    t.Method("OnLanded", &TestPerch::OnLanded);
+    t.Method("OnTakeOff", &TestPerch::OnTakeOff);
+  }
+  void OnLanded(game::FlyToTarget* target) {
+    perch = target != nullptr ? target->transform() : nullptr;
+    static const engine::TypeInfo* handType = engine::TypeRegistry::Find("FlyToTargetHand");
+    onHand = target != nullptr && handType != nullptr && target->IsA(*handType);
+    SetEnabled(true);
+  }
+  void OnTakeOff() {
+    perch.Reset();
+    onHand = false;
+    useQuickTurn = false;
+    flyTarget = nullptr;
+    SetEnabled(false);
+  }
+
   bool landed() const override { return enabled(); }
   bool landedOnHand() const override { return enabled() && onHand; }
   engine::Transform* PerchTransform() const override { return perch.Get(); }

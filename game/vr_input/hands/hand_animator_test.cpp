@@ -7,7 +7,6 @@
 
 #include "engine/loop/time.h"
 #include "engine/object/game_object.h"
-#include "game/bird/companion/perching/landed_behaviour.h"
 #include "game/bird/flight/brain/flying_pet_brain.h"
 #include "game/ui/maps/megamap_camera_controller.h"
 #include "game/vr_input/hand_handlers/none_hand_handler.h"
@@ -15,6 +14,7 @@
 #include "game/vr_input/hands/player_tool_hand.h"
 #include "game/vr_input/vr_mode/vr_mode_manager.h"
 #include "platform/xr/headset_runtime.h"
+#include "tests/support/perched_bird.h"
 #include "tests/support/world_fixture.h"
 
 namespace game {
@@ -577,9 +577,7 @@ TEST_F(LandingRumbleTest, LandingAndTakeOffVibrateTheHandAndSwitchTheGlove) {
     LandingRumble* rumble = MakeTarget(c.strength);
     if (c.bird) {
       FlyingPetBrain* bird = MakeBird("birdpose");
-      auto* landed = bird->gameObject()->AddComponent<LandedBehaviour>();
-      landed->knuckleHopSpeed = c.hopSpeed;
-      bird->landedBehaviour = landed;
+      aerie::testing::PerchingOf(bird).knuckleHopSpeed = c.hopSpeed;
     }
     rumble->gameObject()->SendMessage("OnPetLandedMessage");
     EXPECT_TRUE(rightGlove->bird());

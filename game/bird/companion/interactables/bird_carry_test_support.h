@@ -6,10 +6,10 @@
 
 #include "engine/object/behaviour.h"
 #include "engine/physics/rigidbody.h"
-#include "game/bird/companion/perching/landed_behaviour.h"
 #include "game/bird/flight/brain/flying_pet_brain.h"
 #include "game/bird/flight/brain/i_hand_pickup.h"
 #include "game/core/scene_wiring/i_exec.h"
+#include "tests/support/perched_bird.h"
 #include "tests/support/world_fixture.h"
 
 namespace game::carry_test {
@@ -47,7 +47,7 @@ class CarryTest : public aerie::testing::WorldTest {
 
   void MakeBird() {
     auto* go = MakeObject("bird");
-    perched = go->AddComponent<LandedBehaviour>();
+    perched = go->AddComponent<aerie::testing::TestPerch>();
     brain = go->AddComponent<FlyingPetBrain>();
     brain->landedBehaviour = perched;
   }
@@ -55,7 +55,7 @@ class CarryTest : public aerie::testing::WorldTest {
   void OnHand(bool on) { perched->onHand = on; }
 
   FlyingPetBrain* brain = nullptr;
-  LandedBehaviour* perched = nullptr;
+  aerie::testing::TestPerch* perched = nullptr;
 };
 
 }  // namespace game::carry_test

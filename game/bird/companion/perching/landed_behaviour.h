@@ -1,97 +1,185 @@
 #pragma once
-// The minimal perching behaviour of the bird: enabled from the "OnLanded" message (with the
-// perch's fly target) to the "OnTakeOff" message, it keeps the perch, whether it is the glove,
-// what the bird should face, the command that waits for a toss off the hand, whether the bird
-// hops along the knuckles, how far it faces from its perch's default heading, and the quick
-// turn back to it. The bird-flight subsystem replaces it with the perching behaviour of the
-// brain.
+// LandedBehaviour: the bird while it sits on a perch, the player's glove or any other fly
+// target. The flight model's "OnLanded" message (with the perch) enables it and "OnTakeOff"
+// disables it; in between, once per frame after the frame's updates, it keeps the bird on the
+// moving perch, lets the feet absorb the perch's rotation (shuffling when they have turned too
+// far), turns the bird towards what it should face by an animated fixed turn or a smooth quick
+// turn, reads a toss of the hand as a launch, hops the bird onto the highest finger of the
+// glove, picks idle look points, leashes the perched bird to the player and runs the head look.
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
+#include "engine/math/quaternion.h"
+#include "engine/math/vector3.h"
 #include "engine/object/behaviour.h"
 #include "engine/object/transform.h"
 #include "engine/object/type_info.h"
 #include "game/bird/flight/brain/fly_to_target.h"
 #include "game/bird/flight/brain/i_perch.h"
+#include "game/core/containers/circular_buffer.h"
+#include "game/core/timers/simple_timer.h"
+
+namespace engine {
+class Animator;
+}  // namespace engine
 
 namespace game {
+
+class FlyingPetBrain;
+class FlyToTargetHand;
+class PetLookAt;
 
 class LandedBehaviour : public engine::Behaviour, public IPerch {
   AERIE_COMPONENT(LandedBehaviour, engine::Behaviour)
 
  public:
-  static void Describe(engine::TypeBuilder<LandedBehaviour>& t) {
-    t.Field("requireTossFromHand", &LandedBehaviour::requireTossFromHand);
-    t.Field("knuckleHopSpeed", &LandedBehaviour::knuckleHopSpeed);
-    t.Method("OnLanded", &LandedBehaviour::OnLanded);
-    t.Method("OnTakeOff", &LandedBehaviour::OnTakeOff);
-  }
+  static void Describe(engine::TypeBuilder<LandedBehaviour>& t);
 
-  // Signed yaw in degrees from the perched bird's forward direction to the perch's
-  // turn-to-face point; 0 when the perch has none.
-  float CalculateDefaultAngle() const override { return defaultAngle; }
-  // A fixed (animated) turn of the perched bird is running.
-  bool IsFixedTurning() const override { return fixedTurning; }
-  // Turns the perched bird quickly towards the perch's turn-to-face point. Each call is
-  // counted.
-  void ReallyForceQuickTurnToDefault() override { ++quickTurns; }
-  // What the perched bird should face (none: its idle look points), whether a fixed turn may
-  // start at once and whether it may turn its body at all.
-  void SetTurnToTarget(engine::Transform* target, bool allowImmediateFixedTurn, bool allowTurn) override {
-    turnToTarget = target;
-    turnTargetAllowImmediateFixedTurn = allowImmediateFixedTurn;
-    turnTargetAllowTurn = allowTurn;
-  }
-  void ForgetTurnToTarget(engine::Transform* target) override {
-    if (turnToTarget.Get() == target) SetTurnToTarget(nullptr, true, false);
-  }
-  // The command (a fly target) the bird leaves for once it is tossed off the hand.
-  void SetFlyTarget(FlyToTarget* target) override { flyTarget = target; }
-  // Finger landings are used: the bird hops from the glove's landing point onto a finger.
-  bool UsesFingerLandings() const override { return knuckleHopSpeed > 0.0f; }
+  // One sample of the perch's recent path.
+  struct PositionData {
+    engine::Vector3 pos;
+    float time = 0.0f;
+  };
+
+  static constexpr int kSamples = 5;
+
+  // --- Properties ---
   bool landed() const override { return enabled(); }
-  bool landedOnHand() const override { return onHand; }
-  engine::Transform* PerchTransform() const override { return landTarget.Get(); }
-  bool RequireTossFromHand() const override { return requireTossFromHand; }
+  bool landedOnHand() const override;
+  bool UsesFingerLandings() const override { return knuckleHopSpeed > 0.0f; }
+  bool IsFixedTurning() const override { return fixedTurnTimer.SetAndNotFinished(); }
+  bool UseQuickTurn() const { return (forceQuickTurn || useQuickTurn) && !fixedTurnTimer.IsSet(); }
   void SetUseQuickTurn(bool on) override { useQuickTurn = on; }
-  // The player teleported, or moved in first person with motion controls: the perched bird
-  // settles again. Each call is counted.
-  void OnPlayerTeleport() override { ++teleports; }
-  void OnMotionMove() override { ++motionMoves; }
+  bool CanTurnOnLandingSpot() const;
+  bool ignoreAcceleration() const;
+  bool RequireTossFromHand() const override { return requireTossFromHand; }
+  engine::Transform* PerchTransform() const override { return landTarget.Get(); }
 
-  // The flight model's landing and take-off messages.
-  void OnLanded(engine::Behaviour* perch) {
-    landTarget = perch != nullptr ? perch->transform() : nullptr;
-    static const engine::TypeInfo* handType = engine::TypeRegistry::Find("FlyToTargetHand");
-    onHand = perch != nullptr && handType != nullptr && perch->IsA(*handType);
-    SetEnabled(true);
-  }
-  void OnTakeOff() {
-    landTarget = nullptr;
-    onHand = false;
-    useQuickTurn = false;
-    flyTarget = nullptr;
-    SetEnabled(false);
-  }
+  // --- Messages of the flight model ---
+  void OnLanded(FlyToTarget* target);
+  void OnTakeOff();
 
-  // The perch's transform while perched.
-  engine::Ref<engine::Transform> landTarget;
-  bool onHand = false;
-  // A fly command given while perched on a motion-tracked hand waits for a toss.
-  bool requireTossFromHand = false;
-  // Turn smoothly (cleared on take-off).
-  bool useQuickTurn = false;
+  // --- Operations ---
+  void SetTurnToTarget(engine::Transform* t, bool allowImmediateFixedTurn, bool allowTurn) override;
+  void ForgetTurnToTarget(engine::Transform* t) override;
+  void SetFlyTarget(FlyToTarget* target) override { flyTarget = target; }
+  void ForceQuickTurn(engine::Transform* target);
+  void ForceQuickTurnToDefault();
+  void ReallyForceQuickTurnToDefault() override;
+  // Blocks fixed turns for `duration` unless a longer block already runs.
+  void BlockFixedTurn(float duration);
+  float CalculateDefaultAngle() const override;
+  void OnPlayerTeleport() override;
+  void OnMotionMove() override;
+  // Runs the perch step now (at most once a frame: the frame's own run is then skipped).
+  void UpdateNow();
+
+  // Velocity and acceleration of the perch estimated from the recent samples.
+  engine::Vector3 ApproximateVel() const;
+  engine::Vector3 ApproximateAcceleration() const;
+
+  // The left hand's whistle landing target, for a bird that must come back to the glove; the
+  // top module fills it (unfilled: none, and the bird circles over the player instead).
+  static inline FlyToTarget* (*leftHandLandingTarget)() = nullptr;
+
+  // --- Fields, in declaration order ---
+  int velRange = 3;
+  CircularBuffer<PositionData> pos{kSamples};
+  float allowedPerchAcceleration = 0.0f;
+  float maxTurnRate = 0.0f;
+  float maxTurnAccel = 0.0f;
+  float angularVelocity = 0.0f;
   engine::Ref<engine::Transform> turnToTarget;
-  bool turnTargetAllowImmediateFixedTurn = true;
-  bool turnTargetAllowTurn = false;
-  engine::Ref<FlyToTarget> flyTarget;
-  // Above 0: the bird does knuckle hops on the hand.
+  engine::Ref<PetLookAt> lookAt;
+  int32_t tiltFeetFBAnimFloat = 0;
+  int32_t facingFeetAnimFloat = 0;
+  int32_t tiltFeetLRAnimFloat = 0;
+  int32_t landedangvelAnimFloat = 0;
+  int32_t shuffleAnimBool = 0;
+  engine::Ref<engine::Transform> landTarget;
+  float takeOffInitialSpeed = 0.0f;
+  float minLaunchSpeed = 0.0f;
+  engine::Ref<engine::Animator> anim;
+  bool requireTossFromHand = false;
+  float landingTurnWait = 0.0f;
+  float feetYawPercent = 0.0f;
+  std::vector<engine::Ref<engine::Transform>> defaultLookAtPoints;
+  float defaultLookAtPointMinInterval = 0.0f;
+  float defaultLookAtPointMaxInterval = 0.0f;
+  float fixedTurnTime = 0.0f;
+  float fixedTurnAngleThreshold = 0.0f;
+  float fixedTurnAngle = 0.0f;
+  bool forceQuickTurn = false;
   float knuckleHopSpeed = 0.0f;
-  float defaultAngle = 0.0f;
-  bool fixedTurning = false;
-  int quickTurns = 0;
-  int teleports = 0;
-  int motionMoves = 0;
+  float knuckleHopTime = 0.0f;
+  // A haptic pulse length (0..65535, 0 = none); authored as an int, checked when created.
+  int32_t knuckleHopHapticStrength = 0;
+  // The bird's map icon (its object is hidden while the bird sits on the glove).
+  engine::Ref<engine::Component> mapIcon;
+  float fixedTurnDirection = 0.0f;
+  engine::Quaternion fixedTurnStart = engine::Quaternion::identity;
+  SimpleTimer fixedTurnTimer;
+  SimpleTimer allowFixedTurnTimer;
+  bool turnTargetAllowTurn = false;
+  SimpleTimer ignoreTurnTarget;
+  SimpleTimer externalAllowFixedTurnTimer;
+  bool useQuickTurn = false;
+  engine::Ref<engine::Transform> currentDefaultLookAt;
+  SimpleTimer defaultLookSwitchTimer;
+  bool pendingLaunch = false;
+  float maxLaunchSpeed = 0.0f;
+  float landedTime = 0.0f;
+  float teleportTime = 0.0f;
+  engine::Quaternion landTargetLandedRotation = engine::Quaternion::identity;
+  SimpleTimer landingTurnWaitTimer;
+  engine::Vector3 accumulatedFeetDelta;
+  float shuffleStartTime = -1000.0f;
+  float shuffleDuration = 0.55f;
+  float resetAccumulatedFeetDeltaTime = 0.5f;
+  float normalDesiredMaxAngle = 45.0f;
+  engine::Ref<FlyToTarget> flyTarget;
+  engine::Ref<FlyToTarget> landedFlyTarget;
+  int lastUpdateFrame = -1;
+  engine::Vector3 lastTeleportRootForward;
+  engine::Ref<engine::Transform> initialTurnTo;
+  SimpleTimer knuckleHopTimer;
+  bool knuckleHopComplete = false;
+  bool pettingBlocked = false;
+
+ protected:
+  void Awake() override;
+  void LateUpdate() override;
+  void OnDisable() override;
+
+ private:
+  // The per-frame step.
+  void Step();
+  // Returns true when the bird was launched (the step ends).
+  bool FingerHop(float dt);
+  // Returns true when the bird was launched.
+  bool FollowPerch();
+  // Returns true when the bird was launched.
+  bool DetectToss();
+  void Turn(float dt);
+  void Look();
+  void Leash();
+  FlyToTargetHand* LandedHand() const;
+  FlyingPetBrain* Brain() const;
+  void AddSample(const engine::Vector3& p);
+  void ReleasePettingBlocker();
+  void StartShuffle();
+  bool ShuffleRunning() const;
+  void SetAnimFloat(int32_t id, float value);
+  void SetMapIconShown(bool shown);
+  void AbortFingerHop();
+
+  engine::Ref<FlyingPetBrain> brain_;
+  // The turn target follows the path follower's navigation target (take-off reorientation).
+  bool reorientTurning_ = false;
+  // The shuffle flag of this step.
+  bool shuffle_ = false;
 };
 
 }  // namespace game
