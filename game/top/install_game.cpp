@@ -7,6 +7,7 @@
 #include "engine/object/game_object.h"
 #include "engine/scene/content_library.h"
 #include "game/bird/companion/bird_tools/player_whistle.h"
+#include "game/bird/companion/bird_tools/whistle_target_base.h"
 #include "game/bird/companion/care/bird_audio_effects.h"
 #include "game/bird/companion/equipment/bird_equipment_manager.h"
 #include "game/bird/companion/perching/landed_behaviour.h"
@@ -97,6 +98,7 @@ void FillCoreHooks() {
   FlyingPetBrain::hooks.setLeftGlovePreTakeoff = [](bool on) {
     if (HandAnimator* glove = LeftGlove()) glove->SetPreTakeoff(on);
   };
+  FlyingPetBrain::hooks.updateAllWhistleRequirements = [] { WhistleTargetBase::UpdateAllRequirements(); };
   // The bird's voice -> whether the bird's beak is full, and the locator's flash on a call.
   BirdAudioEffects::hooks.birdCarriesObject = [] {
     FlyingPetBrain* bird = FlyingPetBrain::pet.Get();

@@ -12,6 +12,7 @@
 #include "engine/scene/content_library.h"
 #include "engine/scene/scene_reader.h"
 #include "engine/scene/scene_test_fixture.h"
+#include "game/bird/companion/bird_tools/whistle_target_base.h"
 #include "game/bird/companion/care/bird_audio_effects.h"
 #include "game/bird/companion/equipment/bird_equipment_manager.h"
 #include "game/bird/companion/interactables/bird_pickupable_object.h"
@@ -32,6 +33,7 @@
 #include "game/ui/main_menu/main_menu.h"
 #include "game/vr_input/hands/hand_interaction.h"
 #include "game/vr_input/hands/player_grab_object.h"
+#include "game/vr_input/hints/interactive_hint.h"
 #include "game/vr_input/input/general_input_handler.h"
 #include "game/vr_input/vr_mode/vr_mode_manager.h"
 
@@ -77,6 +79,24 @@ TEST_F(InstallGameTest, FillsTheHooksOfTheCore) {
   EXPECT_TRUE(ObjectActivationTrigger::disableDestroyerGetters);
   EXPECT_TRUE(BootSession::playStep);
   EXPECT_TRUE(WaitForSonavix::onMiddlewareFound);
+}
+
+// The bird's brain reaches the whistle's targets only through its hook: a new ability shows
+// the hint of a target that needs it.
+TEST_F(InstallGameTest, TheBirdsAbilitiesReachTheWhistleTargets) {
+  FlyingPetBrain::hooks = {};
+  FillCoreHooks();
+  auto* bird = MakeComponent<FlyingPetBrain>("bird");
+  engine::GameObject* hintObject = MakeInactiveObject("dig hint");
+  auto* hint = hintObject->AddComponent<InteractiveHint>();
+  engine::GameObject* go = MakeInactiveObject("dig spot");
+  auto* spot = go->AddComponent<WhistleTargetBase>();
+  spot->requirements = WhistleTargetBase::Bit(WhistleTargetBase::RequirementTypes::CANDIG);
+  spot->interactiveHint = hint;
+  go->SetActive(true);
+  EXPECT_FALSE(hintObject->activeSelf());
+  bird->SetCanDig(true);
+  EXPECT_TRUE(hintObject->activeSelf());
 }
 
 TEST_F(InstallGameTest, AFieldOfViewChangeAsksTheScreenAnchorManagerToRealign) {

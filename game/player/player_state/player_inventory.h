@@ -41,6 +41,10 @@ class PlayerInventory {
     OnUnlockChange.Invoke();
   }
 
+  // Sets (clears) the bits of `mask`; OnUnlockChange is raised only when that changed the set.
+  void Unlock(int mask) { SetUnlocks(playerUnlocks | mask); }
+  void Lock(int mask) { SetUnlocks(playerUnlocks & ~mask); }
+
   // True when any bit of `unlock` is set in the player's unlocks.
   bool IsUnlocked(PlayerUnlocks unlock) const { return (playerUnlocks & unlock) != 0; }
   // True when every bit of `mask` is set in the player's unlocks (so 0 always passes).
@@ -105,6 +109,13 @@ class PlayerInventory {
   int currency = 0;
   int playerUnlocks = 0;
   int itemSlots = 0;
+
+ private:
+  void SetUnlocks(int unlocks) {
+    if (unlocks == playerUnlocks) return;
+    playerUnlocks = unlocks;
+    OnUnlockChange.Invoke();
+  }
 };
 
 // The inventory belongs to the engine world: its reset empties it and drops its listeners.

@@ -1,7 +1,7 @@
 #pragma once
-// The minimal gaze cursor: the flag by which a head-aimed choice of the hand interaction asks
-// for the highlighted look in the current frame. The user-interface subsystem replaces it
-// with the cursor that shows it.
+// The minimal gaze cursor: the flags by which a head-aimed choice of the hand interaction asks
+// for the highlighted look, and the whistle's aim asks for the cursor to be shown, in the
+// current frame. The user-interface subsystem replaces it with the cursor that shows it.
 
 #include "engine/object/behaviour.h"
 #include "engine/object/world.h"
@@ -14,9 +14,14 @@ class EyeCursor : public engine::Behaviour {
  public:
   // Set for the current frame when a head-aimed choice found a trigger.
   static inline bool highlighted = false;
+  // Set for the current frame to show the cursor (the whistle sets it while aiming).
+  static inline bool visible = false;
 
  private:
-  static inline const int resetHook = engine::World::AddResetHook([] { highlighted = false; });
+  static inline const int resetHook = engine::World::AddResetHook([] {
+    highlighted = false;
+    visible = false;
+  });
 };
 
 }  // namespace game

@@ -60,6 +60,28 @@ class PlayerPickupableObject : public PlayerHandTrigger, public IHandPickup {
       listener->OnPickup(this);
       if (i < pickupListeners.size() && pickupListeners[i] == listener) ++i;
     }
+    for (size_t i = 0; i < onPickupNU.size();) {
+      IPickup* listener = onPickupNU[i];
+      listener->OnPickup(this);
+      if (i < onPickupNU.size() && onPickupNU[i] == listener) ++i;
+    }
+  }
+
+  // Told when the player picks the object up.
+  class IPickup {
+   public:
+    virtual ~IPickup() = default;
+    virtual void OnPickup(PlayerPickupableObject* pickup) = 0;
+  };
+  // Listeners added by code, told after OnPickup and the hand-pickup listeners; each is listed
+  // once and removes itself before it goes away.
+  void SetOnPickupNU(IPickup* listener) {
+    if (listener != nullptr && std::find(onPickupNU.begin(), onPickupNU.end(), listener) == onPickupNU.end()) {
+      onPickupNU.push_back(listener);
+    }
+  }
+  void RemoveOnPickupNU(IPickup* listener) {
+    onPickupNU.erase(std::remove(onPickupNU.begin(), onPickupNU.end(), listener), onPickupNU.end());
   }
 
   // The object leaves the hand: unparented where it is, its body back as it was before the
@@ -188,6 +210,7 @@ class PlayerPickupableObject : public PlayerHandTrigger, public IHandPickup {
   engine::CallbackList<PlayerPickupableObject*> OnLetGo;
   // Told after OnPickup; each listener removes itself before it goes away.
   std::vector<IHandPickupListener*> pickupListeners;
+  std::vector<IPickup*> onPickupNU;
 
  private:
   engine::Ref<PlayerGrabObject> holder;

@@ -134,6 +134,35 @@ TEST_F(PlayerPickupableObjectTest, EveryListenerHearsOfThePickupEvenWhenOneLeave
   EXPECT_EQ(staying.told, 2);
 }
 
+// A listener added by code, writing to the test's journal; it may leave while it is told.
+struct JournalPickupListener : PlayerPickupableObject::IPickup {
+  JournalPickupListener(std::vector<std::string>& j, const char* n) : journal(j), name(n) {}
+  void OnPickup(PlayerPickupableObject* picked) override {
+    journal.push_back(name);
+    if (leaveWhenTold) picked->RemoveOnPickupNU(this);
+  }
+  std::vector<std::string>& journal;
+  const char* name;
+  bool leaveWhenTold = false;
+};
+
+TEST_F(PlayerPickupableObjectTest, CodeAddedListenersHearOfThePickupAfterItsEventOnceEach) {
+  PlayerPickupableObject* stone = MakeStone(false);
+  JournalPickupListener leaving(journal, "leaving"), staying(journal, "staying"), removed(journal, "removed");
+  leaving.leaveWhenTold = true;
+  stone->SetOnPickupNU(&leaving);
+  stone->SetOnPickupNU(&leaving);
+  stone->SetOnPickupNU(&removed);
+  stone->SetOnPickupNU(&staying);
+  stone->RemoveOnPickupNU(&removed);
+  Take(right, stone);
+  EXPECT_EQ(journal, (std::vector<std::string>{"pickup", "leaving", "staying"}));
+  stone->LetGo();
+  journal.clear();
+  Take(left, stone);
+  EXPECT_EQ(journal, (std::vector<std::string>{"pickup", "staying"}));
+}
+
 // Taking a needle out of the bird by hand pulls it: the bird's health stops counting it and
 // heals the needle's share.
 TEST_F(PlayerPickupableObjectTest, ANeedleTakenIntoTheHandIsPulledOutOfTheBird) {

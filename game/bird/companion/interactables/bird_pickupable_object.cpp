@@ -2,7 +2,6 @@
 
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
-#include "game/bird/companion/bird_tools/whistle_target_fly_to.h"
 #include "game/bird/flight/brain/i_hand_pickup.h"
 #include "game/control_hints/hint_queue/hint_manager.h"
 #include "game/core/pools/pooled_prefab.h"
@@ -23,7 +22,7 @@ void BirdPickupableObject::Describe(engine::TypeBuilder<BirdPickupableObject>& t
 }
 
 void BirdPickupableObject::Awake() {
-  whistleTarget = GetComponent<WhistleTargetFlyTo>();
+  whistleTarget = dynamic_cast<engine::Behaviour*>(gameObject()->GetComponent("WhistleTargetFlyTo"));
   regrowable = GetComponent<RegrowablePrefab>();
   pooledPrefab = GetComponent<PooledPrefab>();
   droppable = GetComponent<BirdDroppableObject>();
@@ -61,12 +60,12 @@ void BirdPickupableObject::OnPeckHint(bool forced) {
 }
 
 void BirdPickupableObject::Pickup() {
-  if (WhistleTargetFlyTo* whistle = whistleTarget.Get()) whistle->SetEnabled(false);
+  if (engine::Behaviour* whistle = whistleTarget.Get()) whistle->SetEnabled(false);
   if (auto* exec = dynamic_cast<IExec*>(OnPickupExec.Get())) exec->Execute();
 }
 
 void BirdPickupableObject::LetGo() {
-  if (WhistleTargetFlyTo* whistle = whistleTarget.Get()) whistle->SetEnabled(true);
+  if (engine::Behaviour* whistle = whistleTarget.Get()) whistle->SetEnabled(true);
 }
 
 void BirdPickupableObject::OnReturnedToPool() {

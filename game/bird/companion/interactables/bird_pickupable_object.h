@@ -24,7 +24,6 @@ namespace game {
 
 class PooledPrefab;
 class RegrowablePrefab;
-class WhistleTargetFlyTo;
 
 class BirdPickupableObject : public BirdAcceptItem {
   AERIE_COMPONENT(BirdPickupableObject, BirdAcceptItem)
@@ -84,8 +83,9 @@ class BirdPickupableObject : public BirdAcceptItem {
   // Colliders kept from hitting the bird while it is carried.
   std::vector<engine::Ref<engine::Collider>> ignoreColliders;
 
-  // Found on the same object when created.
-  engine::Ref<WhistleTargetFlyTo> whistleTarget;
+  // Found on the same object when created (its WhistleTargetFlyTo, found by type name: the
+  // whistle's targets build above the brain).
+  engine::Ref<engine::Behaviour> whistleTarget;
   engine::Ref<RegrowablePrefab> regrowable;
   engine::Ref<PooledPrefab> pooledPrefab;
   // Its droppable side, or none.

@@ -410,6 +410,9 @@ class FlyingPetBrain : public engine::Behaviour {
     void (*setLeftGloveWhistle)(bool on);
     // The left glove's take-off anticipation (its PreTakeoff flag), when it has an animator.
     void (*setLeftGlovePreTakeoff)(bool on);
+    // Every whistle target re-checks what it needs of the bird (its held object, dig ability,
+    // shock-proof flag or damage buff changed).
+    void (*updateAllWhistleRequirements)();
   };
   static inline Hooks hooks{};
 

@@ -16,7 +16,6 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/render/particle_system.h"
 #include "game/bird/companion/bird_tools/player_whistle.h"
-#include "game/bird/companion/bird_tools/whistle_target_base.h"
 #include "game/bird/companion/care/bird_eat_object.h"
 #include "game/bird/companion/equipment/bird_equipment.h"
 #include "game/bird/companion/equipment/bird_equipment_manager.h"
@@ -58,6 +57,11 @@ IHandPickup* HandPickupOf(const engine::Component* c) {
   return c != nullptr ? c->gameObject()->GetComponent<IHandPickup>() : nullptr;
 }
 
+void UpdateWhistleRequirements() {
+  if (FlyingPetBrain::hooks.updateAllWhistleRequirements != nullptr)
+    FlyingPetBrain::hooks.updateAllWhistleRequirements();
+}
+
 }  // namespace
 
 void FlyingPetBrain::DescribeBody(engine::TypeBuilder<FlyingPetBrain>& t) {
@@ -79,7 +83,7 @@ BirdPickupableObject* FlyingPetBrain::HeldObject() const { return heldObject.Get
 
 void FlyingPetBrain::SetHeldObject(BirdPickupableObject* pickup) {
   heldObject = pickup;
-  WhistleTargetBase::UpdateAllRequirements();
+  UpdateWhistleRequirements();
   OnHeldObjectChanged.Invoke();
   forcedHeldObjectHintTimer.Clear();
   if (pickup == nullptr) return;
@@ -300,7 +304,7 @@ void FlyingPetBrain::UpdateBirdBuffs() {
 bool FlyingPetBrain::CanDig() const { return canDig; }
 void FlyingPetBrain::SetCanDig(bool value) {
   canDig = value;
-  WhistleTargetBase::UpdateAllRequirements();
+  UpdateWhistleRequirements();
 }
 float FlyingPetBrain::DigSpeed() const { return digSpeed; }
 void FlyingPetBrain::SetDigSpeed(float value) { digSpeed = value; }
@@ -312,12 +316,12 @@ void FlyingPetBrain::SetShowCollectables(bool value) {
 bool FlyingPetBrain::ShockProof() const { return shockProof; }
 void FlyingPetBrain::SetShockProof(bool value) {
   shockProof = value;
-  WhistleTargetBase::UpdateAllRequirements();
+  UpdateWhistleRequirements();
 }
 float FlyingPetBrain::DamageBuff() const { return damageBuff; }
 void FlyingPetBrain::SetDamageBuff(float value) {
   damageBuff = value;
-  WhistleTargetBase::UpdateAllRequirements();
+  UpdateWhistleRequirements();
 }
 float FlyingPetBrain::Stealth() const { return stealth; }
 void FlyingPetBrain::SetStealth(float value) { stealth = value; }
