@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "engine/anim/animator.h"
 #include "engine/log/log.h"
@@ -22,6 +23,7 @@
 #include "game/core/vr_services/vr_services.h"
 #include "game/player/player_state/player_spawning.h"
 #include "game/presentation/audio/music/music_manager.h"
+#include "game/ui/maps/megamap_icon.h"
 #include "game/vr_input/hand_handlers/hand_handler_base.h"
 #include "game/vr_input/hands/hand_animator.h"
 #include "game/vr_input/hands/player_tool_hand.h"
@@ -151,7 +153,7 @@ bool LandedBehaviour::ignoreAcceleration() const {
 }
 
 void LandedBehaviour::SetMapIconShown(bool shown) {
-  if (engine::Component* icon = mapIcon.Get()) icon->gameObject()->SetActive(shown);
+  if (MegamapIcon* icon = mapIcon.Get()) icon->SetShown(shown);
 }
 
 void LandedBehaviour::OnLanded(FlyToTarget* target) {
@@ -181,7 +183,7 @@ void LandedBehaviour::OnLanded(FlyToTarget* target) {
       if (HandAnimator* glove = left->Anim()) glove->SetPreland(false);
     }
     a->SetBool("landed", true);
-    a->SetFloat(landedangvelAnimFloat, angularVelocity);
+    a->SetFloat("landedangvel", angularVelocity);
   }
 
   landingTurnWaitTimer.Set(landingTurnWait);
@@ -222,7 +224,7 @@ void LandedBehaviour::OnTakeOff() {
   if (engine::Animator* a = anim.Get()) {
     a->SetBool("landed", false);
     a->SetBool("mantling", false);
-    a->SetBool(shuffleAnimBool, false);
+    a->SetBool("shuffle", false);
   }
   flyTarget.Reset();
   maxLaunchSpeed = 0.0f;
@@ -340,8 +342,9 @@ void LandedBehaviour::StartShuffle() {
   shuffle_ = true;
 }
 
-void LandedBehaviour::SetAnimFloat(int32_t id, float value) {
-  if (engine::Animator* a = anim.Get()) a->SetFloat(id, value);
+// Written by name: the hashes resolve only against parameters the animator declares.
+void LandedBehaviour::SetAnimFloat(std::string_view name, float value) {
+  if (engine::Animator* a = anim.Get()) a->SetFloat(name, value);
 }
 
 void LandedBehaviour::Step() {
@@ -393,8 +396,8 @@ void LandedBehaviour::Step() {
   if (landingTurnWaitTimer.UnsetOrFinished() && CanTurnOnLandingSpot() && !hopping) Turn(dt);
 
   if (engine::Animator* a = anim.Get()) {
-    a->SetFloat(landedangvelAnimFloat, angularVelocity);
-    a->SetBool(shuffleAnimBool, shuffle_);
+    a->SetFloat("landedangvel", angularVelocity);
+    a->SetBool("shuffle", shuffle_);
   }
   Look();
   Leash();
@@ -509,9 +512,9 @@ bool LandedBehaviour::FollowPerch() {
   shuffle_ = ShuffleRunning() || overTurned;
 
   landTargetLandedRotation = perch->rotation();
-  SetAnimFloat(tiltFeetFBAnimFloat, accumulatedFeetDelta.x / kShuffleAngle);
-  SetAnimFloat(facingFeetAnimFloat, accumulatedFeetDelta.y / kShuffleAngle);
-  SetAnimFloat(tiltFeetLRAnimFloat, accumulatedFeetDelta.z / -kShuffleAngle);
+  SetAnimFloat("tiltfeetFB", accumulatedFeetDelta.x / kShuffleAngle);
+  SetAnimFloat("facingfeet", accumulatedFeetDelta.y / kShuffleAngle);
+  SetAnimFloat("tiltfeetLR", accumulatedFeetDelta.z / -kShuffleAngle);
   return false;
 }
 
@@ -651,7 +654,7 @@ void LandedBehaviour::Turn(float dt) {
       own->Rotate(Vector3::up, turn, false);
       accumulatedFeetDelta.y -= turn;
       if (const engine::Transform* perch = landTarget.Get()) landTargetLandedRotation = perch->rotation();
-      SetAnimFloat(facingFeetAnimFloat, accumulatedFeetDelta.y / kShuffleAngle);
+      SetAnimFloat("facingfeet", accumulatedFeetDelta.y / kShuffleAngle);
     } else {
       angularVelocity = 0.0f;
     }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/math/quaternion.h"
@@ -29,6 +30,7 @@ namespace game {
 
 class FlyingPetBrain;
 class FlyToTargetHand;
+class MegamapIcon;
 class PetLookAt;
 
 class LandedBehaviour : public engine::Behaviour, public IPerch {
@@ -117,7 +119,7 @@ class LandedBehaviour : public engine::Behaviour, public IPerch {
   // A haptic pulse length (0..65535, 0 = none); authored as an int, checked when created.
   int32_t knuckleHopHapticStrength = 0;
   // The bird's map icon (its object is hidden while the bird sits on the glove).
-  engine::Ref<engine::Component> mapIcon;
+  engine::Ref<MegamapIcon> mapIcon;
   float fixedTurnDirection = 0.0f;
   engine::Quaternion fixedTurnStart = engine::Quaternion::identity;
   SimpleTimer fixedTurnTimer;
@@ -171,7 +173,7 @@ class LandedBehaviour : public engine::Behaviour, public IPerch {
   void ReleasePettingBlocker();
   void StartShuffle();
   bool ShuffleRunning() const;
-  void SetAnimFloat(int32_t id, float value);
+  void SetAnimFloat(std::string_view name, float value);
   void SetMapIconShown(bool shown);
   void AbortFingerHop();
 
