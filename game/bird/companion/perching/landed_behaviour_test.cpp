@@ -12,6 +12,7 @@
 #include "engine/math/vector3.h"
 #include "engine/object/game_object.h"
 #include "engine/object/transform.h"
+#include "game/bird/companion/perching/hand_landing_finger_targets.h"
 #include "game/bird/companion/perching/pet_look_at.h"
 #include "game/bird/flight/brain/fly_to_target.h"
 #include "game/bird/flight/brain/flying_pet_brain.h"
@@ -302,6 +303,59 @@ TEST_F(LandedBehaviourTest, ReallyForcingTheQuickTurnToDefaultIgnoresTheTurnTarg
   StepSeconds(1.0f);
   EXPECT_NEAR(Yaw(perched->transform()), -90.0f, 0.01f) << "faced its default heading";
   EXPECT_NEAR(perched->CalculateDefaultAngle(), 0.0f, 0.01f);
+}
+
+TEST_F(LandedBehaviourTest, AFingerHopSettlesOnTheHigherFingerOrLaunchesTheBirdWhenItRunsOutOfTime) {
+  struct Case {
+    const char* label;
+    int32_t mode;
+    float hopSpeed;
+    bool hops;
+    bool arrives;
+  };
+  const Case cases[] = {
+      {"motion controllers, quick hop", FakeVRModeManager::MOTIONTELEPORT, 10.0f, true, true},
+      {"motion controllers, hop too slow", FakeVRModeManager::MOTIONTELEPORT, 0.01f, true, false},
+      {"gamepad", FakeVRModeManager::GAMEPADVR, 10.0f, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    engine::World::Reset();
+    MakeComponent<FakeVRModeManager>("vr")->controllerMode = c.mode;
+    MakeBird([&](LandedBehaviour& l) {
+      l.knuckleHopSpeed = c.hopSpeed;
+      l.knuckleHopTime = 0.5f;
+    });
+    maneuvers->preTakeoff = true;  // so that a launch reaches the flight model
+    auto* glove = MakeObject("glove");
+    glove->transform()->SetPosition({0, 1, 0});
+    auto* landingObject = MakeInactiveObject("landing target");
+    landingObject->transform()->SetParent(glove->transform(), false);
+    auto* landing = landingObject->AddComponent<FlyToTargetHand>();
+    landingObject->SetActive(true);
+    auto* fingersObject = MakeInactiveObject("fingers");
+    auto* fingers = fingersObject->AddComponent<HandLandingFingerTargets>();
+    auto* finger = MakeObject("raised finger");
+    finger->transform()->SetPosition({0, 1.1f, 0});
+    fingers->targets = {finger->transform()};
+    fingersObject->SetActive(true);
+
+    perched->OnLanded(landing);
+    StepFrame();
+    EXPECT_EQ(perched->knuckleHopTimer.IsSet(), c.hops);
+    StepSeconds(0.6f);
+    EXPECT_FALSE(perched->knuckleHopTimer.IsSet());
+    EXPECT_EQ(landing->transform()->parent(), c.arrives ? finger->transform() : glove->transform());
+    if (c.arrives) {
+      EXPECT_EQ(perched->transform()->position(), finger->transform()->position()) << "the bird stands on the finger";
+    }
+    const bool launched = c.hops && !c.arrives;
+    ASSERT_EQ(maneuvers->launches.size(), launched ? 1u : 0u);
+    if (launched) {
+      EXPECT_EQ(maneuvers->launches[0], Vector3::zero) << "off the hand without a toss";
+      EXPECT_TRUE(landing->skipTakeoffOnce);
+    }
+  }
 }
 
 TEST_F(LandedBehaviourTest, BadTuningIsLoggedWhenCreatedAndFallsBack) {
