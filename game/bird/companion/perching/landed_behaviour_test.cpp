@@ -22,6 +22,7 @@
 #include "game/core/options/options.h"
 #include "game/core/options/options_test_support.h"
 #include "game/core/vr_services/fake_vr_mode_manager.h"
+#include "game/player/player_state/player_spawning.h"
 #include "tests/support/world_fixture.h"
 
 namespace game {
@@ -356,6 +357,45 @@ TEST_F(LandedBehaviourTest, AFingerHopSettlesOnTheHigherFingerOrLaunchesTheBirdW
       EXPECT_TRUE(landing->skipTakeoffOnce);
     }
   }
+}
+
+TEST_F(LandedBehaviourTest, ABirdPerchedBeyondItsLeashCirclesOverThePlayerOnceThePlayerHasSpawned) {
+  struct Case {
+    const char* label;
+    float distance;  // from the player's head, horizontally
+    bool spawned;
+    bool circles;
+  };
+  const Case cases[] = {
+      {"beyond the leash", 20.0f, true, true},
+      {"within the leash", 5.0f, true, false},
+      {"before the player spawned", 20.0f, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    engine::World::Reset();
+    PlayerSpawning::SetSpawnSucceededForTests(c.spawned);
+    auto* head = MakeObject("head");
+    head->transform()->SetPosition({0, 1.6f, 0});
+    MakeComponent<FakeVRModeManager>("vr")->activeConfig.head = head->transform();
+    MakeBird();
+    brain->circleTarget = MakeComponent<FlyToTarget>("circle");
+    std::vector<FlyToTarget*> announced;
+    FlyingPetBrain::onFlyTargetChanged.Add([&](FlyToTarget* t) { announced.push_back(t); });
+    FlyToTarget* perch = MakePerch();
+    perch->transform()->SetPosition({c.distance, 12.0f, 0});  // high above: only the horizontal distance counts
+    perch->landedLeashDist = 10.0f;
+    perched->OnLanded(perch);
+    StepFrame();
+    if (c.circles) {
+      ASSERT_FALSE(announced.empty());
+      EXPECT_EQ(announced[0], brain->circleTarget.Get());
+      EXPECT_EQ(brain->circleTarget->transform()->position(), head->transform()->position()) << "over the player";
+    } else {
+      EXPECT_TRUE(announced.empty());
+    }
+  }
+  PlayerSpawning::SetSpawnSucceededForTests(false);
 }
 
 TEST_F(LandedBehaviourTest, BadTuningIsLoggedWhenCreatedAndFallsBack) {
