@@ -197,7 +197,11 @@ void LandedBehaviour::OnLanded(FlyToTarget* target) {
   flyTarget.Reset();
   maxLaunchSpeed = 0.0f;
   landTargetLandedRotation = target->transform()->rotation();
-  FlyingPetBrain::OnLandedEvent.Invoke(target->transform());
+  if (FlyingPetBrain* brain = Brain()) {
+    brain->FireOnLandedEvent(target->transform());
+  } else {
+    FlyingPetBrain::OnLandedEvent.Invoke(target->transform());
+  }
   landedFlyTarget = target;
   initialTurnTo = target->turnToFaceOnLanding;
   if (landedOnHand()) {

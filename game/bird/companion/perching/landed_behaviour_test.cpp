@@ -12,6 +12,7 @@
 #include "engine/math/vector3.h"
 #include "engine/object/game_object.h"
 #include "engine/object/transform.h"
+#include "game/bird/companion/interactables/bird_pickupable_object.h"
 #include "game/bird/companion/perching/hand_landing_finger_targets.h"
 #include "game/bird/companion/perching/pet_look_at.h"
 #include "game/bird/flight/brain/fly_to_target.h"
@@ -65,10 +66,11 @@ class LandedBehaviourTest : public aerie::testing::WorldTest {
     Options::ResetForTests();
     aerie::testing::WorldTest::TearDown();
   }
-  static void SetHandLaunchOption(bool on) {
+  static void SetHandLaunchOption(bool on, bool autoFetch = false) {
     Options::ResetForTests();
     auto defs = testing::PlainDefinitions();
     defs[Options::BIRD_HAND_LAUNCH] = testing::Slider(0, 1, on ? 1 : 0);
+    defs[Options::AUTOFETCH] = testing::Slider(0, 1, autoFetch ? 1 : 0);
     Options::SetDefinitions(testing::MakeDefinitions(defs));
   }
 
@@ -364,22 +366,35 @@ TEST_F(LandedBehaviourTest, ABirdPerchedBeyondItsLeashCirclesOverThePlayerOnceTh
     const char* label;
     float distance;  // from the player's head, horizontally
     bool spawned;
-    bool circles;
+    bool carriesFetchable;
+    bool autoFetch;
+    const char* goes;  // "circle", "hand" or none
   };
   const Case cases[] = {
-      {"beyond the leash", 20.0f, true, true},
-      {"within the leash", 5.0f, true, false},
-      {"before the player spawned", 20.0f, false, false},
+      {"beyond the leash", 20.0f, true, false, true, "circle"},
+      {"within the leash", 5.0f, true, false, true, nullptr},
+      {"before the player spawned", 20.0f, false, false, true, nullptr},
+      {"carrying a fetchable object", 20.0f, true, true, true, "hand"},
+      {"carrying it without auto-fetch", 20.0f, true, true, false, "circle"},
   };
+  static FlyToTarget* gloveTarget = nullptr;
+  LandedBehaviour::leftHandLandingTarget = [] { return gloveTarget; };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     engine::World::Reset();
+    SetHandLaunchOption(true, c.autoFetch);
     PlayerSpawning::SetSpawnSucceededForTests(c.spawned);
+    gloveTarget = MakeComponent<FlyToTargetHand>("glove landing target");
     auto* head = MakeObject("head");
     head->transform()->SetPosition({0, 1.6f, 0});
     MakeComponent<FakeVRModeManager>("vr")->activeConfig.head = head->transform();
     MakeBird();
     brain->circleTarget = MakeComponent<FlyToTarget>("circle");
+    if (c.carriesFetchable) {
+      auto* stick = MakeComponent<BirdPickupableObject>("stick");
+      stick->autoFetchable = true;
+      ASSERT_TRUE(brain->FinishPickup(stick, false));
+    }
     std::vector<FlyToTarget*> announced;
     FlyingPetBrain::onFlyTargetChanged.Add([&](FlyToTarget* t) { announced.push_back(t); });
     FlyToTarget* perch = MakePerch();
@@ -387,14 +402,18 @@ TEST_F(LandedBehaviourTest, ABirdPerchedBeyondItsLeashCirclesOverThePlayerOnceTh
     perch->landedLeashDist = 10.0f;
     perched->OnLanded(perch);
     StepFrame();
-    if (c.circles) {
+    if (c.goes == nullptr) {
+      EXPECT_TRUE(announced.empty());
+    } else if (std::string(c.goes) == "circle") {
       ASSERT_FALSE(announced.empty());
       EXPECT_EQ(announced[0], brain->circleTarget.Get());
       EXPECT_EQ(brain->circleTarget->transform()->position(), head->transform()->position()) << "over the player";
     } else {
-      EXPECT_TRUE(announced.empty());
+      ASSERT_FALSE(announced.empty());
+      EXPECT_EQ(announced[0], gloveTarget) << "back to the glove";
     }
   }
+  LandedBehaviour::leftHandLandingTarget = nullptr;
   PlayerSpawning::SetSpawnSucceededForTests(false);
 }
 
