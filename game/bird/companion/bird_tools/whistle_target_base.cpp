@@ -70,10 +70,10 @@ void WhistleTargetBase::OnTargetEnabled() {
 
 void WhistleTargetBase::OnDisable() {
   ClearTarget();
-  if (InteractiveHint* hint = interactiveHint.Get()) {
-    if (requirements != 0) Remove(whistleTargetsWithRequirements, this);
-    SetHintActive(hint, false);
-  }
+  // Taken out of both lists whatever its hint and bits are now: either may have changed since
+  // it was listed.
+  Remove(whistleTargetsWithRequirements, this);
+  if (InteractiveHint* hint = interactiveHint.Get()) SetHintActive(hint, false);
   Remove(allWhistleTargets, this);
 }
 

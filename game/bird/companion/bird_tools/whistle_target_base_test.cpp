@@ -61,6 +61,12 @@ TEST_F(WhistleTargetBaseTest, TargetsAreListedWhileEnabledAndTheirHintsShowAndHi
   plain->SetEnabled(true);
   EXPECT_EQ(Listed(WhistleTargetBase::allWhistleTargets), (Targets{bare, plain})) << "listed again, at the end";
   EXPECT_TRUE(HintShown(plainHint));
+
+  // Requirements dropped while listed: disabling still takes it out of the second list.
+  emptyBeak->gameObject()->SetActive(true);
+  emptyBeak->requirements = 0;
+  emptyBeak->SetEnabled(false);
+  EXPECT_TRUE(WhistleTargetBase::whistleTargetsWithRequirements.empty());
 }
 
 TEST_F(WhistleTargetBaseTest, ValidOnlyWhenEnabledAndEveryRequiredAbilityHolds) {
