@@ -24,7 +24,6 @@
 #include "game/bird/companion/interactables/stroke_pet.h"
 #include "game/bird/companion/stroking/player_stroke_tool.h"
 #include "game/bird/flight/brain/flying_pet_brain.h"
-#include "game/bird/flight/brain/landed_behaviour.h"
 #include "game/ui/panels/player_inventory_ui.h"
 #include "game/vr_input/hand_handlers/none_hand_handler.h"
 #include "game/vr_input/hand_triggers/player_hand_trigger.h"
@@ -35,6 +34,7 @@
 #include "game/world/items/player_pickupable_object.h"
 #include "platform/xr/headset_runtime.h"
 #include "tests/support/allocation_counter.h"
+#include "tests/support/perched_bird.h"
 
 namespace {
 
@@ -129,8 +129,9 @@ void BM_GrabPass_EmptyHandByTheBird(benchmark::State& state) {
   auto* birdObject = engine::GameObject::Create("bird");
   auto* bird = birdObject->AddComponent<game::FlyingPetBrain>();
   bird->damageable = birdObject->AddComponent<game::BirdDamageable>();
-  bird->landedBehaviour = birdObject->AddComponent<game::LandedBehaviour>();
-  bird->landedBehaviour->landedOnHand = true;
+  auto* perch = birdObject->AddComponent<aerie::testing::TestPerch>();
+  perch->onHand = true;
+  bird->landedBehaviour = perch;
   game::FlyingPetBrain::pet = bird;
   constexpr int kVolumes = 16;
   for (int i = 0; i < kVolumes; ++i) {

@@ -37,6 +37,11 @@
 #include "game/bird/companion/interactables/stroke_pet.h"
 #include "game/bird/companion/perching/head_lock.h"
 #include "game/bird/companion/perching/head_lock_area.h"
+#include "game/bird/companion/perching/complete_objective_on_bird_land_on_hand.h"
+#include "game/bird/companion/perching/exec_on_bird_land_on_hand.h"
+#include "game/bird/companion/perching/hand_landing_finger_targets.h"
+#include "game/bird/companion/perching/hand_preland_target.h"
+#include "game/bird/companion/perching/landed_behaviour.h"
 #include "game/bird/companion/stroking/player_stroke_tool.h"
 #include "game/bird/flight/brain/bored_bird_activity_attack.h"
 #include "game/bird/flight/brain/bored_bird_activity_fly_to.h"
@@ -44,7 +49,6 @@
 #include "game/bird/flight/brain/bored_bird_activity_multi_fly_to.h"
 #include "game/bird/flight/brain/fly_to_target.h"
 #include "game/bird/flight/brain/flying_pet_brain.h"
-#include "game/bird/flight/brain/landed_behaviour.h"
 #include "game/bird/flight/flight_model/baby_bird_flight_limiter.h"
 #include "game/bird/flight/flight_model/fly_return.h"
 #include "game/bird/flight/flight_model/fly_stats.h"
@@ -299,6 +303,10 @@ void RegisterContentTypes() {
   LandedBehaviour::StaticType();
   HeadLock::StaticType();
   HeadLockArea::StaticType();
+  HandPrelandTarget::StaticType();
+  HandLandingFingerTargets::StaticType();
+  ExecOnBirdLandOnHand::StaticType();
+  CompleteObjectiveOnBirdLandOnHand::StaticType();
   FlyToTargetHand::StaticType();
   FlyToTargetItem::StaticType();
   FlyToDropTarget::StaticType();

@@ -14,6 +14,7 @@
 #include "game/vr_input/hands/player_tool_hand.h"
 #include "game/vr_input/vr_mode/vr_mode_manager.h"
 #include "platform/xr/headset_runtime.h"
+#include "tests/support/perched_bird.h"
 #include "tests/support/world_fixture.h"
 
 namespace game {
@@ -576,9 +577,7 @@ TEST_F(LandingRumbleTest, LandingAndTakeOffVibrateTheHandAndSwitchTheGlove) {
     LandingRumble* rumble = MakeTarget(c.strength);
     if (c.bird) {
       FlyingPetBrain* bird = MakeBird("birdpose");
-      auto* landed = bird->gameObject()->AddComponent<LandedBehaviour>();
-      landed->knuckleHopSpeed = c.hopSpeed;
-      bird->landedBehaviour = landed;
+      aerie::testing::PerchingOf(bird).knuckleHopSpeed = c.hopSpeed;
     }
     rumble->gameObject()->SendMessage("OnPetLandedMessage");
     EXPECT_TRUE(rightGlove->bird());

@@ -21,8 +21,8 @@ HandAnimator* LeftGlove() {
 bool BirdKnuckleHops() {
   const FlyingPetBrain* pet = FlyingPetBrain::pet.Get();
   if (pet == nullptr) return false;
-  const LandedBehaviour* landed = pet->landedBehaviour.Get();
-  return landed != nullptr && landed->knuckleHopSpeed > 0.0f;
+  const IPerch* landed = pet->Perch();
+  return landed != nullptr && landed->UsesFingerLandings();
 }
 
 }  // namespace

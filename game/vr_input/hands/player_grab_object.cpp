@@ -19,7 +19,6 @@
 #include "game/bird/companion/interactables/stroke_pet.h"
 #include "game/bird/companion/stroking/player_stroke_tool.h"
 #include "game/bird/flight/brain/flying_pet_brain.h"
-#include "game/bird/flight/brain/landed_behaviour.h"
 #include "game/core/scenes/preallocations.h"
 #include "game/core/timers/time_manager.h"
 #include "game/player/melee_whip/player_tool_melee.h"
@@ -55,20 +54,20 @@ bool BirdPecking() {
   const FlyingPetBrain* bird = Bird();
   return bird != nullptr && bird->Pecking();
 }
-LandedBehaviour* BirdPerch() {
-  FlyingPetBrain* bird = Bird();
-  return bird != nullptr ? bird->landedBehaviour.Get() : nullptr;
+IPerch* BirdPerch() {
+  const FlyingPetBrain* bird = Bird();
+  return bird != nullptr ? bird->Perch() : nullptr;
 }
 bool BirdFixedTurning() {
-  const LandedBehaviour* perch = BirdPerch();
+  const IPerch* perch = BirdPerch();
   return perch != nullptr && perch->IsFixedTurning();
 }
 float BirdDefaultAngle() {
-  LandedBehaviour* perch = BirdPerch();
+  const IPerch* perch = BirdPerch();
   return perch != nullptr ? perch->CalculateDefaultAngle() : 0.0f;
 }
 void TurnBirdToDefault() {
-  if (LandedBehaviour* perch = BirdPerch()) perch->ReallyForceQuickTurnToDefault();
+  if (IPerch* perch = BirdPerch()) perch->ReallyForceQuickTurnToDefault();
 }
 BirdDamageable* BirdHealth() {
   FlyingPetBrain* bird = Bird();

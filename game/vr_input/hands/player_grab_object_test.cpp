@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "engine/loop/time.h"
+#include "engine/math/mathf.h"
 #include "engine/object/game_object.h"
 #include "engine/object/transform.h"
 #include "engine/physics/box_collider.h"
@@ -18,10 +20,11 @@
 #include "game/bird/companion/interactables/bird_pickupable_object.h"
 #include "game/bird/companion/interactables/peck_target.h"
 #include "game/bird/companion/interactables/stroke_pet.h"
+#include "game/bird/companion/perching/landed_behaviour.h"
 #include "game/bird/companion/perching/pet_look_at.h"
 #include "game/bird/companion/stroking/player_stroke_tool.h"
 #include "game/bird/flight/brain/flying_pet_brain.h"
-#include "game/bird/flight/brain/landed_behaviour.h"
+#include "game/bird/flight/targets/fly_to_target_hand.h"
 #include "game/player/melee_whip/player_tool_melee.h"
 #include "game/player/player_state/player_inventory.h"
 #include "game/ui/panels/player_inventory_ui.h"
@@ -156,13 +159,24 @@ class PlayerGrabObjectTest : public aerie::testing::WorldTest {
     return go->AddComponent<GrabScriptedPickup>();
   }
 
-  // A bird perched on the hand (or not), with its health, perch and stroke area.
-  FlyingPetBrain* MakeBird(bool onHand = true) {
+  // A bird perched on the glove's landing target (or not perched), facing +z, with its health,
+  // perch and stroke area. The landing target's default heading is `defaultAngle` degrees of
+  // yaw from the bird's forward.
+  FlyingPetBrain* MakeBird(bool onHand = true, float defaultAngle = 0.0f) {
     auto* go = MakeObject("bird");
     auto* bird = go->AddComponent<FlyingPetBrain>();
     bird->damageable = go->AddComponent<BirdDamageable>();
-    bird->landedBehaviour = go->AddComponent<LandedBehaviour>();
-    bird->landedBehaviour->landedOnHand = onHand;
+    auto* perch = go->AddComponent<LandedBehaviour>();
+    perch->fixedTurnAngleThreshold = 90.0f;
+    bird->landedBehaviour = perch;
+    if (onHand) {
+      auto* glove = MakeComponent<FlyToTargetHand>("glove landing target");
+      auto* face = MakeObject("default heading");
+      const float rad = defaultAngle * engine::Mathf::Deg2Rad;
+      face->transform()->SetPosition({std::sin(rad), 0.0f, std::cos(rad)});
+      glove->turnToFaceOnLanding = face->transform();
+      perch->OnLanded(glove);
+    }
     bird->lookAt = go->AddComponent<PetLookAt>();
     bird->strokePet = go->AddComponent<StrokePet>();
     FlyingPetBrain::pet = bird;
@@ -428,7 +442,9 @@ TEST_F(PlayerGrabObjectTest, AFeedOrStrokeStartsOnlyWithTheBirdFacingItsDefaultH
     float angle;
     bool expectStart;
   };
-  const Case cases[] = {{0.0f, true}, {4.9f, true}, {-4.9f, true}, {5.0f, false}, {-5.0f, false}, {30.0f, false}};
+  // The heading is measured on the perched bird, so the cases keep clear of float rounding at
+  // the 5 degree edge.
+  const Case cases[] = {{0.0f, true}, {4.9f, true}, {-4.9f, true}, {5.1f, false}, {-5.1f, false}, {30.0f, false}};
   for (const bool feed : {true, false}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(fmt::format("{} at {} degrees", feed ? "feed" : "stroke", c.angle));
@@ -439,9 +455,8 @@ TEST_F(PlayerGrabObjectTest, AFeedOrStrokeStartsOnlyWithTheBirdFacingItsDefaultH
       MakeManager(VRModeManager::GAMEPADVR);
       Hand right = MakeHand(false);
       right.input->motion = false;
-      FlyingPetBrain* bird = MakeBird(true);
-      auto* perch = bird->landedBehaviour.Get();
-      perch->defaultAngle = c.angle;
+      FlyingPetBrain* bird = MakeBird(true, c.angle);
+      auto* perch = bird->GetComponent<LandedBehaviour>();
       if (feed) {
         GrabScriptedPickup* berry = MakePickup("berry");
         berry->gameObject()->AddComponent<PeckTarget>();
@@ -454,7 +469,8 @@ TEST_F(PlayerGrabObjectTest, AFeedOrStrokeStartsOnlyWithTheBirdFacingItsDefaultH
       }
       const auto started = feed ? PlayerStrokeTool::StartKind::GAMEPADFEED : PlayerStrokeTool::StartKind::GAMEPADSTROKE;
       EXPECT_EQ(right.stroke->lastStart == started, c.expectStart);
-      EXPECT_EQ(perch->quickTurns, c.expectStart ? 0 : 1) << "turned to its default heading instead";
+      EXPECT_EQ(perch->UseQuickTurn() && perch->ignoreTurnTarget.SetAndNotFinished(), !c.expectStart)
+          << "turned to its default heading instead";
       EXPECT_EQ(right.grab->HasGiveObjectTimer(), feed && c.expectStart);
     }
   }
@@ -531,7 +547,8 @@ TEST_F(PlayerGrabObjectTest, TheBirdButtonPlucksANeedleBeforeAnythingElse) {
   bird->damageable->damage = 0.5f;
   Press(right, &GrabScriptedHandler::birdDown);
   EXPECT_TRUE(InHand(right, needle));
-  EXPECT_EQ(bird->landedBehaviour->quickTurns, 1);
+  const LandedBehaviour* perch = bird->GetComponent<LandedBehaviour>();
+  EXPECT_TRUE(perch->UseQuickTurn() && perch->ignoreTurnTarget.SetAndNotFinished()) << "turned to its default heading";
   EXPECT_EQ(right.stroke->starts, 0);
 }
 

@@ -8,8 +8,8 @@
 #include "engine/physics/rigidbody.h"
 #include "game/bird/flight/brain/flying_pet_brain.h"
 #include "game/bird/flight/brain/i_hand_pickup.h"
-#include "game/bird/flight/brain/landed_behaviour.h"
 #include "game/core/scene_wiring/i_exec.h"
+#include "tests/support/perched_bird.h"
 #include "tests/support/world_fixture.h"
 
 namespace game::carry_test {
@@ -47,15 +47,15 @@ class CarryTest : public aerie::testing::WorldTest {
 
   void MakeBird() {
     auto* go = MakeObject("bird");
-    perched = go->AddComponent<LandedBehaviour>();
+    perched = go->AddComponent<aerie::testing::TestPerch>();
     brain = go->AddComponent<FlyingPetBrain>();
     brain->landedBehaviour = perched;
   }
   // Puts the bird on the player's hand, or off it.
-  void OnHand(bool on) { perched->landedOnHand = on; }
+  void OnHand(bool on) { perched->onHand = on; }
 
   FlyingPetBrain* brain = nullptr;
-  LandedBehaviour* perched = nullptr;
+  aerie::testing::TestPerch* perched = nullptr;
 };
 
 }  // namespace game::carry_test

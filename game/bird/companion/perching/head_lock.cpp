@@ -12,8 +12,8 @@
 #include "engine/render/camera.h"
 #include "game/bird/companion/interactables/stroke_pet.h"
 #include "game/bird/companion/perching/head_lock_area.h"
+#include "game/bird/companion/perching/landed_behaviour.h"
 #include "game/bird/companion/stroking/player_stroke_tool.h"
-#include "game/bird/flight/brain/landed_behaviour.h"
 #include "game/bird/flight/flight_model/fly_maneuvers_base.h"
 #include "game/player/teleport/player_teleport.h"
 #include "game/vr_input/hand_handlers/hand_handler_base.h"
@@ -200,7 +200,7 @@ void HeadLock::StartGamepadHeadlock() {
   gamepadHeadlock = true;
   FlyingPetBrain::AddInterestObject(this);
   if (FlyingPetBrain* b = brain.Get()) {
-    if (LandedBehaviour* landed = b->landedBehaviour.Get()) landed->useQuickTurn = true;
+    if (LandedBehaviour* landed = dynamic_cast<LandedBehaviour*>(b->landedBehaviour.Get())) landed->useQuickTurn = true;
   }
   if (engine::Animator* a = anim.Get()) a->SetBool("gamepadheadlock", true);
   if (PlayerToolHand* right = PlayerToolHand::rightHand.Get()) {
@@ -220,7 +220,8 @@ void HeadLock::ClearGamepadHeadlock() {
   PlayerTeleport::RemoveImmobilizingObject(this);
   FlyingPetBrain::RemoveInterestObject(this);
   if (FlyingPetBrain* b = brain.Get()) {
-    if (LandedBehaviour* landed = b->landedBehaviour.Get()) landed->useQuickTurn = false;
+    if (LandedBehaviour* landed = dynamic_cast<LandedBehaviour*>(b->landedBehaviour.Get()))
+      landed->useQuickTurn = false;
   }
 }
 
@@ -254,7 +255,7 @@ void HeadLock::Release(float now) {
 
 void HeadLock::PreLateUpdate() {
   FlyingPetBrain* b = brain.Get();
-  LandedBehaviour* landed = b != nullptr ? b->landedBehaviour.Get() : nullptr;
+  LandedBehaviour* landed = b != nullptr ? dynamic_cast<LandedBehaviour*>(b->landedBehaviour.Get()) : nullptr;
   VRModeManager* vr = VRModeManager::instance();
 
   // The body is placed before the head is fixed.

@@ -17,7 +17,7 @@
 #include "game/bird/companion/interactables/stroke_pet.h"
 #include "game/bird/companion/perching/head_lock_area.h"
 #include "game/bird/companion/stroking/player_stroke_tool.h"
-#include "game/bird/flight/brain/landed_behaviour.h"
+#include "game/bird/companion/perching/landed_behaviour.h"
 #include "game/bird/flight/flight_model/fly_maneuvers_base.h"
 #include "game/player/teleport/player_teleport.h"
 #include "game/vr_input/hand_handlers/none_hand_handler.h"

@@ -122,7 +122,7 @@ void FlyingPetBrain::Awake() {
   if (FlyToTarget* circle = circleTarget.Get()) circle->transform()->SetParent(nullptr, true);
   if (FlyToDropTarget* drop = dropTarget.Get()) drop->transform()->SetParent(nullptr, true);
   if (FlyToTarget* ground = groundLandingTarget.Get()) ground->transform()->SetParent(nullptr, true);
-  if (!landedBehaviour) landedBehaviour = GetComponent<LandedBehaviour>();
+  if (!landedBehaviour) landedBehaviour = dynamic_cast<engine::Behaviour*>(GetComponent<IPerch>());
   // The interest list is shared by both brains and outlives either: a brain created late (the
   // hatchling woken at the first switch to it) keeps what was registered before it.
   if (interestingTargets.capacity() == 0) interestingTargets.reserve(10);
@@ -325,11 +325,11 @@ void FlyingPetBrain::RequestFlyToTarget(FlyToTarget* target, bool silent) {
     SetUpDropTarget(target);
     target = drop;
   }
-  const LandedBehaviour* landed = landedBehaviour.Get();
+  IPerch* landed = Perch();
   const FlyToTarget* perch = flyTo ? flyTo->FollowTarget() : nullptr;
-  if (LandedOnHand() && landed->requireTossFromHand && !(perch != nullptr && perch->landedIgnoreAcceleration)) {
+  if (LandedOnHand() && landed->RequireTossFromHand() && !(perch != nullptr && perch->landedIgnoreAcceleration)) {
     AddInterestObject(target);
-    landedBehaviour->SetFlyTarget(target);
+    landed->SetFlyTarget(target);
   } else {
     DropFromTalonsFor(target);
     SetFollowerTarget(target, false);
@@ -559,7 +559,7 @@ void FlyingPetBrain::ChooseInterest() {
     }
     ++i;
   }
-  if (LandedBehaviour* landed = landedBehaviour.Get()) {
+  if (IPerch* landed = Perch()) {
     if (IPetTarget* current = CurrentInterest()) {
       landed->SetTurnToTarget(current->transform(), current->AllowImmediateFixedTurn(), current->AllowTurn());
     } else {
@@ -572,16 +572,16 @@ void FlyingPetBrain::ChooseInterest() {
 // Perch, pecking and petting
 
 bool FlyingPetBrain::Landed() const {
-  const LandedBehaviour* landed = landedBehaviour.Get();
-  return landed != nullptr && landed->enabled();
+  const IPerch* landed = Perch();
+  return landed != nullptr && landed->landed();
 }
 
 bool FlyingPetBrain::LandedOnHand() const {
-  const LandedBehaviour* landed = landedBehaviour.Get();
-  return landed != nullptr && landed->landedOnHand;
+  const IPerch* landed = Perch();
+  return landed != nullptr && landed->landedOnHand();
 }
 
-engine::Transform* FlyingPetBrain::LandedAt() const { return Landed() ? landedBehaviour->landTarget.Get() : nullptr; }
+engine::Transform* FlyingPetBrain::LandedAt() const { return Landed() ? Perch()->PerchTransform() : nullptr; }
 
 void FlyingPetBrain::FireOnLandedEvent(engine::Transform* perch) { OnLandedEvent.Invoke(perch); }
 
@@ -626,11 +626,11 @@ void FlyingPetBrain::RemovePettingBlocker(const void* obj) {
 // Forwarders and accessors
 
 void FlyingPetBrain::OnPlayerTeleport() {
-  if (LandedBehaviour* landed = landedBehaviour.Get()) landed->OnPlayerTeleport();
+  if (IPerch* landed = Perch()) landed->OnPlayerTeleport();
 }
 
 void FlyingPetBrain::OnMotionFPSMove() {
-  if (LandedBehaviour* landed = landedBehaviour.Get()) landed->OnMotionMove();
+  if (IPerch* landed = Perch()) landed->OnMotionMove();
 }
 
 engine::Transform* FlyingPetBrain::VisionBone() const { return visionBone.Get(); }

@@ -31,7 +31,7 @@
 #include "engine/object/world.h"
 #include "game/bird/companion/health/bird_damageable.h"
 #include "game/bird/companion/interactables/stroke_pet.h"
-#include "game/bird/flight/brain/landed_behaviour.h"
+#include "game/bird/flight/brain/i_perch.h"
 #include "game/core/timers/simple_timer.h"
 #include "game/player/damage/buff_definition.h"
 
@@ -185,9 +185,11 @@ class FlyingPetBrain : public engine::Behaviour {
   // The bird's hand stance, a HandAnimator::BirdHandStance value (adult 0, baby 1).
   int32_t BirdHandStance() const { return birdHandStance; }
 
-  // The bird's health, perching behaviour and stroke area.
+  // The bird's health, perching behaviour (a component implementing IPerch) and stroke area.
   engine::Ref<BirdDamageable> damageable;
-  engine::Ref<LandedBehaviour> landedBehaviour;
+  engine::Ref<engine::Behaviour> landedBehaviour;
+  // The perching behaviour as the perch interface, or none.
+  IPerch* Perch() const { return dynamic_cast<IPerch*>(landedBehaviour.Get()); }
   engine::Ref<StrokePet> strokePet;
 
   // The path follower on the bird (found when the brain is created), the bird's body and

@@ -150,7 +150,7 @@ bool FlyingPetBrain::FinishPickup(BirdPickupableObject* pickup, bool allowAutoFe
   carried->SetLocalPosition(offset.localPosition);
   if (!pickup->retainWorldOrientation) carried->SetLocalRotation(offset.localRotation);
 
-  if (LandedBehaviour* perched = landedBehaviour.Get()) perched->ForgetTurnToTarget();
+  if (IPerch* perched = Perch()) perched->ForgetTurnToTarget(pickup->transform());
   if (auto* interest = dynamic_cast<IPetTarget*>(pickup)) RemoveInterestObject(interest);
   if (engine::Animator* a = animator.Get(); a != nullptr && !pickup->birdHoldTrigger.empty()) {
     a->SetTrigger(pickup->birdHoldTrigger);
@@ -394,7 +394,7 @@ void FlyingPetBrain::OnPreTakeoff() {
     a->SetTrigger("pretakeoff");
   }
   if (LandedAt() != nullptr) {
-    if (LandedBehaviour* perched = landedBehaviour.Get()) perched->useQuickTurn = true;
+    if (IPerch* perched = Perch()) perched->SetUseQuickTurn(true);
   }
 }
 
@@ -425,7 +425,7 @@ void FlyingPetBrain::ActivateBird(const engine::Vector3& position, const engine:
   gameObject()->SetActive(true);
   RefreshBirdStats();
   if (landTarget != nullptr) {
-    const LandedBehaviour* perched = landedBehaviour.Get();
+    const IPerch* perched = Perch();
     if (IsHandTarget(landTarget) && (perched == nullptr || !perched->UsesFingerLandings())) landTarget->ResetParent();
     ForceLandImmediate(landTarget, std::string(), 0.0f, true, true, false);
     if (FlyToTarget* next = landTarget->flyToAfterReach.Get()) {

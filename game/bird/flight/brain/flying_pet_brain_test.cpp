@@ -1,4 +1,5 @@
 #include "game/bird/flight/brain/flying_pet_brain.h"
+#include "game/bird/companion/perching/landed_behaviour.h"
 
 #include <gtest/gtest.h>
 
@@ -888,10 +889,14 @@ TEST_F(FlyingPetBrainTest, PettingPeckingAndThePerchQueriesReadTheBirdsParts) {
   EXPECT_TRUE(bird->Pecking());
   EXPECT_EQ(bird->CurrentlyPecking(), food);
 
+  // A player move drops an armed toss: the move itself is no toss of the hand.
+  landed->pendingLaunch = true;
   bird->OnPlayerTeleport();
+  EXPECT_FALSE(landed->pendingLaunch) << "teleport";
+  EXPECT_EQ(landed->teleportTime, engine::Time::fixedTime());
+  landed->pendingLaunch = true;
   bird->OnMotionFPSMove();
-  EXPECT_EQ(landed->teleports, 1);
-  EXPECT_EQ(landed->motionMoves, 1);
+  EXPECT_FALSE(landed->pendingLaunch) << "smooth move";
   engine::Transform* heard = nullptr;
   FlyingPetBrain::OnLandedEvent.Add([&](engine::Transform* perch) { heard = perch; });
   bird->FireOnLandedEvent(hand->transform());

@@ -22,6 +22,7 @@
 #include "game/bird/flight/flight_model/physics_fly_maneuvers.h"
 #include "game/bird/flight/fly_to/fly_to.h"
 #include "game/bird/flight/targets/fly_to_drop_target.h"
+#include "tests/support/perched_bird.h"
 #include "tests/support/world_fixture.h"
 
 namespace game::flight_test {
@@ -127,7 +128,7 @@ class FlightTest : public aerie::testing::WorldTest {
     flyTo->stats.push_back(stats);
     messages = bird->AddComponent<FlightMessages>();
     // The perching behaviour that the landings switch on; in flight from the start.
-    bird->AddComponent<LandedBehaviour>()->SetEnabled(false);
+    bird->AddComponent<aerie::testing::TestPerch>()->SetEnabled(false);
     brain = bird->AddComponent<FlyingPetBrain>();
     circle = Target("circle", {0, -100, 0});
     brain->circleTarget = circle;

@@ -10,7 +10,6 @@
 #include "game/bird/companion/interactables/bird_droppable_object.h"
 #include "game/bird/flight/brain/fly_to_target.h"
 #include "game/bird/flight/brain/flying_pet_brain.h"
-#include "game/bird/flight/brain/landed_behaviour.h"
 #include "game/bird/flight/targets/bird_fear_trigger.h"
 #include "game/bird/flight/targets/bird_pickup_object_area.h"
 #include "game/bird/flight/targets/drop_target_hand.h"
@@ -18,6 +17,7 @@
 #include "game/bird/flight/targets/fly_to_target_hand.h"
 #include "game/bird/flight/targets/fly_to_target_item.h"
 #include "game/bird/flight/targets/i_pet_target_extension.h"
+#include "tests/support/perched_bird.h"
 #include "tests/support/world_fixture.h"
 
 namespace game {
@@ -261,9 +261,7 @@ TEST_F(PetTargetsTest, ActivatingTheBirdOntoTheGloveBringsAMovedPerchBackUnlessT
   for (const Case& c : {Case{"plain glove landings", 0.0f, true}, Case{"finger landings", 2.0f, false}}) {
     SCOPED_TRACE(c.label);
     FlyingPetBrain* bird = MakeBird();
-    auto* perched = bird->gameObject()->AddComponent<LandedBehaviour>();
-    perched->knuckleHopSpeed = c.knuckleHopSpeed;
-    bird->landedBehaviour = perched;
+    aerie::testing::PerchingOf(bird).knuckleHopSpeed = c.knuckleHopSpeed;
     auto* hand = MakeObject("hand");
     auto* perchObject = MakeInactiveObject("perch");
     perchObject->transform()->SetParent(hand->transform(), false);
