@@ -11,7 +11,6 @@
 #include "game/bird/companion/care/bird_audio_effects.h"
 #include "game/bird/companion/equipment/bird_equipment_manager.h"
 #include "game/bird/flight/brain/fly_to_target.h"
-#include "game/bird/companion/perching/landed_behaviour.h"
 #include "game/bird/flight/brain/flying_pet_brain.h"
 #include "game/bird/flight/flight_model/baby_bird_flight_limiter.h"
 #include "game/core/pools/object_destroyer.h"
@@ -110,12 +109,6 @@ void FillCoreHooks() {
     return bird != nullptr && bird->HeldObject() != nullptr;
   };
   BirdAudioEffects::hooks.flashBirdLocator = [] { BirdMinder::birdVoice = 1.0f; };
-  // The perched bird's leash -> the left whistle's landing target on the glove.
-  LandedBehaviour::leftHandLandingTarget = []() -> FlyToTarget* {
-    const PlayerWhistle* whistle = PlayerWhistle::left.Get();
-    engine::Transform* landing = whistle != nullptr ? whistle->HandLandingTarget() : nullptr;
-    return landing != nullptr ? landing->GetComponent<FlyToTarget>() : nullptr;
-  };
   // The quit flow -> the active bird's equipment, cleared on the way to the main menu.
   QuitToMainMenu::clearBirdEquipment = [] {
     if (FlyingPetBrain* bird = FlyingPetBrain::pet.Get()) bird->ClearEquipment();

@@ -200,7 +200,7 @@ void HeadLock::StartGamepadHeadlock() {
   gamepadHeadlock = true;
   FlyingPetBrain::AddInterestObject(this);
   if (FlyingPetBrain* b = brain.Get()) {
-    if (LandedBehaviour* landed = dynamic_cast<LandedBehaviour*>(b->landedBehaviour.Get())) landed->useQuickTurn = true;
+    if (IPerch* perch = b->Perch()) perch->SetUseQuickTurn(true);
   }
   if (engine::Animator* a = anim.Get()) a->SetBool("gamepadheadlock", true);
   if (PlayerToolHand* right = PlayerToolHand::rightHand.Get()) {
@@ -220,8 +220,7 @@ void HeadLock::ClearGamepadHeadlock() {
   PlayerTeleport::RemoveImmobilizingObject(this);
   FlyingPetBrain::RemoveInterestObject(this);
   if (FlyingPetBrain* b = brain.Get()) {
-    if (LandedBehaviour* landed = dynamic_cast<LandedBehaviour*>(b->landedBehaviour.Get()))
-      landed->useQuickTurn = false;
+    if (IPerch* perch = b->Perch()) perch->SetUseQuickTurn(false);
   }
 }
 

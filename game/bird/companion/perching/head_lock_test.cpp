@@ -17,13 +17,13 @@
 #include "game/bird/companion/interactables/stroke_pet.h"
 #include "game/bird/companion/perching/head_lock_area.h"
 #include "game/bird/companion/stroking/player_stroke_tool.h"
-#include "game/bird/companion/perching/landed_behaviour.h"
 #include "game/bird/flight/flight_model/fly_maneuvers_base.h"
 #include "game/player/teleport/player_teleport.h"
 #include "game/vr_input/hand_handlers/none_hand_handler.h"
 #include "game/vr_input/hands/hand_animator.h"
 #include "game/vr_input/hands/player_tool_hand.h"
 #include "game/vr_input/vr_mode/vr_mode_test_support.h"
+#include "tests/support/perched_bird.h"
 #include "tests/support/test_environment.h"
 
 namespace game {
@@ -85,8 +85,8 @@ class HeadLockTest : public testing::RigTest {
     FaceAway(0.0f);
     maneuvers = bird->AddComponent<PerchedManeuvers>();
     maneuvers->landed = true;
-    landed = bird->AddComponent<LandedBehaviour>();
-    landed->landedOnHand = true;
+    landed = bird->AddComponent<aerie::testing::TestPerch>();
+    landed->onHand = true;
     animator = bird->AddComponent<engine::Animator>();
     strokePet = bird->AddComponent<StrokePet>();
     brain = bird->AddComponent<FlyingPetBrain>();
@@ -148,7 +148,7 @@ class HeadLockTest : public testing::RigTest {
   HeadLockArea* area = nullptr;
   engine::GameObject* bird = nullptr;
   PerchedManeuvers* maneuvers = nullptr;
-  LandedBehaviour* landed = nullptr;
+  aerie::testing::TestPerch* landed = nullptr;
   engine::Animator* animator = nullptr;
   StrokePet* strokePet = nullptr;
   FlyingPetBrain* brain = nullptr;

@@ -82,10 +82,6 @@ class LandedBehaviour : public engine::Behaviour, public IPerch {
   engine::Vector3 ApproximateVel() const;
   engine::Vector3 ApproximateAcceleration() const;
 
-  // The left hand's whistle landing target, for a bird that must come back to the glove; the
-  // top module fills it (unfilled: none, and the bird circles over the player instead).
-  static inline FlyToTarget* (*leftHandLandingTarget)() = nullptr;
-
   // --- Fields, in declaration order ---
   int velRange = 3;
   CircularBuffer<PositionData> pos{kSamples};

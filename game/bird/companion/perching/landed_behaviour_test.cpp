@@ -378,7 +378,7 @@ TEST_F(LandedBehaviourTest, ABirdPerchedBeyondItsLeashCirclesOverThePlayerOnceTh
       {"carrying it without auto-fetch", 20.0f, true, true, false, "circle"},
   };
   static FlyToTarget* gloveTarget = nullptr;
-  LandedBehaviour::leftHandLandingTarget = [] { return gloveTarget; };
+  FlyingPetBrain::hooks.leftHandLandingTarget = [] { return gloveTarget; };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     engine::World::Reset();
@@ -413,7 +413,7 @@ TEST_F(LandedBehaviourTest, ABirdPerchedBeyondItsLeashCirclesOverThePlayerOnceTh
       EXPECT_EQ(announced[0], gloveTarget) << "back to the glove";
     }
   }
-  LandedBehaviour::leftHandLandingTarget = nullptr;
+  FlyingPetBrain::hooks.leftHandLandingTarget = nullptr;
   PlayerSpawning::SetSpawnSucceededForTests(false);
 }
 
