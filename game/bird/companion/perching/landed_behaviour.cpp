@@ -689,7 +689,8 @@ void LandedBehaviour::Leash() {
   if (head == nullptr || !PlayerSpawning::SpawnSucceeded()) return;
   if (Flat(transform()->position() - head->position()).magnitude() <= perchTarget->landedLeashDist) return;
   const BirdPickupableObject* held = brain->HeldObject();
-  FlyToTarget* hand = FlyingPetBrain::hooks.leftHandLandingTarget != nullptr ? FlyingPetBrain::hooks.leftHandLandingTarget() : nullptr;
+  FlyToTarget* hand =
+      FlyingPetBrain::hooks.leftHandLandingTarget != nullptr ? FlyingPetBrain::hooks.leftHandLandingTarget() : nullptr;
   if (held != nullptr && held->autoFetchable && Options::GetOption(Options::AUTOFETCH) > 0 && hand != nullptr) {
     brain->ForceFlyToHandNoAnim(hand);
   } else {
