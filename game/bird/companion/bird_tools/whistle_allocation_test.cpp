@@ -32,5 +32,37 @@ TEST_F(WhistleAllocationTest, AimingAcrossAHundredTargetsAllocatesNothingOnceWar
   EXPECT_GE(scene.whistle->PointCount(), 2);
 }
 
+// The perch step on a glove that wobbles and twists every frame (following, the feet and their
+// shuffles, the turn to the player, the toss check and the head look), alone and under the
+// aiming whistle.
+TEST_F(WhistleAllocationTest, ABirdPerchedOnAMovingGloveAllocatesNothingOnceWarm) {
+  for (const bool whistling : {false, true}) {
+    SCOPED_TRACE(whistling ? "under the aiming whistle" : "perch alone");
+    engine::World::Reset();
+    const whistle_frame::Scene scene = whistle_frame::MakeScene(whistling ? 100 : 0, true);
+    scene.whistle->SetEnabled(whistling);
+    auto* look = scene.bird->GetComponent<PetLookAt>();
+    auto* anim = scene.perch->anim.Get();
+    StepFrames(600);
+    const int warmLooks = look->updates;
+    constexpr int kFrames = 1200;
+    int shuffledFrames = 0;
+    int turningFrames = 0;
+    aerie::testing::AllocationCounter steady;
+    for (int f = 0; f < kFrames; ++f) {
+      StepFrame();
+      if (anim->GetBool("shuffle")) ++shuffledFrames;
+      if (scene.perch->angularVelocity != 0.0f) ++turningFrames;
+    }
+    EXPECT_EQ(steady.Count(), 0);
+    ASSERT_TRUE(scene.perch->landedOnHand()) << "the wobble is no toss";
+    EXPECT_EQ(scene.bird->transform()->position(), scene.glove->transform()->position());
+    EXPECT_EQ(look->updates - warmLooks, kFrames) << "one perch step a frame";
+    EXPECT_GT(shuffledFrames, 0) << "the twist made the feet shuffle";
+    EXPECT_LT(shuffledFrames, kFrames);
+    EXPECT_GT(turningFrames, 0) << "the bird turned on the glove";
+  }
+}
+
 }  // namespace
 }  // namespace game

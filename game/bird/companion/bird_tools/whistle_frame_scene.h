@@ -5,9 +5,16 @@
 // and a flying bird that watches the line's end. The selection changes as the sweep passes the
 // targets, so every frame runs the fuzzy pick over the whole list, its line-of-sight rays, the
 // bent line and, now and then, the aim-at and aim-away of a target.
+//
+// With `perched` the bird sits on the glove instead, and the glove wobbles and twists a little
+// every frame like a held hand: the perch step follows it, the feet take up its twist (and
+// shuffle when it has turned too far), the bird turns towards the player's head, the toss check
+// reads the hand's motion (too gentle for a launch) and the head look runs.
 
 #include <cmath>
 
+#include "engine/anim/animator.h"
+#include "engine/loop/time.h"
 #include "engine/math/quaternion.h"
 #include "engine/object/behaviour.h"
 #include "engine/object/game_object.h"
@@ -15,8 +22,11 @@
 #include "engine/render/line_renderer.h"
 #include "game/bird/companion/bird_tools/player_whistle.h"
 #include "game/bird/companion/bird_tools/whistle_target_base.h"
+#include "game/bird/companion/perching/landed_behaviour.h"
+#include "game/bird/companion/perching/pet_look_at.h"
 #include "game/bird/flight/brain/flying_pet_brain.h"
 #include "game/bird/flight/flight_model/fly_behaviour_base.h"
+#include "game/bird/flight/targets/fly_to_target_hand.h"
 #include "game/player/player_state/player_inventory.h"
 #include "game/vr_input/hand_handlers/none_hand_handler.h"
 #include "game/vr_input/hands/player_tool_hand.h"
@@ -46,19 +56,59 @@ class AimSweeper : public engine::Behaviour {
   }
 };
 
+// Moves its object a few centimetres about where it started and twists it up to 70 degrees
+// either way, on unrelated periods so that the motion never repeats exactly.
+class GloveWobble : public engine::Behaviour {
+  AERIE_COMPONENT(GloveWobble, engine::Behaviour)
+
+ public:
+  engine::Vector3 home;
+
+ protected:
+  void Awake() override { home = transform()->position(); }
+  void Update() override {
+    const float t = engine::Time::time();
+    const engine::Vector3 offset(std::sin(t * 2.1f) * 0.03f, std::sin(t * 3.3f) * 0.02f, std::cos(t * 1.7f) * 0.03f);
+    transform()->SetPositionAndRotation(
+        home + offset, engine::Quaternion::Euler(std::sin(t * 1.3f) * 8.0f, std::sin(t * 0.9f) * 70.0f, 0.0f));
+  }
+};
+
 struct Scene {
   PlayerWhistle* whistle = nullptr;
   FlyingPetBrain* bird = nullptr;
+  LandedBehaviour* perch = nullptr;  // with `perched`
+  FlyToTargetHand* glove = nullptr;  // with `perched`
   int targets = 0;
 };
 
-inline Scene MakeScene(int targets) {
+inline Scene MakeScene(int targets, bool perched = false) {
   Scene scene;
   PlayerInventory::instance().playerUnlocks = PlayerInventory::WHISTLE | PlayerInventory::POINTERWHISTLE;
 
   engine::GameObject* birdObject = engine::GameObject::CreateInactive("bird");
   birdObject->transform()->SetPosition(engine::Vector3(0, 8, 10));
   birdObject->AddComponent<FlyBehaviourBase>();
+  if (perched) {
+    auto* anim = birdObject->AddComponent<engine::Animator>();
+    birdObject->AddComponent<PetLookAt>();
+    scene.perch = birdObject->AddComponent<LandedBehaviour>();
+    scene.perch->anim = anim;
+    scene.perch->allowedPerchAcceleration = 30.0f;
+    scene.perch->minLaunchSpeed = 3.0f;
+    scene.perch->maxTurnRate = 180.0f;
+    scene.perch->maxTurnAccel = 720.0f;
+    scene.perch->fixedTurnAngleThreshold = 170.0f;
+    scene.perch->forceQuickTurn = true;
+    scene.perch->feetYawPercent = 0.9f;
+    scene.perch->defaultLookAtPointMinInterval = 0.5f;
+    scene.perch->defaultLookAtPointMaxInterval = 1.5f;
+    for (int i = 0; i < 3; ++i) {
+      engine::GameObject* point = engine::GameObject::Create("idle look point");
+      point->transform()->SetPosition(engine::Vector3(static_cast<float>(i - 1) * 2.0f, 1.5f, 3.0f));
+      scene.perch->defaultLookAtPoints.emplace_back(point->transform());
+    }
+  }
   scene.bird = birdObject->AddComponent<FlyingPetBrain>();
   birdObject->SetActive(true);
 
@@ -66,6 +116,22 @@ inline Scene MakeScene(int targets) {
   handObject->AddComponent<AimingHandler>();
   auto* hand = handObject->AddComponent<PlayerToolHand>();
   handObject->SetActive(true);
+
+  if (perched) {
+    engine::GameObject* head = engine::GameObject::Create("player head");
+    head->transform()->SetPosition(engine::Vector3(0, 1.7f, -0.2f));
+    engine::GameObject* gloveObject = engine::GameObject::CreateInactive("glove");
+    gloveObject->transform()->SetPosition(engine::Vector3(-0.2f, 1.2f, 0.4f));
+    gloveObject->AddComponent<GloveWobble>();
+    gloveObject->SetActive(true);
+    engine::GameObject* landing = engine::GameObject::CreateInactive("glove landing target");
+    landing->transform()->SetParent(gloveObject->transform(), false);
+    scene.glove = landing->AddComponent<FlyToTargetHand>();
+    scene.glove->hand = hand;
+    scene.glove->turnToFaceOnLanding = head->transform();
+    landing->SetActive(true);
+    scene.perch->OnLanded(scene.glove);
+  }
 
   engine::GameObject* go = engine::GameObject::CreateInactive("whistle");
   go->transform()->SetPosition(engine::Vector3(0, 1.5f, 0));
