@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/anim/animator.h"
+#include "engine/loop/frame_loop.h"
 #include "engine/loop/time.h"
 #include "engine/math/quaternion.h"
 #include "engine/object/game_object.h"
@@ -16,8 +17,11 @@
 #include "game/bird/companion/interactables/bird_pickupable_object.h"
 #include "game/bird/companion/interactables/stroke_pet.h"
 #include "game/bird/companion/perching/head_lock_area.h"
+#include "game/bird/companion/perching/landed_behaviour.h"
+#include "game/bird/companion/perching/pet_look_at.h"
 #include "game/bird/companion/stroking/player_stroke_tool.h"
 #include "game/bird/flight/flight_model/fly_maneuvers_base.h"
+#include "game/bird/flight/targets/fly_to_target_hand.h"
 #include "game/player/teleport/player_teleport.h"
 #include "game/vr_input/hand_handlers/none_hand_handler.h"
 #include "game/vr_input/hands/hand_animator.h"
@@ -446,6 +450,47 @@ TEST_F(HeadLockTest, ExtraUpdateRunsInPlaceOfTheEarlyPerchStepOnlyWhileALockRuns
   MoveGlove({});
   Frames(3);
   EXPECT_GT(runs, 0);
+}
+
+// With the real perch step on a glove and the game's order (the pre-late stage between the
+// updates and the late updates): while a lock runs, the bird is already on the moved glove when
+// the head's blends are worked out, and the frame's late perch step does not run it again.
+TEST_F(HeadLockTest, WhileLockedThePerchStepRunsBeforeTheHeadIsFixedAndOnceAFrame) {
+  engine::FrameLoop loop = engine::FrameLoop::Default();
+  engine::FrameStage preLate;
+  preLate.name = "pre-late";
+  preLate.steps.push_back({"pre-late", [] { Updater::PreLateUpdate(); }});
+  ASSERT_TRUE(loop.InsertStageAfter(engine::StageKind::Update, std::move(preLate)));
+  world().SetFrameLoop(std::move(loop));
+  manager->controllerMode = VRModeManager::MOTIONTELEPORT;
+
+  auto* look = bird->AddComponent<PetLookAt>();
+  auto* perch = bird->AddComponent<LandedBehaviour>();
+  perch->landingTurnWait = 100.0f;  // the body keeps facing the player
+  perch->defaultLookAtPoints = {eye};
+  landed->SetEnabled(false);
+  brain->landedBehaviour = perch;
+  engine::GameObject* glove = MakeObject("glove");
+  glove->transform()->SetPosition(kBirdHome);
+  engine::GameObject* landing = MakeInactiveObject("glove landing target");
+  landing->transform()->SetParent(glove->transform(), false);
+  auto* gloveTarget = landing->AddComponent<FlyToTargetHand>();
+  landing->SetActive(true);
+  perch->OnLanded(gloveTarget);
+  ASSERT_TRUE(brain->LandedOnHand());
+
+  for (int i = 0; i < 30 && lock->lockState != State::Locked; ++i) StepFrame();
+  ASSERT_EQ(lock->lockState, State::Locked);
+  StepFrame();
+  ASSERT_NEAR(lock->animLRValue, 0.0f, 1e-3f);
+
+  glove->transform()->SetPosition(kBirdHome + Vector3(0.06f, 0.0f, 0.0f));
+  const int looks = look->updates;
+  StepFrame();
+  EXPECT_EQ(bird->transform()->position(), glove->transform()->position());
+  EXPECT_NEAR(lock->animLRValue, 0.5f, 1e-3f) << "the blends of this frame see the bird on the moved glove";
+  EXPECT_EQ(look->updates - looks, 1) << "one perch step in the frame";
+  EXPECT_GT(perch->pos.Get(-1).time, perch->pos.Get(-2).time) << "one sample of the glove a frame";
 }
 
 }  // namespace
