@@ -46,7 +46,7 @@ struct AppOptions {
   double seconds = -1.0;  // when set, run until this much game time has passed
   bool realTime = false;
   std::string slot = "NORMAL";
-  double playSeconds = 60.0;
+  double playSeconds = 115.0;
   std::string input = "default";  // the input timeline
 };
 
@@ -60,7 +60,7 @@ void PrintUsage() {
       "  --content DIR  the game content folder (default: content)\n"
       "  --data DIR     the persistent-data folder for saves and options (default: the user's)\n"
       "  --slot NAME    the save slot chosen in the main menu (default: NORMAL)\n"
-      "  --play S       seconds of game time to play in the slot's world (default: 60)\n"
+      "  --play S       seconds of game time to play in the slot's world (default: 115)\n"
       "  --frames N     stop after N frames, wherever the flow has got to\n"
       "  --seconds S    stop once S seconds of game time have passed instead\n"
       "  --real-time    pace the frame loop to the wall clock instead of simulated time\n"
@@ -333,6 +333,29 @@ void PrintBirdBrain(const game::MainJob::BirdBrain& b) {
   std::printf("  %-28s %s\n", "bored activities", list(b.activities).c_str());
 }
 
+// What the whistle did in play: its blows, the calls and commands they gave, the bird's time on
+// the glove, its head lock there and the tosses that launched it.
+void PrintWhistle(const game::MainJob::Whistle& w) {
+  if (!w.sampled) {
+    std::printf("whistle: not sampled\n");
+    return;
+  }
+  auto list = [](const std::vector<game::MainJob::Whistle::Event>& events) {
+    std::string out;
+    for (const auto& e : events) out += fmt::format("{}{} ({})", out.empty() ? "" : ", ", e.what, e.frame);
+    return out.empty() ? std::string("none") : out;
+  };
+  std::printf("whistle:\n");
+  std::printf("  %-28s %s\n", "unlocked",
+              w.unlockedFrame < 0 ? "never" : fmt::format("frame {}", w.unlockedFrame).c_str());
+  std::printf("  %-28s %d heard, %d counted\n", "blows", w.blows, w.counted);
+  std::printf("  %-28s %s\n", "calls", list(w.calls).c_str());
+  std::printf("  %-28s %s\n", "commands", list(w.commands).c_str());
+  std::printf("  %-28s %.2f s\n", "on the glove", w.handSeconds);
+  std::printf("  %-28s %s\n", "head lock", list(w.lockStates).c_str());
+  std::printf("  %-28s %s\n", "tosses", list(w.tosses).c_str());
+}
+
 void PrintEffects(const game::MainJob::Effects& e) {
   if (!e.sampled) {
     std::printf("effects: not sampled\n");
@@ -417,6 +440,7 @@ void PrintReport(const AppOptions& opts, const game::BootSession& session, int f
   PrintInteractions(game::MainJob::instance().interactions());
   PrintBirdFlight(game::MainJob::instance().birdFlight());
   PrintBirdBrain(game::MainJob::instance().birdBrain());
+  PrintWhistle(game::MainJob::instance().whistle());
   PrintEffects(game::MainJob::instance().effects());
   if (session.savesWritten().empty()) {
     std::printf("save: none written\n");

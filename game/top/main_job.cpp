@@ -365,6 +365,7 @@ void MainJob::PlayStep() {
   SampleInteractions();
   SampleBirdFlight();
   SampleBirdBrain();
+  SampleWhistle();
   SampleEffects();
   if (!navigation_.costStarted) {
     StartNavigation();

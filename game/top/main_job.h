@@ -210,6 +210,21 @@ class MainJob {
     std::vector<Event> drops;       // each object dropped, with the target it fell on
     std::vector<Event> activities;  // each bored activity run, with where it sent the bird
   };
+  struct Whistle {
+    bool sampled = false;
+    int unlockedFrame = -1;  // the frame the whistle and its pointer were unlocked
+    int blows = 0;           // blows heard (calls and commands)
+    int counted = 0;         // blows the whistle counted for quests, at the last frame of play
+    struct Event {
+      int frame = 0;
+      std::string what;
+    };
+    std::vector<Event> calls;     // each call that sent the bird to the glove (or its pre-landing point)
+    std::vector<Event> commands;  // each command, with where it sent the bird
+    std::vector<Event> lockStates;  // each change of the perched bird's head lock
+    std::vector<Event> tosses;      // each toss off the hand, with the launch speed
+    float handSeconds = 0.0f;       // game time the bird sat on the glove
+  };
   struct Effects {
     bool sampled = false;
     struct Surface {
@@ -251,6 +266,7 @@ class MainJob {
   const Interactions& interactions() const { return interactions_; }
   const BirdFlight& birdFlight() const { return birdFlight_; }
   const BirdBrain& birdBrain() const { return birdBrain_; }
+  const Whistle& whistle() const { return whistle_; }
   const Effects& effects() const { return effects_; }
   // What the global input did (its steps' summary).
   static std::string GlobalInputSummary();
@@ -265,6 +281,7 @@ class MainJob {
   void SampleBirdFlight();
   void SampleEffects();
   void SampleBirdBrain();
+  void SampleWhistle();
 
   Navigation navigation_;
   Audio audio_;
@@ -291,6 +308,12 @@ class MainJob {
   bool hadStoredCommand_ = false;
   float boredDue_ = 0.0f;
   std::string heldName_ = "none";
+  Whistle whistle_;
+  int blowFrame_ = -1;              // the frame of the last blow heard
+  bool whistleWatched_ = false;
+  int lastLockState_ = 0;
+  int armedFrame_ = -1;              // the last frame a toss was armed with the bird on the glove
+  float armedSpeed_ = 0.0f;
   Effects effects_;
   bool whipWasOut_ = false;
   bool wasOff_ = false;
