@@ -43,6 +43,7 @@ int FrameOf(const Events& events, const std::string& what, int from = 0) {
 TEST_F(BirdBrainTest, TheBirdFetchesTheStoneDropsItAndGetsBored) {
   engine::DataFolders::SetPersistentDataPath(folder.Path());
   BootSession session({{Kind::PickSlot, "NORMAL"}, {Kind::Play, "", 60.0f}});
+  session.SetInputTimeline("default");
   ASSERT_TRUE(Run(session, [] {}));
   ExpectNoErrors();
   const MainJob::BirdBrain& b = MainJob::instance().birdBrain();

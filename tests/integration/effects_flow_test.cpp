@@ -143,8 +143,9 @@ TEST_F(EffectsFlowTest, TheSignpostsBackingFollowsItsText) {
 }
 
 TEST_F(EffectsFlowTest, TheBirdGlowShowsOnlyWithTheWhistleAndABirdOutOfSight) {
-  // The bird sits on the glove below the view. For the first second of play the whistle is
-  // locked; then it is unlocked; after the second second the bird is gone.
+  // The bird sits below the view: it landed on the glove and is taken off its perch there (on
+  // the glove the locator stays dark). For the first second of play the whistle is locked;
+  // then it is unlocked; after the second second the bird is gone.
   enum Phase { kLocked, kUnlocked, kNoBird, kPhases };
   int framesShown[kPhases] = {}, frames[kPhases] = {};
   float spawnedAt = -1;
@@ -154,6 +155,8 @@ TEST_F(EffectsFlowTest, TheBirdGlowShowsOnlyWithTheWhistleAndABirdOutOfSight) {
     const float now = engine::Time::time();
     if (spawnedAt < 0) spawnedAt = now;
     Phase phase = now - spawnedAt < 1.0f ? kLocked : kUnlocked;
+    // The main job unlocks the whistle at the spawn; the first second keeps it locked.
+    if (phase == kLocked) PlayerInventory::instance().Lock(PlayerInventory::WHISTLE);
     if (phase != kLocked) PlayerInventory::instance().playerUnlocks |= PlayerInventory::WHISTLE;
     if (birdGone) phase = kNoBird;
     const engine::Camera* head = engine::Camera::main();
@@ -163,6 +166,7 @@ TEST_F(EffectsFlowTest, TheBirdGlowShowsOnlyWithTheWhistleAndABirdOutOfSight) {
       if (minder->glow->gameObject()->activeSelf()) ++framesShown[phase];
     }
     FlyingPetBrain* bird = FlyingPetBrain::pet.Get();
+    if (bird != nullptr && bird->landedBehaviour) bird->landedBehaviour->SetEnabled(false);
     if (bird != nullptr && now - spawnedAt >= 2.0f) engine::Object::Destroy(bird->gameObject());
     birdGone = spawnedAt >= 0 && now - spawnedAt >= 2.0f && bird == nullptr;
   });

@@ -14,6 +14,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/content_library.h"
 #include "engine/scene/scene_manager.h"
+#include "game/bird/flight/brain/flying_pet_brain.h"
 #include "game/core/startup/boot_session.h"
 #include "game/top/main_job.h"
 #include "game/vr_input/hand_handlers/no_vr_hand_handler.h"
@@ -194,6 +195,9 @@ right:
   pose: [[0, [0.3, -1.5, 0.5], [60, 0, 0]]]
 )";
   Play(yaml, 0.9f, [&](float t) {
+    // The bird perched on the glove would keep the left hand from taking the stone.
+    if (FlyingPetBrain* bird = FlyingPetBrain::pet.Get(); bird != nullptr && bird->landedBehaviour)
+      bird->landedBehaviour->SetEnabled(false);
     if (t < 0.6f) return;
     HandInteraction* left = HandInteraction::leftHand.Get();
     HandInteraction* right = HandInteraction::rightHand.Get();

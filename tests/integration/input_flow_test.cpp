@@ -11,6 +11,7 @@
 #include "engine/math/math_expect.h"
 #include "engine/object/transform.h"
 #include "engine/scene/content_library.h"
+#include "game/bird/flight/brain/flying_pet_brain.h"
 #include "game/core/options/options.h"
 #include "game/core/startup/boot_session.h"
 #include "game/player/player_state/player_inventory.h"
@@ -113,7 +114,11 @@ left:
   buttons: {Two: [[0.3, 0.4]]}
 )",
          0.8f, [&](int frame) {
-           if (frame == 0 && unlocked) PlayerInventory::instance().playerUnlocks |= PlayerInventory::MAP;
+           if (frame != 0) return;
+           if (unlocked) PlayerInventory::instance().playerUnlocks |= PlayerInventory::MAP;
+           // The bird perched on the glove would keep the left hand from taking anything.
+           if (FlyingPetBrain* bird = FlyingPetBrain::pet.Get(); bird != nullptr && bird->landedBehaviour)
+             bird->landedBehaviour->SetEnabled(false);
          });
     PlayerToolHand* left = PlayerToolHand::leftHand.Get();
     EXPECT_NE(left, nullptr);
@@ -155,18 +160,24 @@ TEST_F(InputFlowTest, TheHeadsetsPoseReachesTheHeadCamera) {
 
 TEST_F(InputFlowTest, AHandsHapticPulseIsRecordedOnItsOwnControllerAndEnds) {
   int pulseFrame = -1;
+  // The bird landing on the glove at the spawn rumbles the left hand first; only what comes
+  // from the pulse on is looked at.
+  int firstRecord = 0;
   Play(kPresent, 0.5f, [&](int frame) {
     if (frame != 5) return;
     PlayerToolHand* right = PlayerToolHand::rightHand.Get();
     ASSERT_NE(right, nullptr);
     auto* handler = dynamic_cast<OculusHandHandler*>(right->handHandler());
     ASSERT_NE(handler, nullptr) << "the right hand answers through its Touch controller";
+    firstRecord = HeadsetRuntime::vibrationCount();
     handler->TriggerHapticPulse(50000);  // 50 ms
     pulseFrame = engine::Time::frameCount();
   });
   ASSERT_GT(pulseFrame, 0);
   bool started = false, stopped = false;
-  for (int i = 0; i < HeadsetRuntime::vibrationLogSize(); ++i) {
+  const int oldestRecord = HeadsetRuntime::vibrationCount() - HeadsetRuntime::vibrationLogSize();
+  ASSERT_LE(oldestRecord, firstRecord) << "the log still holds the pulse";
+  for (int i = firstRecord - oldestRecord; i < HeadsetRuntime::vibrationLogSize(); ++i) {
     const platform::xr::VibrationRecord r = HeadsetRuntime::vibrationLogAt(i);
     EXPECT_EQ(r.controller, Controller::RTouch) << "only the right controller vibrates";
     if (r.amplitude > 0 && r.frame == pulseFrame) started = true;

@@ -55,7 +55,7 @@ class WorldInteractionsFlowTest : public aerie::testing::BootFlowTest {
 TEST_F(WorldInteractionsFlowTest, ThePumpsStrokeSavesTheGameWithThePlotsPlant) {
   std::string fileAfterStroke;
   bool plantedBeforeStroke = false;
-  RunScript({{Kind::PickSlot, "NORMAL"}, {Kind::Play, "", 3.0f}}, [&](BootSession& session) {
+  RunScript({{Kind::PickSlot, "NORMAL"}, {Kind::Play, "", 6.5f}}, [&](BootSession& session) {
     if (!session.Happened("spawned") || !fileAfterStroke.empty()) return;
     const auto& strokes = MainJob::instance().interactions().strokes;
     PlayerHandTriggerFarmPlot* plot = Plot();
@@ -89,7 +89,7 @@ TEST_F(WorldInteractionsFlowTest, ThePumpsStrokeSavesTheGameWithThePlotsPlant) {
 TEST_F(WorldInteractionsFlowTest, LoadingTheSlotPlacesThePlantAgain) {
   int plantedOnArrival = -1;  // the second visit's first frame of play: 1 with a plant, 0 without
   RunScript({{Kind::PickSlot, "NORMAL"},
-             {Kind::Play, "", 3.0f},
+             {Kind::Play, "", 6.5f},
              {Kind::QuitToMenu},
              {Kind::PickSlot, "NORMAL"},
              {Kind::Play, "", 0.2f}},
@@ -110,7 +110,7 @@ TEST_F(WorldInteractionsFlowTest, LoadingTheSlotPlacesThePlantAgain) {
 
 TEST_F(WorldInteractionsFlowTest, APlotWithNoFreePlantKeepsTheSeedAndSavesNothing) {
   bool tookThePlant = false;
-  RunScript({{Kind::PickSlot, "NORMAL"}, {Kind::Play, "", 3.0f}}, [&](BootSession& session) {
+  RunScript({{Kind::PickSlot, "NORMAL"}, {Kind::Play, "", 6.5f}}, [&](BootSession& session) {
     if (tookThePlant || !session.Happened("spawned")) return;
     // Someone else has the pool's only sprout.
     PrefabPools* pools = PrefabPools::instance();
