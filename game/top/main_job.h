@@ -219,8 +219,8 @@ class MainJob {
       int frame = 0;
       std::string what;
     };
-    std::vector<Event> calls;     // each call that sent the bird to the glove (or its pre-landing point)
-    std::vector<Event> commands;  // each command, with where it sent the bird
+    std::vector<Event> calls;       // each call that sent the bird to the glove (or its pre-landing point)
+    std::vector<Event> commands;    // each command, with where it sent the bird
     std::vector<Event> lockStates;  // each change of the perched bird's head lock
     std::vector<Event> tosses;      // each toss off the hand, with the launch speed
     float handSeconds = 0.0f;       // game time the bird sat on the glove
@@ -309,10 +309,10 @@ class MainJob {
   float boredDue_ = 0.0f;
   std::string heldName_ = "none";
   Whistle whistle_;
-  int blowFrame_ = -1;              // the frame of the last blow heard
+  int blowFrame_ = -1;  // the frame of the last blow heard
   bool whistleWatched_ = false;
   int lastLockState_ = 0;
-  int armedFrame_ = -1;              // the last frame a toss was armed with the bird on the glove
+  int armedFrame_ = -1;  // the last frame a toss was armed with the bird on the glove
   float armedSpeed_ = 0.0f;
   Effects effects_;
   bool whipWasOut_ = false;
