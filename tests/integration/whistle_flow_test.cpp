@@ -12,30 +12,19 @@
 #include "game/core/startup/boot_session.h"
 #include "game/top/main_job.h"
 #include "tests/support/boot_flow_fixture.h"
+#include "tests/support/report_events.h"
 
 namespace game {
 namespace {
 
 using Kind = BootSession::ActionKind;
-using Events = std::vector<MainJob::Whistle::Event>;
+using aerie::testing::FrameOf;
+using aerie::testing::Whats;
 
 class WhistleFlowTest : public aerie::testing::BootFlowTest {
  protected:
   WhistleFlowTest() : BootFlowTest("aerie-whistle-flow") {}
 };
-
-std::vector<std::string> Whats(const Events& events) {
-  std::vector<std::string> out;
-  for (const auto& e : events) out.push_back(e.what);
-  return out;
-}
-
-// The frame of the first event named `what` at or after `from`, or -1.
-int FrameOf(const Events& events, const std::string& what, int from = 0) {
-  for (const auto& e : events)
-    if (e.what == what && e.frame >= from) return e.frame;
-  return -1;
-}
 
 // The first frame at or after `from` the bird was landed on `perch`, or -1.
 int LandedOn(const std::vector<MainJob::BirdFlight::Change>& changes, const std::string& perch, int from) {
