@@ -15,6 +15,7 @@
 #include "game/vr_input/hands/player_grab_object.h"
 #include "game/vr_input/hints/highlight_base.h"
 #include "game/vr_input/hints/interactive_hint.h"
+#include "game/vr_input/hints/recording_highlight.h"
 #include "game/vr_input/vr_mode/vr_mode_manager.h"
 #include "game/world/items/player_pickupable_object.h"
 
@@ -25,19 +26,6 @@ using hand_trigger_test::HandTriggerTest;
 using hand_trigger_test::JournalTrigger;
 using Flags = PlayerHandTrigger::TriggerEnableFlags;
 using Journal = std::vector<std::string>;
-
-// A highlight that remembers the last value it was given.
-class RecordingHighlight : public HighlightBase {
-  AERIE_COMPONENT(RecordingHighlight, HighlightBase)
-
- public:
-  void SetHighlight(bool highlight) override {
-    last = highlight;
-    ++calls;
-  }
-  bool last = false;
-  int calls = 0;
-};
 
 class PlayerHandTriggerTest : public HandTriggerTest {};
 

@@ -183,10 +183,10 @@ TEST_F(WhistleTargetBaseTest, AnAlwaysShownHintRestartsAndTurnsNonInteractiveWhe
 TEST_F(WhistleTargetBaseTest, AimingLightsAValidTargetsHighlightsAndHintOnly) {
   InteractiveHint* hint = MakeHint("hint");
   auto* target = MakeTarget("target", Bit(Req::NOTHINGHELD), hint);
-  auto* shown = MakeComponent<HighlightDouble>("shown");
-  auto* disabled = MakeComponent<HighlightDouble>("disabled");
+  auto* shown = MakeComponent<RecordingHighlight>("shown");
+  auto* disabled = MakeComponent<RecordingHighlight>("disabled");
   disabled->SetEnabled(false);
-  auto* remote = MakeComponent<HighlightDouble>("remote");
+  auto* remote = MakeComponent<RecordingHighlight>("remote");
   const Guid remoteId = GuidText::FromText("2f8fad5b-d9cb-469f-a165-70867728950e");
   GlobalReference::GlobalReferences::Set(remoteId, remote);
   target->highlights = {shown, nullptr, disabled};

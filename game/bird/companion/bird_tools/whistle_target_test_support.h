@@ -17,6 +17,7 @@
 #include "game/bird/flight/flight_model/fly_behaviour_base.h"
 #include "game/vr_input/hints/highlight_base.h"
 #include "game/vr_input/hints/interactive_hint.h"
+#include "game/vr_input/hints/recording_highlight.h"
 #include "tests/support/world_fixture.h"
 
 namespace game::whistle_test {
@@ -29,19 +30,6 @@ class FollowerDouble : public FlyBehaviourBase {
   void SetFollowTarget(FlyToTarget* t, bool /*restart*/) override { target = t; }
   FlyToTarget* FollowTarget() const override { return target.Get(); }
   engine::Ref<FlyToTarget> target;
-};
-
-// A highlight that remembers the last value it was given.
-class HighlightDouble : public HighlightBase {
-  AERIE_COMPONENT(HighlightDouble, HighlightBase)
-
- public:
-  void SetHighlight(bool highlight) override {
-    last = highlight;
-    ++calls;
-  }
-  bool last = false;
-  int calls = 0;
 };
 
 // Counts how often its object is switched on (a hint restarted is switched off and on).
