@@ -39,6 +39,9 @@
 #include "game/bird/companion/perching/exec_on_bird_land_on_hand.h"
 #include "game/bird/companion/perching/hand_landing_finger_targets.h"
 #include "game/bird/companion/perching/hand_preland_target.h"
+#include "game/bird/companion/perching/hand_shake.h"
+#include "game/bird/companion/perching/hand_shake_area.h"
+#include "game/bird/companion/perching/hand_shake_bone.h"
 #include "game/bird/companion/perching/head_lock.h"
 #include "game/bird/companion/perching/head_lock_area.h"
 #include "game/bird/companion/perching/landed_behaviour.h"
@@ -305,6 +308,9 @@ void RegisterContentTypes() {
   HeadLockArea::StaticType();
   HandPrelandTarget::StaticType();
   HandLandingFingerTargets::StaticType();
+  HandShakeBone::StaticType();
+  HandShake::StaticType();
+  HandShakeArea::StaticType();
   ExecOnBirdLandOnHand::StaticType();
   CompleteObjectiveOnBirdLandOnHand::StaticType();
   FlyToTargetHand::StaticType();
