@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/anim/animator.h"
 #include "engine/physics/sphere_collider.h"
 #include "game/bird/companion/interactables/stroke_pet.h"
 #include "game/bird/flight/brain/flying_pet_brain.h"
 #include "game/vr_input/hand_handlers/none_hand_handler.h"
 #include "game/vr_input/hands/player_tool_hand.h"
+#include "tests/support/allocation_counter.h"
 #include "tests/support/perched_bird.h"
 #include "tests/support/world_fixture.h"
 
@@ -128,6 +131,39 @@ TEST_F(PlayerStrokeToolTest, AMotionStrokeBreaksWhenTheHandLeavesTheSphere) {
   EXPECT_FALSE(ToolRunning());
   EXPECT_FALSE(pet->stroking());
   EXPECT_FALSE(anim->GetBool("stroking"));
+}
+
+TEST_F(PlayerStrokeToolTest, SteadyStrokeFramesAllocateNothing) {
+  // A hand circling inside the sphere, then a held gamepad stroke cycling its animations.
+  auto motionStroke = [this](int frames) {
+    input->motion = true;
+    tool->transform()->SetPosition({0.05f, 0.0f, 0.0f});
+    tool->StartStroke(pet);
+    for (int f = 0; f < frames; ++f) {
+      const float a = 0.2f * static_cast<float>(f);
+      tool->transform()->SetPosition({0.05f * std::cos(a), 0.05f * std::sin(a), 0.02f});
+      StepFrame();
+    }
+    tool->StopStroke();
+    StepFrame();
+  };
+  auto gamepadStroke = [this](float seconds) {
+    input->motion = false;
+    input->birdHeld = true;
+    tool->StartGamepadStroke();
+    StepSeconds(seconds);
+    input->birdHeld = false;
+    StepSeconds(1.1f);
+  };
+  motionStroke(30);
+  gamepadStroke(3.0f);
+  ASSERT_FALSE(pet->stroking());
+
+  aerie::testing::AllocationCounter steady;
+  motionStroke(600);
+  gamepadStroke(10.0f);
+  EXPECT_EQ(steady.Count(), 0);
+  EXPECT_FALSE(pet->stroking());
 }
 
 }  // namespace
