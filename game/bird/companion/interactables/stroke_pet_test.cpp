@@ -248,6 +248,30 @@ TEST_F(StrokePetTest, TheMotionBlendFollowsTheHandAndTheStrokeBreaksFarAway) {
   EXPECT_FALSE(anim->GetBool("stroking"));
 }
 
+TEST_F(StrokePetTest, HandTravelPulsesTheControllerOculusPulsesSpacedByFrames) {
+  struct Case {
+    IStrokeTool::Haptics kind;
+    int pulses;  // over nine frames, each moving the hand 3 cm
+  };
+  pet->oculusPulseInterval = 0.0f;
+  pet->oculusPulseFrameInterval = 2;
+  for (const Case c : {Case{IStrokeTool::Haptics::STEAMVR, 9}, Case{IStrokeTool::Haptics::OCULUS, 3},
+                       Case{IStrokeTool::Haptics::NONE, 0}}) {
+    SCOPED_TRACE(static_cast<int>(c.kind));
+    tool->haptics = c.kind;
+    tool->pulses = 0;
+    pet->hapticFrameCount = 0;
+    Hand({0.0f, -0.12f, 0.0f});
+    StartMotion();
+    for (int f = 0; f < 9; ++f) {
+      Hand({0.0f, -0.09f + 0.03f * static_cast<float>(f), 0.0f});
+      StepFrame();
+    }
+    EXPECT_EQ(tool->pulses, c.pulses);
+    pet->StopStroke();
+  }
+}
+
 TEST_F(StrokePetTest, OutsideTheOuterRadiusTheFrameCountComparesWithTheInnerRadius) {
   // lastLen between the radii counts as "outside" for the outer run: with one required frame
   // the values move back on the first frame outside.
