@@ -45,6 +45,7 @@
 #include "game/bird/companion/perching/head_lock.h"
 #include "game/bird/companion/perching/head_lock_area.h"
 #include "game/bird/companion/perching/landed_behaviour.h"
+#include "game/bird/companion/stroking/exec_on_bird_stroke.h"
 #include "game/bird/companion/stroking/player_stroke_tool.h"
 #include "game/bird/flight/brain/bored_bird_activity_attack.h"
 #include "game/bird/flight/brain/bored_bird_activity_fly_to.h"
@@ -331,6 +332,7 @@ void RegisterContentTypes() {
   BirdHealOnTouch::StaticType();
   StrokePet::StaticType();
   PlayerStrokeTool::StaticType();
+  ExecOnBirdStroke::StaticType();
   PeckTarget::StaticType();
   BirdAcceptItem::StaticType();
   BirdAcceptItemArea::StaticType();

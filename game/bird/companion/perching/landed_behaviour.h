@@ -67,11 +67,11 @@ class LandedBehaviour : public engine::Behaviour, public IPerch {
   void SetTurnToTarget(engine::Transform* t, bool allowImmediateFixedTurn, bool allowTurn) override;
   void ForgetTurnToTarget(engine::Transform* t) override;
   void SetFlyTarget(FlyToTarget* target) override { flyTarget = target; }
-  void ForceQuickTurn(engine::Transform* target);
+  void ForceQuickTurn(engine::Transform* target) override;
   void ForceQuickTurnToDefault();
   void ReallyForceQuickTurnToDefault() override;
   // Blocks fixed turns for `duration` unless a longer block already runs.
-  void BlockFixedTurn(float duration);
+  void BlockFixedTurn(float duration) override;
   float CalculateDefaultAngle() const override;
   void OnPlayerTeleport() override;
   void OnMotionMove() override;

@@ -1,5 +1,7 @@
 #include "game/bird/flight/brain/flying_pet_brain.h"
 
+#include "game/bird/companion/interactables/stroke_pet.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>

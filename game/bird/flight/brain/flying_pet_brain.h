@@ -30,7 +30,6 @@
 #include "engine/object/transform.h"
 #include "engine/object/world.h"
 #include "game/bird/companion/health/bird_damageable.h"
-#include "game/bird/companion/interactables/stroke_pet.h"
 #include "game/bird/flight/brain/i_perch.h"
 #include "game/core/timers/simple_timer.h"
 #include "game/player/damage/buff_definition.h"
@@ -59,6 +58,8 @@ class FlyToDropTarget;
 class PeckTarget;
 // The bird's buffs.
 class BuffableLocalTimers;
+// The bird's stroke area.
+class StrokePet;
 // Things the bird carries in its beak or talons, food it eats and the gear it wears.
 class BirdPickupableObject;
 class BirdEatObject;

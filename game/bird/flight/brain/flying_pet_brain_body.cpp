@@ -23,6 +23,8 @@
 #include "game/bird/companion/interactables/sonar_object_manager.h"
 #include "game/bird/flight/brain/fly_to_target.h"
 #include "game/bird/flight/brain/flying_pet_brain.h"
+
+#include "game/bird/companion/interactables/stroke_pet.h"
 #include "game/bird/flight/brain/i_hand_pickup.h"
 #include "game/bird/flight/flight_model/fly_behaviour_base.h"
 #include "game/bird/flight/targets/fly_to_drop_target.h"

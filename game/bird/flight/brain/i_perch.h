@@ -43,6 +43,10 @@ class IPerch {
   virtual void SetUseQuickTurn(bool on) = 0;
   // Turns quickly to the perch's default heading and ignores the turn target for a while.
   virtual void ReallyForceQuickTurnToDefault() = 0;
+  // Turns quickly towards `target` (a stroke or feed from the gamepad).
+  virtual void ForceQuickTurn(engine::Transform* /*target*/) {}
+  // No fixed turn may start for `duration` seconds.
+  virtual void BlockFixedTurn(float /*duration*/) {}
   // The player teleported or moved smoothly: no toss is read from that move.
   virtual void OnPlayerTeleport() = 0;
   virtual void OnMotionMove() = 0;
