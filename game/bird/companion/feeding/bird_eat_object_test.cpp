@@ -7,6 +7,7 @@
 #include "engine/physics/sphere_collider.h"
 #include "game/bird/companion/interactables/bird_carry_test_support.h"
 #include "game/bird/companion/interactables/bird_pickupable_object.h"
+#include "game/core/pools/pooled_prefab.h"
 #include "game/core/vr_services/vr_services.h"
 #include "game/player/damage/buffable_local_timers.h"
 #include "game/story/trophies/trophy_manager.h"
@@ -167,6 +168,30 @@ TEST_F(BirdEatObjectTest, FoodWithoutBuffsOrPickupIsStillRemoved) {
     EXPECT_TRUE(timers->GetBuffs(static_cast<BuffDefinition::BuffCategory>(c))->empty());
   }
   EXPECT_FALSE(alive);
+}
+
+TEST_F(BirdEatObjectTest, FoodTakenFromItsPoolSettlesAgainAndLeavesTheInterestsOnReturn) {
+  BirdEatObject* food = Berry();
+  auto* pooled = food->gameObject()->AddComponent<PooledPrefab>();
+  pooled->SetPrefab(MakeComponent<PooledPrefab>("berry template"));
+  auto interested = [&] {
+    for (const auto& e : FlyingPetBrain::interestingTargets) {
+      if (e.target == food) return true;
+    }
+    return false;
+  };
+  StepSeconds(0.5f);
+  ASSERT_TRUE(food->CanPeck());
+  food->gettingPecked = true;
+  pooled->OnReturnToPool.Invoke();
+  EXPECT_FALSE(interested());
+  EXPECT_FALSE(food->gettingPecked);
+
+  pooled->OnTakeFromPool.Invoke();
+  EXPECT_TRUE(interested());
+  EXPECT_FALSE(food->CanPeck()) << "just taken from the pool";
+  StepSeconds(0.4f);
+  EXPECT_TRUE(food->CanPeck());
 }
 
 TEST_F(BirdEatObjectTest, PecksOverrideRangeAndPriority) {

@@ -1,5 +1,6 @@
 #include "game/bird/companion/feeding/player_meat.h"
 
+#include "engine/log/log.h"
 #include "engine/math/quaternion.h"
 #include "engine/object/game_object.h"
 #include "engine/object/transform.h"
@@ -53,6 +54,13 @@ HandAnimator* PlayerMeat::Anim() const {
   if (HandAnimator* anim = handAnim.Get()) return anim;
   const PlayerToolHand* hand = myHand();
   return hand != nullptr ? hand->Anim() : nullptr;
+}
+
+void PlayerMeat::Awake() {
+  InitializeTool();
+  // Without its thrown piece the meat stays in the hand when the trigger is let go.
+  if (!throwMeat)
+    engine::Debug::LogErrorFormat("PlayerMeat {}: throwMeat is not set; the meat cannot be thrown", name());
 }
 
 void PlayerMeat::StartTool() {

@@ -74,6 +74,7 @@ class PlayerMeat : public PlayerHandTool, public IPetTarget {
   engine::Ref<PlayerThrowMeat> throwMeat;
 
  protected:
+  void Awake() override;
   void Update() override;
   void OnDestroy() override;
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/log/log.h"
 #include "engine/object/game_object.h"
 #include "engine/physics/rigidbody.h"
 #include "game/bird/companion/interactables/bird_carry_test_support.h"
@@ -124,6 +125,23 @@ TEST_F(PlayerMeatTest, EatenPiecesAreInTheBeakAndLoseTheInterestAfterTheBite) {
   EXPECT_TRUE(Interested(thrown));
   StepSeconds(0.6f);
   EXPECT_FALSE(Interested(thrown));
+}
+
+TEST_F(PlayerMeatTest, MeatWithoutAThrownPieceIsReportedAndStaysInTheHand) {
+  engine::LogCapture log;
+  auto* go = MakeInactiveObject("other meat");
+  auto* lone = go->AddComponent<PlayerMeat>();
+  lone->_myHand = hand;
+  go->SetActive(true);
+  EXPECT_TRUE(log.Contains(engine::LogType::Error, "other meat")) << "named at creation";
+  EXPECT_TRUE(log.Contains(engine::LogType::Error, "throwMeat"));
+  hand->tools = {lone, fallback};
+  hand->SetHandTool(&PlayerMeat::StaticType());
+  ASSERT_EQ(hand->CurrentTool(), lone);
+  handler->released = true;
+  StepFrame();
+  EXPECT_EQ(hand->CurrentTool(), lone);
+  EXPECT_TRUE(Interested(lone));
 }
 
 TEST_F(PlayerMeatTest, PetTargetRanges) {
