@@ -21,10 +21,11 @@
 #include "game/bird/companion/bird_tools/player_whistle_trigger.h"
 #include "game/bird/companion/bird_tools/whistle_target_fly_to.h"
 #include "game/bird/companion/care/bird_audio_effects.h"
-#include "game/bird/companion/care/bird_eat_object.h"
 #include "game/bird/companion/care/suppress_bird_sound.h"
 #include "game/bird/companion/equipment/bird_equipment.h"
 #include "game/bird/companion/equipment/bird_equipment_manager.h"
+#include "game/bird/companion/feeding/bird_eat_object.h"
+#include "game/bird/companion/feeding/player_meat.h"
 #include "game/bird/companion/health/bird_auto_damage.h"
 #include "game/bird/companion/health/bird_damageable.h"
 #include "game/bird/companion/health/bird_heal_on_touch.h"
@@ -352,6 +353,10 @@ void RegisterContentTypes() {
   BirdEquipmentManager::StaticType();
   BirdEquipment::StaticType();
   BirdEatObject::StaticType();
+  BirdEatDisplayObject::StaticType();
+  PlayerMeat::StaticType();
+  PlayerThrowMeat::StaticType();
+  PlayerMeatTrigger::StaticType();
   BirdAudioEffects::StaticType();
   SuppressBirdSound::StaticType();
   UIBarBase::StaticType();

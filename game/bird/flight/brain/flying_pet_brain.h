@@ -342,7 +342,8 @@ class FlyingPetBrain : public engine::Behaviour {
 
   // --- Eating ---
   void OnEat();
-  void OnEat(BirdEatObject* eatObj);
+  // Food from the world (a BirdEatObject): it goes to the food socket and the fed event fires.
+  void OnEat(PeckTarget* eatObj);
   float lastEatTime = 0.0f;
 
   // --- Equipment ---

@@ -15,7 +15,7 @@
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/particle_system.h"
-#include "game/bird/companion/care/bird_eat_object.h"
+#include "game/bird/companion/interactables/peck_target.h"
 #include "game/bird/companion/equipment/bird_equipment.h"
 #include "game/bird/companion/equipment/bird_equipment_manager.h"
 #include "game/bird/companion/interactables/bird_droppable_object.h"
@@ -242,7 +242,7 @@ void FlyingPetBrain::OnEat() {
   if (engine::GameObject* meat = meatObj.Get()) meat->SetActive(true);
 }
 
-void FlyingPetBrain::OnEat(BirdEatObject* eatObj) {
+void FlyingPetBrain::OnEat(PeckTarget* eatObj) {
   lastEatTime = engine::Time::timeSinceLevelLoad();
   if (eatObj != nullptr) {
     if (engine::Transform* socket = foodSocket.Get()) {

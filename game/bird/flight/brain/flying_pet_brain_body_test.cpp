@@ -8,7 +8,7 @@
 #include "engine/render/material.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/sprite_renderer.h"
-#include "game/bird/companion/care/bird_eat_object.h"
+#include "game/bird/companion/feeding/bird_eat_object.h"
 #include "game/bird/companion/equipment/bird_equipment.h"
 #include "game/bird/companion/equipment/bird_equipment_manager.h"
 #include "game/bird/companion/health/bird_damageable.h"
