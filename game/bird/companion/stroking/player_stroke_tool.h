@@ -32,6 +32,9 @@ class PlayerStrokeTool : public PlayerHandTool {
     feedBirdTrigger = birdTrigger;
   }
 
+  // A feed of the bird is under way (the bird's head then only runs its peck).
+  static inline bool feeding = false;
+
   StartKind lastStart = StartKind::NONE;
   int starts = 0;
   engine::Ref<StrokePet> strokePet;
