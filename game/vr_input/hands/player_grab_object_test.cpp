@@ -400,6 +400,8 @@ TEST_F(PlayerGrabObjectTest, AGamepadFeedSuspendsThePassUntilTheBirdPecks) {
   food->GamepadGiveToBirdTime = 1.0f;
   food->gamepadGiveToBirdTrigger = "give";
   food->animTrigger = "peck";
+  food->peckTime = 5.0f;  // the peck waits for its grab, so it shows as the bird's current peck
+  auto* look = static_cast<PetLookAt*>(bird->lookAt.Get());
   Take(right, berry);
 
   Press(right, &GrabScriptedHandler::birdDown);
@@ -414,14 +416,14 @@ TEST_F(PlayerGrabObjectTest, AGamepadFeedSuspendsThePassUntilTheBirdPecks) {
   right.input->stowDown = true;
   StepSeconds(0.5f);
   EXPECT_FALSE(right.grab->Dropping());
-  EXPECT_EQ(bird->lookAt->pecks, 0);
+  EXPECT_EQ(look->CurrentPeckTarget(), nullptr);
+  EXPECT_LT(look->lastPeckTime, 0.0f) << "no peck yet";
   right.input->grabDown = false;
   right.input->stowDown = false;
   StepSeconds(0.6f);
-  EXPECT_EQ(bird->lookAt->pecks, 1);
-  EXPECT_EQ(bird->lookAt->lastPeck.target, food);
-  EXPECT_TRUE(bird->lookAt->lastPeck.ignoreRange);
-  EXPECT_FALSE(bird->lookAt->lastPeck.instantPeck);
+  EXPECT_GT(look->lastPeckTime, 0.0f);
+  EXPECT_EQ(look->CurrentPeckTarget(), food) << "an animated peck waiting for its grab, not an instant one";
+  EXPECT_TRUE(look->ignoreRangeCurrentPeck);
   EXPECT_FALSE(right.grab->HasGiveObjectTimer());
 }
 

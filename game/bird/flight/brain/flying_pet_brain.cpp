@@ -17,10 +17,10 @@
 #include "engine/render/camera.h"
 #include "game/bird/companion/care/bird_audio_effects.h"
 #include "game/bird/companion/interactables/bird_pickupable_object.h"
-#include "game/bird/companion/perching/pet_look_at.h"
 #include "game/bird/flight/brain/bored_bird_activity_base.h"
 #include "game/bird/flight/brain/bored_bird_activity_manager.h"
 #include "game/bird/flight/brain/fly_to_target.h"
+#include "game/bird/flight/brain/i_head_look.h"
 #include "game/bird/flight/flight_model/fly_behaviour_base.h"
 #include "game/bird/flight/targets/fly_to_drop_target.h"
 #include "game/core/timers/timer_manager.h"
@@ -137,7 +137,7 @@ void FlyingPetBrain::Awake() {
   if (!buffable) buffable = GetComponent<BuffableLocalTimers>();
   if (!birdAudio) birdAudio = GetComponent<BirdAudioEffects>();
   if (!strokePet) strokePet = GetComponentInChildren<StrokePet>();
-  if (!lookAt) lookAt = GetComponentInChildren<PetLookAt>();
+  if (!lookAt) lookAt = dynamic_cast<engine::Behaviour*>(GetComponentInChildren<IHeadLook>());
 
   const struct {
     bool missing;
@@ -597,19 +597,21 @@ void FlyingPetBrain::OnPetAttack(PetAttackFlyTo* target) {
   lastPetAttack = target;
 }
 
+IHeadLook* FlyingPetBrain::HeadLook() const { return dynamic_cast<IHeadLook*>(lookAt.Get()); }
+
 bool FlyingPetBrain::Pecking() const {
-  const PetLookAt* look = lookAt.Get();
+  const IHeadLook* look = HeadLook();
   return look != nullptr && look->Pecking();
 }
 
 PeckTarget* FlyingPetBrain::CurrentlyPecking() const {
-  const PetLookAt* look = lookAt.Get();
+  const IHeadLook* look = HeadLook();
   return look != nullptr ? look->CurrentPeckTarget() : nullptr;
 }
 
 void FlyingPetBrain::PeckNow(PeckTarget* target, bool ignoreRange, bool instantPeck) {
   if (!LandedOnHand()) return;
-  if (PetLookAt* look = lookAt.Get()) look->PeckNow(target, ignoreRange, instantPeck);
+  if (IHeadLook* look = HeadLook()) look->PeckNow(target, ignoreRange, instantPeck);
 }
 
 bool FlyingPetBrain::CanPet() const {

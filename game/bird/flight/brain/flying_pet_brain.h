@@ -67,7 +67,7 @@ class BirdEquipment;
 class BirdEquipmentManager;
 // The bird's voice and its head look.
 class BirdAudioEffects;
-class PetLookAt;
+class IHeadLook;
 // Health bars and the renderers that show damage and buff colour.
 class UIBarBase;
 class DamageableRenderer;
@@ -313,7 +313,9 @@ class FlyingPetBrain : public engine::Behaviour {
   engine::Ref<engine::GameObject> birdNeedlePullFeathersPrefab;
   engine::Ref<engine::GameObject> birdHurtFeathersPrefab;
   float birdHurtEffectMinDamage = 0.01f;
-  engine::Ref<PetLookAt> lookAt;
+  // The head look (a component implementing IHeadLook), and it as that interface, or none.
+  engine::Ref<engine::Behaviour> lookAt;
+  IHeadLook* HeadLook() const;
   // Limits the delayed call-to-hand voice to once a second.
   SimpleTimer delayedHandResponseTimer;
   // What the bird is interested in now (its entry, so that a destroyed one is never read).

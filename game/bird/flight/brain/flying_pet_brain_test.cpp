@@ -875,17 +875,17 @@ TEST_F(FlyingPetBrainTest, PettingPeckingAndThePerchQueriesReadTheBirdsParts) {
   EXPECT_EQ(bird->ChangeTargetSound(), "change");
 
   auto* food = MakeComponent<PeckTarget>("food");
+  food->peckTime = 5.0f;  // the peck waits for its grab
   bird->PeckNow(food, true, false);
-  EXPECT_EQ(look->pecks, 0) << "not on the hand";
+  EXPECT_EQ(look->CurrentPeckTarget(), nullptr) << "not on the hand";
   EXPECT_FALSE(bird->Landed());
   EXPECT_EQ(bird->LandedAt(), nullptr);
   bird->ForceLandImmediate(hand, "", 0.0f, true, true, false);
   EXPECT_TRUE(bird->Landed());
   EXPECT_EQ(bird->LandedAt(), hand->transform());
   bird->PeckNow(food, true, false);
-  ASSERT_EQ(look->pecks, 1);
-  EXPECT_EQ(look->lastPeck.target, food);
-  look->pecking = true;
+  ASSERT_EQ(look->CurrentPeckTarget(), food);
+  EXPECT_TRUE(look->ignoreRangeCurrentPeck);
   EXPECT_TRUE(bird->Pecking());
   EXPECT_EQ(bird->CurrentlyPecking(), food);
 
