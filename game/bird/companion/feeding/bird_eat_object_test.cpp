@@ -53,6 +53,7 @@ class BirdEatObjectTest : public CarryTest {
     IVRModeManager::lookups.instance = [] { return static_cast<IVRModeManager*>(rig); };
     timers = brain->gameObject()->AddComponent<BuffableLocalTimers>();
     brain->buffable = timers;
+    for (int c = 0; c < BuffDefinition::MAX; ++c) brain->buffColors.push_back(engine::Color(0.1f * c, 0, 1, 1));
     FlyingPetBrain::pet = brain;
     TrophyManager::instance()->ClearAwards();
   }
@@ -155,6 +156,8 @@ TEST_F(BirdEatObjectTest, SwallowedAfterOneAndAHalfSecondsWithItsBuffsUnderTheir
   EXPECT_NEAR(speed[0].endTime - speed[0].startTime, 30.0f, 1e-3f);
   ASSERT_EQ(timers->GetBuffs(BuffDefinition::DAMAGERESISTANCE)->size(), 1u);
   EXPECT_NEAR(speed[0].startTime, peckedAt + BirdEatObject::kEatDuration, 0.05f);
+  EXPECT_TRUE(brain->buffGlowTimer.IsSet());
+  EXPECT_EQ(brain->buffColor, brain->buffColors[BuffDefinition::SPEED]) << "glows in the first buff's colour";
   EXPECT_FALSE(alive) << "the swallowed food is removed";
 }
 
@@ -167,6 +170,7 @@ TEST_F(BirdEatObjectTest, FoodWithoutBuffsOrPickupIsStillRemoved) {
   for (int c = 0; c < BuffDefinition::MAX; ++c) {
     EXPECT_TRUE(timers->GetBuffs(static_cast<BuffDefinition::BuffCategory>(c))->empty());
   }
+  EXPECT_FALSE(brain->buffGlowTimer.IsSet()) << "no buff, no glow";
   EXPECT_FALSE(alive);
 }
 
