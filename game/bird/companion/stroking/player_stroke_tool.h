@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/object/world.h"
 #include "game/bird/companion/interactables/stroke_pet.h"
 #include "game/vr_input/hands/player_hand_tool.h"
 #include "game/vr_input/hands/player_tool_hand.h"
@@ -34,6 +35,7 @@ class PlayerStrokeTool : public PlayerHandTool {
 
   // A feed of the bird is under way (the bird's head then only runs its peck).
   static inline bool feeding = false;
+  static inline const int feedingResetHook = engine::World::AddResetHook([] { feeding = false; });
 
   StartKind lastStart = StartKind::NONE;
   int starts = 0;
