@@ -16,6 +16,7 @@
 #include "game/bird/companion/stroking/player_stroke_tool.h"
 #include "game/bird/flight/brain/flying_pet_brain.h"
 #include "game/core/timers/game_clock.h"
+#include "tests/support/allocation_counter.h"
 #include "tests/support/perched_bird.h"
 #include "tests/support/world_fixture.h"
 
@@ -279,6 +280,29 @@ TEST_F(PetLookAtTest, TheHeadTurnsAtItsSpeedAndHoldsStillWhileStroked) {
   EXPECT_NEAR(look->currentLookX, 0.0f, 1e-2f);
   EXPECT_NEAR(look->currentLookY, 20.0f, 1e-2f);
   EXPECT_NEAR(animator->GetFloat("headupdownblend"), 20.0f / 90.0f, 1e-3f);
+}
+
+// The head following a target that moves in and out of reach and sideways, pecking it again
+// and again with grabs and cancels, once its animator knows its parameters.
+TEST_F(PetLookAtTest, LookingAndPeckingAllocateNothingOnceWarm) {
+  Start();
+  look->lookSpeed = 400.0f;
+  target->peckTime = 0.2f;
+  look->currentLook = target->transform();
+  int frame = 0;
+  auto run = [&](int frames) {
+    for (int i = 0; i < frames; ++i, ++frame) {
+      const float t = static_cast<float>(frame) * 0.02f;
+      Place(0.8f + 0.6f * std::sin(t * 3.0f), 25.0f * std::sin(t), 10.0f * std::cos(t * 0.7f));
+      LookFrames(1);
+    }
+  };
+  run(600);
+  const int warmPecks = target->pecks;
+  aerie::testing::AllocationCounter steady;
+  run(2400);
+  EXPECT_EQ(steady.Count(), 0);
+  EXPECT_GT(target->pecks - warmPecks, 5) << "the steady frames pecked";
 }
 
 }  // namespace
