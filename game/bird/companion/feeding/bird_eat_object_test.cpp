@@ -13,6 +13,7 @@
 #include "game/story/trophies/trophy_manager.h"
 #include "game/vr_input/hands/player_grab_object.h"
 #include "game/world/items/player_pickupable_object.h"
+#include "tests/support/rig_double.h"
 
 namespace game {
 namespace {
@@ -20,23 +21,7 @@ namespace {
 using carry_test::CarryTest;
 using carry_test::ExecCounter;
 
-class ControlsRig : public IVRModeManager {
- public:
-  bool GamepadMode() const override { return !motion; }
-  bool MotionMode() const override { return motion; }
-  bool FPSMode() const override { return false; }
-  bool TeleportMode() const override { return true; }
-  bool isVR() const override { return motion; }
-  bool IsSteamVR() const override { return false; }
-  bool UseOcclusionCulling() const override { return false; }
-  void SetUseOcclusionCulling(bool) override {}
-  const RigConfig& ActiveConfig() const override { return config; }
-  void SetAllCameraFarClip(float) override {}
-  RigConfig config;
-  bool motion = true;
-};
-
-ControlsRig* rig = nullptr;
+aerie::testing::RigDouble* rig = nullptr;
 
 BuffDefinition Buff(float amount) {
   BuffDefinition d;
@@ -77,7 +62,7 @@ class BirdEatObjectTest : public CarryTest {
     food->pickupObject->Pickup(grab, MakeObject("palm")->transform());
   }
 
-  ControlsRig ownRig;
+  aerie::testing::RigDouble ownRig;
   IVRModeManager::Lookups savedLookups{};
   BuffableLocalTimers* timers = nullptr;
 };

@@ -20,7 +20,23 @@ namespace game {
 // Game seconds from the bird's bite to the moment an eaten piece stops being its interest.
 inline constexpr float kMeatEatDuration = 1.5f;
 
-class PlayerThrowMeat : public engine::Behaviour, public IPetTarget {
+// What either piece of meat is to the bird: food it notices within `_interestedInMeatDist` and
+// loses interest in half as far again.
+class MeatInterest : public IPetTarget {
+ public:
+  float interestedInMeatDist() const { return _interestedInMeatDist; }
+  float loseInterestDist() const { return 1.5f * _interestedInMeatDist; }
+
+  FlyingPetBrain::Priorities Priority() const override { return FlyingPetBrain::food; }
+  float noticeRange() const override { return _interestedInMeatDist; }
+  float ignoreRange() const override { return loseInterestDist(); }
+  bool AllowImmediateFixedTurn() const override { return false; }
+  bool AllowTurn() const override { return true; }
+
+  float _interestedInMeatDist = 3.0f;
+};
+
+class PlayerThrowMeat : public engine::Behaviour, public MeatInterest {
   AERIE_COMPONENT(PlayerThrowMeat, engine::Behaviour)
 
  public:
@@ -31,22 +47,13 @@ class PlayerThrowMeat : public engine::Behaviour, public IPetTarget {
   void OnThisPecked();
   void FinishPeck();
 
-  float interestedInMeatDist() const { return _interestedInMeatDist; }
-  float loseInterestDist() const { return 1.5f * _interestedInMeatDist; }
-
-  FlyingPetBrain::Priorities Priority() const override { return FlyingPetBrain::food; }
   engine::Transform* transform() const override { return Component::transform(); }
-  float noticeRange() const override { return _interestedInMeatDist; }
-  float ignoreRange() const override { return loseInterestDist(); }
-  bool AllowImmediateFixedTurn() const override { return false; }
-  bool AllowTurn() const override { return true; }
 
   engine::Ref<engine::Rigidbody> body;
-  float _interestedInMeatDist = 3.0f;
   bool gettingPecked = false;
 };
 
-class PlayerMeat : public PlayerHandTool, public IPetTarget {
+class PlayerMeat : public PlayerHandTool, public MeatInterest {
   AERIE_COMPONENT(PlayerMeat, PlayerHandTool)
 
  public:
@@ -57,17 +64,8 @@ class PlayerMeat : public PlayerHandTool, public IPetTarget {
   void OnThisPecked();
   void FinishPeck();
 
-  float interestedInMeatDist() const { return _interestedInMeatDist; }
-  float loseInterestDist() const { return 1.5f * _interestedInMeatDist; }
-
-  FlyingPetBrain::Priorities Priority() const override { return FlyingPetBrain::food; }
   engine::Transform* transform() const override { return Component::transform(); }
-  float noticeRange() const override { return _interestedInMeatDist; }
-  float ignoreRange() const override { return loseInterestDist(); }
-  bool AllowImmediateFixedTurn() const override { return false; }
-  bool AllowTurn() const override { return true; }
 
-  float _interestedInMeatDist = 3.0f;
   // The hand's animator; the hand's own when not set.
   engine::Ref<HandAnimator> handAnim;
   bool gettingPecked = false;

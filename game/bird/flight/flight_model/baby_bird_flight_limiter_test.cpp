@@ -12,6 +12,7 @@
 #include "game/bird/flight/fly_to/fly_to.h"
 #include "game/core/vr_services/vr_services.h"
 #include "game/player/player_state/player_inventory.h"
+#include "tests/support/rig_double.h"
 #include "tests/support/world_fixture.h"
 
 namespace game {
@@ -39,23 +40,7 @@ class ScriptedManeuvers : public FlyManeuversBase {
   int falls = 0;
 };
 
-// The player's rig, reduced to its head.
-class HeadOnlyRig : public IVRModeManager {
- public:
-  bool GamepadMode() const override { return false; }
-  bool MotionMode() const override { return true; }
-  bool FPSMode() const override { return false; }
-  bool TeleportMode() const override { return true; }
-  bool isVR() const override { return true; }
-  bool IsSteamVR() const override { return false; }
-  bool UseOcclusionCulling() const override { return false; }
-  void SetUseOcclusionCulling(bool) override {}
-  const RigConfig& ActiveConfig() const override { return config; }
-  void SetAllCameraFarClip(float) override {}
-  RigConfig config;
-};
-
-HeadOnlyRig* rig = nullptr;
+aerie::testing::RigDouble* rig = nullptr;
 
 class BabyBirdFlightLimiterTest : public aerie::testing::WorldTest {
  protected:
@@ -96,7 +81,7 @@ class BabyBirdFlightLimiterTest : public aerie::testing::WorldTest {
   }
 
   IVRModeManager::Lookups savedLookups{};
-  HeadOnlyRig ownRig;
+  aerie::testing::RigDouble ownRig;
   engine::Transform* head = nullptr;
   FlyStats* low = nullptr;
   FlyStats* high = nullptr;

@@ -22,6 +22,7 @@
 #include "game/story/trophies/trophy_manager.h"
 #include "game/vr_input/hands/player_grab_object.h"
 #include "game/world/items/player_pickupable_object.h"
+#include "tests/support/rig_double.h"
 #include "tests/support/test_environment.h"
 
 namespace game::flight_test {
@@ -110,22 +111,7 @@ class CountingTarget : public FlyToTarget {
   int reached = 0;
 };
 
-// The player's rig, reduced to its head.
-class HeadOnlyRig : public IVRModeManager {
- public:
-  bool GamepadMode() const override { return false; }
-  bool MotionMode() const override { return true; }
-  bool FPSMode() const override { return false; }
-  bool TeleportMode() const override { return true; }
-  bool isVR() const override { return true; }
-  bool IsSteamVR() const override { return false; }
-  bool UseOcclusionCulling() const override { return false; }
-  void SetUseOcclusionCulling(bool) override {}
-  const RigConfig& ActiveConfig() const override { return config; }
-  void SetAllCameraFarClip(float) override {}
-  RigConfig config;
-};
-HeadOnlyRig* theRig = nullptr;
+aerie::testing::RigDouble* theRig = nullptr;
 
 class PursuitTest : public FlightTest {
  public:
@@ -208,7 +194,7 @@ class PursuitTest : public FlightTest {
   PetAttackFlyTo* preyUnderTest = nullptr;
   FlyToTarget* doomed = nullptr;
   IVRModeManager::Lookups savedLookups{};
-  HeadOnlyRig ownRig;
+  aerie::testing::RigDouble ownRig;
 };
 
 std::string Names(const std::vector<PhysicsFlyManeuvers::FlyManeuverStates>& states) {
