@@ -39,6 +39,7 @@ class LandedTest : public pool_test::PoolTest {
     bird->landedBehaviour = perching;
     bird->animator = anim;
     bird->buffable = buffs;
+    bird->holdObjectBone = MakeObject("beak", go)->transform();
 
     perchObject = MakeObject("perch", Find(level, "Spot"));
     messenger = perchObject->AddComponent<LandedInteractionMessenger>();
@@ -53,12 +54,14 @@ class LandedTest : public pool_test::PoolTest {
 
   // The bird lands on the perch (its perching sends the message once it sits there), or takes
   // off (the message goes first, then the bird leaves).
-  void Land() {
-    aerie::testing::SetPerch(bird, perchObject->transform());
-    perchObject->SendMessage("OnPetLandedMessage");
+  void Land() { LandOn(perchObject); }
+  void TakeOff() { TakeOffFrom(perchObject); }
+  void LandOn(engine::GameObject* perch) {
+    aerie::testing::SetPerch(bird, perch->transform());
+    perch->SendMessage("OnPetLandedMessage");
   }
-  void TakeOff() {
-    perchObject->SendMessage("OnPetTakeoffMessage");
+  void TakeOffFrom(engine::GameObject* perch) {
+    perch->SendMessage("OnPetTakeoffMessage");
     aerie::testing::SetPerch(bird, nullptr);
   }
 
