@@ -11,6 +11,7 @@
 #include "game/bird/companion/interactables/sonar_object.h"
 #include "game/bird/flight/brain/flying_pet_brain.h"
 #include "game/core/pools/get_pooled_prefab_on_enable.h"
+#include "game/player/damage/buffable_local_timers.h"
 #include "tests/support/world_fixture.h"
 
 namespace game {
@@ -170,6 +171,18 @@ TEST_F(SonarTest, RevealingSwitchesTheSpawnersAndAnObjectMadeAlwaysVisibleStaysR
   EXPECT_FALSE(sonar->inRange);
   EXPECT_FALSE(sparkle->enabled());
   EXPECT_FALSE(go->activeSelf());
+}
+
+TEST_F(SonarTest, TheBirdsSonarBuffsSetTheRadius) {
+  auto* buffs = bird->gameObject()->AddComponent<BuffableLocalTimers>();
+  bird->buffable = buffs;
+  buffs->AddBuff(BuffDefinition::SONARRADIUS, BuffDefinition(BuffDefinition::ADD, 9.0f));
+  bird->UpdateBirdBuffs();
+  EXPECT_FLOAT_EQ(manager().sonarRadius, 9.0f);
+  EXPECT_FLOAT_EQ(manager().sonarRadiusSq, 81.0f);
+  buffs->RemoveBuff(BuffDefinition::SONARRADIUS, BuffDefinition(BuffDefinition::ADD, 9.0f));
+  bird->UpdateBirdBuffs();
+  EXPECT_FLOAT_EQ(manager().sonarRadius, 0.0f);
 }
 
 }  // namespace
