@@ -34,7 +34,20 @@
 #include "game/bird/companion/interactables/bird_droppable_object.h"
 #include "game/bird/companion/interactables/bird_pickupable_object.h"
 #include "game/bird/companion/interactables/bird_pickupable_satchel.h"
+#include "game/bird/companion/interactables/landed_interaction.h"
+#include "game/bird/companion/interactables/landed_interaction_animate.h"
+#include "game/bird/companion/interactables/landed_interaction_buff.h"
+#include "game/bird/companion/interactables/landed_interaction_dig.h"
+#include "game/bird/companion/interactables/landed_interaction_dig_base.h"
+#include "game/bird/companion/interactables/landed_interaction_dig_box.h"
+#include "game/bird/companion/interactables/landed_interaction_dig_mine.h"
+#include "game/bird/companion/interactables/landed_interaction_generic.h"
+#include "game/bird/companion/interactables/landed_interaction_health_regen.h"
+#include "game/bird/companion/interactables/landed_interaction_landmark.h"
+#include "game/bird/companion/interactables/landed_interaction_messenger.h"
+#include "game/bird/companion/interactables/landed_interaction_pickup.h"
 #include "game/bird/companion/interactables/peck_target.h"
+#include "game/bird/companion/interactables/sonar_object.h"
 #include "game/bird/companion/interactables/stroke_pet.h"
 #include "game/bird/companion/perching/complete_objective_on_bird_land_on_hand.h"
 #include "game/bird/companion/perching/exec_on_bird_land_on_hand.h"
@@ -99,6 +112,7 @@
 #include "game/core/updater/perf_watch/perf_watch.h"
 #include "game/core/updater/perf_watch/test_behaviours.h"
 #include "game/core/updater/updater.h"
+#include "game/enemies/ground/land_mine.h"
 #include "game/enemies/targets/pet_attack_fly_to.h"
 #include "game/enemies/targets/pet_attack_target.h"
 #include "game/player/damage/buffable_local_timers.h"
@@ -159,6 +173,7 @@
 #include "game/world/farming/regrowable_prefab.h"
 #include "game/world/interactables/exploder_blind.h"
 #include "game/world/interactables/impact_bomb_base.h"
+#include "game/world/items/auto_pickup_off_ground.h"
 #include "game/world/items/crafting_trigger_area.h"
 #include "game/world/items/farm_plant.h"
 #include "game/world/items/farmable_object.h"
@@ -339,6 +354,20 @@ void RegisterContentTypes() {
   BirdAcceptItemArea::StaticType();
   BirdPickupableObject::StaticType();
   BirdPickupableSatchel::StaticType();
+  LandedInteraction::StaticType();
+  LandedInteractionMessenger::StaticType();
+  LandedInteractionAnimate::StaticType();
+  LandedInteractionBuff::StaticType();
+  LandedInteractionDigBase::StaticType();
+  LandedInteractionDig::StaticType();
+  LandedInteractionDigBox::StaticType();
+  LandedInteractionDigMine::StaticType();
+  LandedInteractionGeneric::StaticType();
+  LandedInteractionHealthRegen::StaticType();
+  LandedInteractionLandmark::StaticType();
+  LandedInteractionPickup::StaticType();
+  SonarObject::StaticType();
+  LandMine::StaticType();
   WhistleTargetBase::StaticType();
   WhistleTargetFlyTo::StaticType();
   RegrowablePrefab::StaticType();
@@ -346,6 +375,7 @@ void RegisterContentTypes() {
   MegamapCameraController::StaticType();
   PlayerPickupableObject::StaticType();
   PlayerPullOutObject::StaticType();
+  AutoPickupOffGround::StaticType();
   PlayerWhistle::StaticType();
   PlayerWhistleBlocker::StaticType();
   PlayerWhistleFaceTrigger::StaticType();

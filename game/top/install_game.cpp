@@ -10,6 +10,7 @@
 #include "game/bird/companion/bird_tools/whistle_target_base.h"
 #include "game/bird/companion/care/bird_audio_effects.h"
 #include "game/bird/companion/equipment/bird_equipment_manager.h"
+#include "game/bird/companion/interactables/sonar_object_manager.h"
 #include "game/bird/flight/brain/fly_to_target.h"
 #include "game/bird/flight/brain/flying_pet_brain.h"
 #include "game/bird/flight/flight_model/baby_bird_flight_limiter.h"
@@ -80,6 +81,8 @@ void FillCoreHooks() {
     if (HandInteraction* right = HandInteraction::rightHand.Get()) right->DoUpdate();
   };
   ExtraStartup::initAutoPickup = [] { AutoPickupOffGround::AutoPickupOffGroundManager::Init(); };
+  // Start-up -> the bird's sonar sweep.
+  ExtraStartup::initSonar = [] { SonarObjectManager::Init(); };
   QuitToMainMenu::handToolsMenuMode = [](const void* key, bool menuMode) {
     if (menuMode) {
       PlayerToolMelee::AddBatonMenuModeObject(key);

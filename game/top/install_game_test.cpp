@@ -16,6 +16,7 @@
 #include "game/bird/companion/care/bird_audio_effects.h"
 #include "game/bird/companion/equipment/bird_equipment_manager.h"
 #include "game/bird/companion/interactables/bird_pickupable_object.h"
+#include "game/bird/companion/interactables/sonar_object_manager.h"
 #include "game/bird/flight/brain/flying_pet_brain.h"
 #include "game/core/pools/get_pooled_prefab_on_enable.h"
 #include "game/core/pools/object_destroyer.h"
@@ -188,9 +189,13 @@ TEST_F(InstallGameTest, TheBirdsVoiceReachesTheActiveBirdAndTheLocator) {
 TEST_F(InstallGameTest, StartUpAndTheSceneFlowReachTheHandsThroughTheHooks) {
   RaycastUpdateOrder::handInteractions = nullptr;
   ExtraStartup::initAutoPickup = nullptr;
+  ExtraStartup::initSonar = nullptr;
   QuitToMainMenu::handToolsMenuMode = nullptr;
   FillCoreHooks();
   EXPECT_TRUE(ExtraStartup::initAutoPickup);
+  ASSERT_TRUE(ExtraStartup::initSonar);
+  ExtraStartup::initSonar();
+  EXPECT_TRUE(SonarObjectManager::instance().updateHandle.IsValid()) << "the sonar sweep is on the update list";
 
   auto* left = MakeObject("left")->AddComponent<CountingHand>();
   auto* right = MakeObject("right")->AddComponent<CountingHand>();

@@ -4,6 +4,8 @@
 // flight model). Like the real one it is enabled by the flight model's "OnLanded" and disabled
 // by "OnTakeOff", but it leaves the bird where it is. Tests of the perching use LandedBehaviour.
 
+#include <vector>
+
 #include "engine/object/behaviour.h"
 #include "engine/object/transform.h"
 #include "engine/object/type_info.h"
@@ -49,6 +51,8 @@ class TestPerch : public engine::Behaviour, public game::IPerch {
   void SetFlyTarget(game::FlyToTarget* target) override { flyTarget = target; }
   void SetUseQuickTurn(bool on) override { useQuickTurn = on; }
   void ReallyForceQuickTurnToDefault() override {}
+  void ForceQuickTurnToDefault() override { ++quickTurnsToDefault; }
+  void BlockFixedTurn(float duration) override { fixedTurnBlocks.push_back(duration); }
   void OnPlayerTeleport() override {}
   void OnMotionMove() override {}
 
@@ -61,6 +65,8 @@ class TestPerch : public engine::Behaviour, public game::IPerch {
   bool useQuickTurn = false;
   engine::Ref<engine::Transform> turnToTarget;
   game::FlyToTarget* flyTarget = nullptr;
+  int quickTurnsToDefault = 0;
+  std::vector<float> fixedTurnBlocks;
 };
 
 inline TestPerch& PerchingOf(game::FlyingPetBrain* bird) {

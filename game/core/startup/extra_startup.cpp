@@ -1,7 +1,6 @@
 #include "game/core/startup/extra_startup.h"
 
 #include "engine/object/world.h"
-#include "game/bird/companion/interactables/sonar_object_manager.h"
 #include "game/control_hints/hint_queue/hint_manager.h"
 #include "game/core/options/audio_options.h"
 #include "game/core/options/options.h"
@@ -62,7 +61,7 @@ void ExtraStartup::RunStartup() {
   TimeManager::instance().Initialize();
   LegContactManager::instance().Initialize();
   GCManager::instance().Initialize();
-  SonarObjectManager::Init();
+  if (initSonar) initSonar();
   TrophyManager::instance()->Init();
   if (initEnvironmentLighting) initEnvironmentLighting();
   MegamapIconManager::Init();

@@ -40,6 +40,9 @@ class ExtraStartup : public engine::Behaviour {
   static inline std::function<void()> initEnvironmentLighting;
   // The manager of the pickups that return to a hand from the ground (the items subsystem).
   static inline std::function<void()> initAutoPickup;
+  // Puts the bird's sonar sweep on the update list; filled by the top module (the sonar is
+  // built with the bird, above the core). Left empty, that step is skipped.
+  static inline std::function<void()> initSonar;
 
  protected:
   void Start() override;

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "game/bird/companion/interactables/sonar_object_manager.h"
 #include "game/control_hints/hint_queue/hint_manager.h"
 #include "game/core/options/options.h"
 #include "game/core/save/game_save.h"
@@ -154,10 +153,15 @@ class ExtraStartupTest : public scene_flow_test::SceneFlowTest {
   void SetUp() override {
     SceneFlowTest::SetUp();
     HintManager::initialized = false;
-    SonarObjectManager::initialized = false;
     DroneRaycastManager::initialized = false;
     InkStoryLoader::running = false;
+    ExtraStartup::initSonar = [this] { ++sonarInits; };
   }
+  void TearDown() override {
+    ExtraStartup::initSonar = nullptr;
+    SceneFlowTest::TearDown();
+  }
+  int sonarInits = 0;
 };
 
 TEST_F(ExtraStartupTest, RunsTheServiceStartUpOnceAndEndsTheLoaderAndBuffersWhenDestroyed) {
@@ -165,7 +169,7 @@ TEST_F(ExtraStartupTest, RunsTheServiceStartUpOnceAndEndsTheLoaderAndBuffersWhen
   go->AddComponent<ExtraStartup>();
   StepFrame();
   EXPECT_TRUE(HintManager::initialized);
-  EXPECT_TRUE(SonarObjectManager::initialized);
+  EXPECT_EQ(sonarInits, 1) << "the sonar's start-up hook ran";
   EXPECT_TRUE(DroneRaycastManager::initialized);
   EXPECT_TRUE(LegContactManager::instance().initialized);
   EXPECT_TRUE(InkStoryLoader::running);
@@ -183,6 +187,7 @@ TEST_F(ExtraStartupTest, RunsTheServiceStartUpOnceAndEndsTheLoaderAndBuffersWhen
   MakeObject("second")->AddComponent<ExtraStartup>();
   StepFrame();
   EXPECT_FALSE(HintManager::initialized) << "once per run";
+  EXPECT_EQ(sonarInits, 1);
 
   engine::Object::Destroy(go);
   StepFrame();

@@ -12,6 +12,7 @@
 #include "engine/loop/time.h"
 #include "engine/render/particle_system.h"
 #include "game/bird/companion/interactables/landed_interaction_animate.h"
+#include "game/bird/flight/brain/flying_pet_brain.h"
 #include "game/core/save/game_save.h"
 #include "game/player/melee_whip/player_tool_melee.h"
 #include "game/player/player_state/player_spawn_point.h"
@@ -22,6 +23,7 @@
 #include "game/vr_input/vr_mode/vr_mode_manager.h"
 #include "game/world/items/minigame_base.h"
 #include "platform/xr/headset_runtime.h"
+#include "tests/support/perched_bird.h"
 
 namespace game {
 namespace {
@@ -63,6 +65,10 @@ class PumpTest : public HandTriggerTest {
     p->anim = p->gameObject()->AddComponent<engine::Animator>();
     perch = MakeComponent<LandedInteractionAnimate>("perch");
     p->landedInteractionAnimate = perch;
+    // The bird sits on the pump's perch, so the water's animation turns it.
+    auto* bird = MakeComponent<FlyingPetBrain>("bird");
+    aerie::testing::SetPerch(bird, perch->transform());
+    perching = &aerie::testing::PerchingOf(bird);
     completions = MakeComponent<CompletionCounter>("listener");
     p->OnPumpComplete.Add(completions, "Count");
     hint = MakeComponent<InteractiveHint>("hint");
@@ -105,6 +111,7 @@ class PumpTest : public HandTriggerTest {
   HudConvoMessageManager hud;
   PlayerHandTriggerPump* pump = nullptr;
   LandedInteractionAnimate* perch = nullptr;
+  aerie::testing::TestPerch* perching = nullptr;
   CompletionCounter* completions = nullptr;
   InteractiveHint* hint = nullptr;
 };
@@ -213,7 +220,7 @@ TEST_F(PumpTest, HandStrokesMoveTheHandleByTheAverageDisplacementOfTheGrippingHa
     EXPECT_NEAR(pump->anim->GetFloat("handleupdown"), r.position, 1e-4f);
     EXPECT_EQ(pump->currentState, r.state);
     EXPECT_EQ(completions->count, r.completions);
-    EXPECT_EQ(perch->animations, r.completions) << "the water flows with every completed stroke";
+    EXPECT_EQ(perching->quickTurnsToDefault, r.completions) << "the water flows with every completed stroke";
     EXPECT_EQ(pump->UpdateRegistered(), r.registered);
     EXPECT_EQ(pump->handStartPositions.size(), r.handsListed);
     EXPECT_EQ(pump->ControlHintVerb(), r.state == State::LAST_AT_TOP ? Verb::SAVE : Verb::GENERICINTERACT);
@@ -424,7 +431,7 @@ TEST_F(PumpTest, TheFirstCompletedStrokeShowsTheWaterAndPlaysItsFillOnce) {
   EXPECT_TRUE(plane->activeSelf());
   EXPECT_TRUE(fill->enabled());
   EXPECT_FALSE(perch->ignoreLanding);
-  EXPECT_EQ(perch->animations, 1);
+  EXPECT_EQ(perching->quickTurnsToDefault, 1);
   StepSeconds(2.9f);
   EXPECT_TRUE(fill->enabled());
   StepSeconds(0.2f);

@@ -68,7 +68,7 @@ class LandedBehaviour : public engine::Behaviour, public IPerch {
   void ForgetTurnToTarget(engine::Transform* t) override;
   void SetFlyTarget(FlyToTarget* target) override { flyTarget = target; }
   void ForceQuickTurn(engine::Transform* target) override;
-  void ForceQuickTurnToDefault();
+  void ForceQuickTurnToDefault() override;
   void ReallyForceQuickTurnToDefault() override;
   // Blocks fixed turns for `duration` unless a longer block already runs.
   void BlockFixedTurn(float duration) override;

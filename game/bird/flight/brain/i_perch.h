@@ -45,6 +45,8 @@ class IPerch {
   virtual void ReallyForceQuickTurnToDefault() = 0;
   // Turns quickly towards `target` (a stroke or feed from the gamepad).
   virtual void ForceQuickTurn(engine::Transform* /*target*/) {}
+  // Turns quickly to the perch's default heading (a perch that animates once the bird faces it).
+  virtual void ForceQuickTurnToDefault() {}
   // No fixed turn may start for `duration` seconds.
   virtual void BlockFixedTurn(float /*duration*/) {}
   // The player teleported or moved smoothly: no toss is read from that move.
