@@ -24,6 +24,7 @@
 #include "game/bird/companion/care/suppress_bird_sound.h"
 #include "game/bird/companion/equipment/bird_equipment.h"
 #include "game/bird/companion/equipment/bird_equipment_manager.h"
+#include "game/bird/companion/equipment/pet_switcher.h"
 #include "game/bird/companion/feeding/bird_eat_object.h"
 #include "game/bird/companion/feeding/player_meat.h"
 #include "game/bird/companion/health/bird_auto_damage.h"
@@ -352,6 +353,7 @@ void RegisterContentTypes() {
   PlayerWhistleTrigger::StaticType();
   BirdEquipmentManager::StaticType();
   BirdEquipment::StaticType();
+  PetSwitcher::StaticType();
   BirdEatObject::StaticType();
   BirdEatDisplayObject::StaticType();
   PlayerMeat::StaticType();
