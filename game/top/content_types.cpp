@@ -24,6 +24,9 @@
 #include "game/bird/companion/care/suppress_bird_sound.h"
 #include "game/bird/companion/equipment/bird_equipment.h"
 #include "game/bird/companion/equipment/bird_equipment_manager.h"
+#include "game/bird/companion/equipment/feed_fake_baby_bird.h"
+#include "game/bird/companion/equipment/freakout_baby_bird.h"
+#include "game/bird/companion/equipment/pet_switch_helper.h"
 #include "game/bird/companion/equipment/pet_switcher.h"
 #include "game/bird/companion/feeding/bird_eat_object.h"
 #include "game/bird/companion/feeding/player_meat.h"
@@ -354,6 +357,9 @@ void RegisterContentTypes() {
   BirdEquipmentManager::StaticType();
   BirdEquipment::StaticType();
   PetSwitcher::StaticType();
+  PetSwitchHelper::StaticType();
+  FeedFakeBabyBird::StaticType();
+  FreakoutBabyBird::StaticType();
   BirdEatObject::StaticType();
   BirdEatDisplayObject::StaticType();
   PlayerMeat::StaticType();

@@ -24,7 +24,7 @@
 namespace game::pet_test {
 
 // A follower that lands at once when a landing is forced, telling the bird's components as the
-// flight model does.
+// flight model does, and counts the targets it is given.
 class LandingFollower : public FlyBehaviourBase {
   AERIE_COMPONENT(LandingFollower, FlyBehaviourBase)
 
@@ -32,6 +32,14 @@ class LandingFollower : public FlyBehaviourBase {
   void ForceLanding(FlyToTarget* perch) override {
     gameObject()->SendMessage("OnLanded", static_cast<engine::Object*>(perch));
   }
+  void SetFollowTarget(FlyToTarget* next, bool /*restart*/) override {
+    target = next;
+    ++targetsGiven;
+  }
+  FlyToTarget* FollowTarget() const override { return target.Get(); }
+
+  engine::Ref<FlyToTarget> target;
+  int targetsGiven = 0;
 };
 
 // Writes "+name" when its bird's object comes on and "-name" when it goes off.
