@@ -24,6 +24,7 @@
 #include "game/bird/companion/care/suppress_bird_sound.h"
 #include "game/bird/companion/equipment/bird_equipment.h"
 #include "game/bird/companion/equipment/bird_equipment_manager.h"
+#include "game/bird/companion/equipment/end_game_release_bird_helper.h"
 #include "game/bird/companion/equipment/feed_fake_baby_bird.h"
 #include "game/bird/companion/equipment/freakout_baby_bird.h"
 #include "game/bird/companion/equipment/pet_switch_helper.h"
@@ -360,6 +361,7 @@ void RegisterContentTypes() {
   PetSwitchHelper::StaticType();
   FeedFakeBabyBird::StaticType();
   FreakoutBabyBird::StaticType();
+  EndGameReleaseBirdHelper::StaticType();
   BirdEatObject::StaticType();
   BirdEatDisplayObject::StaticType();
   PlayerMeat::StaticType();
