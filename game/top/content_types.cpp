@@ -24,6 +24,11 @@
 #include "game/bird/companion/care/suppress_bird_sound.h"
 #include "game/bird/companion/equipment/bird_equipment.h"
 #include "game/bird/companion/equipment/bird_equipment_manager.h"
+#include "game/bird/companion/equipment/end_game_release_bird_helper.h"
+#include "game/bird/companion/equipment/feed_fake_baby_bird.h"
+#include "game/bird/companion/equipment/freakout_baby_bird.h"
+#include "game/bird/companion/equipment/pet_switch_helper.h"
+#include "game/bird/companion/equipment/pet_switcher.h"
 #include "game/bird/companion/feeding/bird_eat_object.h"
 #include "game/bird/companion/feeding/player_meat.h"
 #include "game/bird/companion/health/bird_auto_damage.h"
@@ -382,6 +387,11 @@ void RegisterContentTypes() {
   PlayerWhistleTrigger::StaticType();
   BirdEquipmentManager::StaticType();
   BirdEquipment::StaticType();
+  PetSwitcher::StaticType();
+  PetSwitchHelper::StaticType();
+  FeedFakeBabyBird::StaticType();
+  FreakoutBabyBird::StaticType();
+  EndGameReleaseBirdHelper::StaticType();
   BirdEatObject::StaticType();
   BirdEatDisplayObject::StaticType();
   PlayerMeat::StaticType();

@@ -152,8 +152,10 @@ TEST_F(InstallGameTest, TheQuitFlowClearsTheActiveBirdsEquipmentAndTheBrainReach
   auto* equipment = bird->gameObject()->AddComponent<BirdEquipmentManager>();
   bird->equipmentManager = equipment;
   FlyingPetBrain::pet = bird;
+  int changes = 0;
+  BirdEquipmentManager::OnEquipmentChange.Add(engine::CallbackList<>::Callback([&changes] { ++changes; }));
   QuitToMainMenu::clearBirdEquipment();
-  EXPECT_EQ(equipment->clears, 1);
+  EXPECT_EQ(changes, 1) << "the clear tells the equipment's listeners";
 
   ASSERT_NE(FlyingPetBrain::hooks.setLeftGloveWhistle, nullptr);
   ASSERT_NE(FlyingPetBrain::hooks.setLeftGlovePreTakeoff, nullptr);

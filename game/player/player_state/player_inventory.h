@@ -70,6 +70,20 @@ class PlayerInventory {
     }
     return -1;
   }
+  // Adds `count` of `item` to its slot, or to a new slot at the end (then OnAddItem). The
+  // item-get message (`message`) belongs to the player subsystem's inventory.
+  void AddItem(const InventoryItem* item, int count, bool message) {
+    (void)message;
+    if (item == nullptr || count <= 0) return;
+    int index = FindItemIndex(item);
+    if (index < 0) {
+      itemCounts.push_back({item, 0});
+      index = static_cast<int>(itemCounts.size()) - 1;
+    }
+    ItemCount& slot = itemCounts[static_cast<size_t>(index)];
+    slot.count += count;
+    OnAddItem.Invoke(item, slot.count);
+  }
   // Removes `count` of `item` from slot `index`; a slot left empty goes. Nothing when the slot
   // does not hold that item.
   void RemoveItem(int index, const InventoryItem* item, int count) {

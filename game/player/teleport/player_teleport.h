@@ -1,10 +1,13 @@
 #pragma once
 // The minimal teleport that the menu flow and timelines immobilise and the raycast ordering
-// service steps. The player subsystem replaces it with the teleport tool.
+// service steps, with its move events. The player subsystem replaces it with the teleport
+// tool.
 
 #include <algorithm>
+#include <memory>  // before the callback list, which uses std::shared_ptr
 #include <vector>
 
+#include "engine/events/callback_list.h"
 #include "engine/object/world.h"
 
 namespace game {
@@ -31,11 +34,16 @@ class PlayerTeleport {
   static inline std::vector<const void*> immobilizers;
   static inline std::vector<const void*> fullImmobilizers;
   static inline std::vector<const void*> cages;
-  // The owners belong to the engine world: its reset lets the teleport go.
+  // Raised when any move (or snap turn) starts, and when the move or turn has finished.
+  static inline engine::CallbackList<> OnTeleport;
+  static inline engine::CallbackList<> OnTeleportEnd;
+  // The owners and listeners belong to the engine world: its reset lets the teleport go.
   static inline const int resetHook = engine::World::AddResetHook([] {
     immobilizers.clear();
     fullImmobilizers.clear();
     cages.clear();
+    OnTeleport.Clear();
+    OnTeleportEnd.Clear();
   });
 
   // The teleport's per-frame step.

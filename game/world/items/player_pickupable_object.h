@@ -1,8 +1,9 @@
 #pragma once
 // The minimal pickup: a hand trigger that a grab tool takes into the hand and lets go of. In
 // the hand it hangs under the hand's transform and its body is kinematic; let go, it leaves the
-// hand and its body falls again. The items subsystem replaces it with the pickups and their
-// backpack, release, sale and gamepad-use behaviours.
+// hand and its body falls again. A pickup of an inventory item goes back into the inventory
+// from the backpack, and the bird's gear marks it worn and takes it out of the inventory. The items subsystem replaces
+// it with the pickups and their backpack, release, sale and gamepad-use behaviours.
 
 #include <algorithm>
 #include <memory>  // before the callback list, which uses std::shared_ptr
@@ -15,6 +16,7 @@
 #include "game/bird/flight/brain/flying_pet_brain.h"
 #include "game/bird/flight/brain/i_hand_pickup.h"
 #include "game/core/pools/pooled_prefab.h"
+#include "game/player/player_state/player_inventory.h"
 #include "game/vr_input/hand_triggers/player_hand_trigger.h"
 #include "game/vr_input/hands/hand_interaction.h"
 #include "game/vr_input/hands/player_grab_object.h"
@@ -22,6 +24,8 @@
 #include "game/world/items/farmable_object.h"
 
 namespace game {
+
+class InventoryItem;
 
 class PlayerPickupableObject : public PlayerHandTrigger, public IHandPickup {
   AERIE_COMPONENT(PlayerPickupableObject, PlayerHandTrigger)
@@ -35,6 +39,8 @@ class PlayerPickupableObject : public PlayerHandTrigger, public IHandPickup {
     t.Field("dropOnBirdInteraction", &PlayerPickupableObject::dropOnBirdInteraction);
     t.Field("blockHandRaise", &PlayerPickupableObject::blockHandRaise);
     t.Field("OtherPrefabData", &PlayerPickupableObject::OtherPrefabData);
+    t.Field("inventoryItemPrefab", &PlayerPickupableObject::inventoryItemPrefab);
+    t.Field("OnPickup", &PlayerPickupableObject::onPickupListener);
   }
 
   // Takes the object into a hand: the grab tool that held it before is told, the object hangs
@@ -54,6 +60,7 @@ class PlayerPickupableObject : public PlayerHandTrigger, public IHandPickup {
       pet->ReleaseHeldObject();
     }
     OnPickup.Invoke(this);
+    if (auto* sceneListener = dynamic_cast<IPickup*>(onPickupListener.Get())) sceneListener->OnPickup(this);
     // A listener may stop listening while it is told.
     for (size_t i = 0; i < pickupListeners.size();) {
       IHandPickupListener* listener = pickupListeners[i];
@@ -73,6 +80,8 @@ class PlayerPickupableObject : public PlayerHandTrigger, public IHandPickup {
     virtual ~IPickup() = default;
     virtual void OnPickup(PlayerPickupableObject* pickup) = 0;
   };
+  // The one listener assigned in the scene (an IPickup), told right after OnPickup.
+  void SetOnPickup(engine::Object* listener) { onPickupListener = listener; }
   // Listeners added by code, told after OnPickup and the hand-pickup listeners; each is listed
   // once and removes itself before it goes away.
   void SetOnPickupNU(IPickup* listener) {
@@ -118,8 +127,28 @@ class PlayerPickupableObject : public PlayerHandTrigger, public IHandPickup {
   // Pickups answer the grip, not the world-interact button.
   void CheckInput(HandInteraction* h, HandHandlerBase* handler) override { GrabCheckInput(h, handler); }
 
-  // The hand put the object in the backpack; false when it refuses (this one always does).
-  virtual bool OnBackpack() { return false; }
+  // The hand put the object in the backpack: a pickup of an inventory item goes back into the
+  // inventory (unless it was taken out of it, and so never left it) and is destroyed; true.
+  // A pickup of no item refuses: false.
+  virtual bool OnBackpack() {
+    const InventoryItem* item = inventoryItemPrefab.Get();
+    if (item == nullptr) return false;
+    if (!fromInventory) PlayerInventory::instance().AddItem(item, 1, true);
+    Destroy();
+    return true;
+  }
+  // Marks the object as taken out of the inventory.
+  void CreateFromInventory() { fromInventory = true; }
+  // Removes one of its item from the inventory when it was taken out of it.
+  void TakeFromInventory() {
+    const InventoryItem* item = inventoryItemPrefab.Get();
+    if (!fromInventory || item == nullptr) return;
+    fromInventory = false;
+    PlayerInventory& inventory = PlayerInventory::instance();
+    inventory.RemoveItem(inventory.FindItemIndex(item), item, 1);
+  }
+  // The bird wears it (the items subsystem also stops it being a whip target meanwhile).
+  void SetEquipped(bool value) { equipped = value; }
   // The hand released the object: it drops. False when it has no release behaviour.
   virtual bool OnTriggerUp() {
     LetGo();
@@ -205,6 +234,12 @@ class PlayerPickupableObject : public PlayerHandTrigger, public IHandPickup {
   bool blockHandRaise = false;
   // For a pickup that is not pooled: the pickup template it was made from.
   engine::Ref<PlayerPickupableObject> OtherPrefabData;
+  // The inventory item the pickup stands for, or none.
+  engine::Ref<InventoryItem> inventoryItemPrefab;
+  // Taken out of the inventory; worn by the bird.
+  bool fromInventory = false;
+  bool equipped = false;
+  engine::Ref<engine::Object> onPickupListener;
 
   engine::CallbackList<PlayerPickupableObject*> OnPickup;
   engine::CallbackList<PlayerPickupableObject*> OnLetGo;
@@ -220,3 +255,6 @@ class PlayerPickupableObject : public PlayerHandTrigger, public IHandPickup {
 };
 
 }  // namespace game
+
+// The item kind a pickup stands for (its header reads the pickup's, so it comes after it).
+#include "game/world/items/inventory_item.h"  // IWYU pragma: export

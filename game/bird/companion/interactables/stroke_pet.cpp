@@ -7,6 +7,7 @@
 #include "engine/loop/time.h"
 #include "engine/math/random.h"
 #include "game/bird/companion/health/bird_damageable.h"
+#include "game/bird/flight/brain/i_bird_equipment_manager.h"
 #include "game/bird/flight/brain/i_stroke_tool.h"
 #include "game/player/damage/buffable_local_timers.h"
 #include "game/story/trophies/trophy_manager.h"
@@ -90,7 +91,19 @@ const std::string& StrokePet::ChooseFeedTrigger() {
   return feedingLinkupData.back().trigger;
 }
 
+void StrokePet::RefreshStrokeData() {
+  FlyingPetBrain* brain = Brain();
+  IBirdEquipmentManager* gear = brain != nullptr ? brain->EquipmentManager() : nullptr;
+  if (gear == nullptr || !gear->strokeAnimsDirty()) return;
+  // The copy reuses the list's room: the gear's edits stay within the 16 reserved.
+  currentStrokeData.assign(strokeData.begin(), strokeData.end());
+  gear->ProcessStrokeAnimList(currentStrokeData);
+  totalWeight = SumWeights(currentStrokeData);
+  gear->setStrokeAnimsDirty(false);
+}
+
 const std::string& StrokePet::ChooseStrokeTrigger() {
+  RefreshStrokeData();
   if (currentStrokeData.empty()) return kNoTrigger;
   float r = engine::Random::Range(0.0f, totalWeight);
   const int count = static_cast<int>(currentStrokeData.size());

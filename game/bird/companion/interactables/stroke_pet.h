@@ -57,7 +57,9 @@ class StrokePet : public engine::Behaviour, public IPetTarget {
   void AbortStroke();
   void StartTrophyTime();
   void StopTrophyTime();
-  // The next stroke animation, never the last one twice running (empty with no entries).
+  // The next stroke animation, never the last one twice running (empty with no entries). When
+  // the bird's worn gear changed, the list is first rebuilt from `strokeData` with the gear's
+  // additions and exclusions.
   const std::string& ChooseStrokeTrigger();
   // A weighted feed animation (empty with no entries).
   const std::string& ChooseFeedTrigger();
@@ -121,6 +123,7 @@ class StrokePet : public engine::Behaviour, public IPetTarget {
   float BirdDamage() const;
   void RemoveHealBuff();
   void CountTrophyTime();
+  void RefreshStrokeData();
   void TrackHand(IStrokeTool* tool);
 };
 

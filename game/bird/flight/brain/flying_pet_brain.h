@@ -64,7 +64,7 @@ class StrokePet;
 class BirdPickupableObject;
 class BirdEatObject;
 class BirdEquipment;
-class BirdEquipmentManager;
+class IBirdEquipmentManager;
 // The bird's voice and its head look.
 class BirdAudioEffects;
 class IHeadLook;
@@ -289,7 +289,8 @@ class FlyingPetBrain : public engine::Behaviour {
   // --- Accessors ---
   engine::Transform* VisionBone() const;
   engine::Animator* Anim() const;
-  BirdEquipmentManager* EquipmentManager() const;
+  // The equipment manager (a component implementing IBirdEquipmentManager), or none.
+  IBirdEquipmentManager* EquipmentManager() const;
   BirdAudioEffects* BirdAudio() const;
   // The change-target sound with needles stuck in the bird, else the plain one.
   const std::string& ChangeTargetSound() const;
@@ -394,7 +395,8 @@ class FlyingPetBrain : public engine::Behaviour {
   engine::Ref<engine::Transform> foodSocket;
   std::vector<engine::Ref<UIBarBase>> healthBars;
   std::vector<engine::Ref<DamageableRenderer>> damageableRenderers;
-  engine::Ref<BirdEquipmentManager> equipmentManager;
+  // The bird's equipment manager (read through EquipmentManager()).
+  engine::Ref<engine::Behaviour> equipmentManager;
   std::vector<engine::Ref<engine::ParticleSystem>> healthBuffEffects;
   std::vector<engine::Color> buffColors;
   engine::Ref<engine::ParticleSystem> healOnTouchEffect;

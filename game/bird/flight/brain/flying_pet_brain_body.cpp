@@ -15,8 +15,6 @@
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/particle_system.h"
-#include "game/bird/companion/equipment/bird_equipment.h"
-#include "game/bird/companion/equipment/bird_equipment_manager.h"
 #include "game/bird/companion/interactables/bird_droppable_object.h"
 #include "game/bird/companion/interactables/bird_pickupable_object.h"
 #include "game/bird/companion/interactables/peck_target.h"
@@ -25,6 +23,7 @@
 #include "game/bird/flight/brain/flying_pet_brain.h"
 
 #include "game/bird/companion/interactables/stroke_pet.h"
+#include "game/bird/flight/brain/i_bird_equipment_manager.h"
 #include "game/bird/flight/brain/i_hand_pickup.h"
 #include "game/bird/flight/flight_model/fly_behaviour_base.h"
 #include "game/bird/flight/targets/fly_to_drop_target.h"
@@ -261,23 +260,27 @@ void FlyingPetBrain::OnEat(PeckTarget* eatObj) {
 
 void FlyingPetBrain::Equip(BirdEquipment* equipment) {
   if (PlayerInventory::instance().IsUnlocked(PlayerInventory::PREVENT_BIRD_EQUIP)) return;
-  BirdEquipmentManager* manager = equipmentManager.Get();
+  IBirdEquipmentManager* manager = EquipmentManager();
   if (manager == nullptr || equipment == nullptr) {
-    engine::Debug::LogErrorFormat("FlyingPetBrain {}: cannot equip {} ({})", name(),
-                                  equipment != nullptr ? equipment->name() : std::string("nothing"),
-                                  manager == nullptr ? "no equipment manager" : "no equipment");
+    engine::Debug::LogErrorFormat(
+        "FlyingPetBrain {}: cannot equip {}", name(),
+        manager == nullptr ? "without an equipment manager (field equipmentManager)" : "nothing");
     return;
   }
   manager->OnEquip(equipment);
-  equipment->PostEquip();
+  manager->PostEquip(equipment);
 }
 
 void FlyingPetBrain::Unequip(BirdEquipment* equipment) {
-  if (BirdEquipmentManager* manager = equipmentManager.Get()) manager->OnUnequip(equipment);
+  if (IBirdEquipmentManager* manager = EquipmentManager()) manager->OnUnequip(equipment);
 }
 
 void FlyingPetBrain::ClearEquipment() {
-  if (BirdEquipmentManager* manager = equipmentManager.Get()) manager->ClearEquipment();
+  if (IBirdEquipmentManager* manager = EquipmentManager()) manager->ClearEquipment();
+}
+
+IBirdEquipmentManager* FlyingPetBrain::EquipmentManager() const {
+  return dynamic_cast<IBirdEquipmentManager*>(equipmentManager.Get());
 }
 
 // --- Buffs and abilities ---

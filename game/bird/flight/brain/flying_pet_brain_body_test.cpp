@@ -12,6 +12,7 @@
 #include "game/bird/companion/equipment/bird_equipment_manager.h"
 #include "game/bird/companion/feeding/bird_eat_object.h"
 #include "game/bird/companion/health/bird_damageable.h"
+#include "game/bird/companion/interactables/bird_carry_test_support.h"
 #include "game/bird/companion/interactables/bird_droppable_object.h"
 #include "game/bird/companion/interactables/bird_pickupable_object.h"
 #include "game/bird/companion/interactables/stroke_pet.h"
@@ -451,11 +452,13 @@ TEST_F(FlyingPetBrainBodyTest, EquipmentIsPutOnAndFinishedUnlessTheUnlockPrevent
     SCOPED_TRACE(c.label);
     PlayerInventory::instance().playerUnlocks = c.prevented ? PlayerInventory::PREVENT_BIRD_EQUIP : 0;
     auto* hat = MakeComponent<BirdEquipment>("hat");
+    auto* postEquip = hat->gameObject()->AddComponent<carry_test::ExecCounter>();
+    hat->OnPostEquip = postEquip;
     bird->Equip(hat);
-    EXPECT_EQ(manager->equipped.size(), c.prevented ? 0u : 1u);
-    EXPECT_EQ(hat->postEquips, c.prevented ? 0 : 1);
+    EXPECT_EQ(manager->GetEquipment(BirdEquipment::HEAD), c.prevented ? nullptr : hat);
+    EXPECT_EQ(postEquip->runs, c.prevented ? 0 : 1);
     bird->Unequip(hat);
-    EXPECT_TRUE(manager->equipped.empty());
+    EXPECT_FALSE(manager->HasAnyEquipment());
   }
 }
 
