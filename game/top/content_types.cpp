@@ -29,6 +29,11 @@
 #include "game/bird/companion/equipment/bird_equipment_manager.h"
 #include "game/bird/companion/equipment/bird_material_set.h"
 #include "game/bird/companion/equipment/bird_multi_equipment.h"
+#include "game/bird/companion/equipment/end_game_release_bird_helper.h"
+#include "game/bird/companion/equipment/feed_fake_baby_bird.h"
+#include "game/bird/companion/equipment/freakout_baby_bird.h"
+#include "game/bird/companion/equipment/pet_switch_helper.h"
+#include "game/bird/companion/equipment/pet_switcher.h"
 #include "game/bird/companion/equipment/trigger_bird_breathe_fire.h"
 #include "game/bird/companion/feeding/bird_eat_object.h"
 #include "game/bird/companion/feeding/player_meat.h"
@@ -364,6 +369,11 @@ void RegisterContentTypes() {
   BewitHelper::StaticType();
   TriggerBirdBreatheFire::StaticType();
   AwardTrophyOnBirdEquipChecker::StaticType();
+  PetSwitcher::StaticType();
+  PetSwitchHelper::StaticType();
+  FeedFakeBabyBird::StaticType();
+  FreakoutBabyBird::StaticType();
+  EndGameReleaseBirdHelper::StaticType();
   BirdEatObject::StaticType();
   BirdEatDisplayObject::StaticType();
   PlayerMeat::StaticType();

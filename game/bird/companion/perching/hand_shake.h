@@ -10,7 +10,7 @@
 #include "engine/object/transform.h"
 #include "engine/object/type_info.h"
 #include "engine/object/world.h"
-#include "game/bird/companion/equipment/pet_switcher.h"
+#include "game/bird/companion/equipment/pet_switcher_types.h"
 #include "game/bird/companion/perching/hand_shake_bone.h"
 
 namespace engine {
@@ -19,7 +19,7 @@ class Animator;
 
 namespace game {
 
-class HandShake : public engine::Behaviour, public PetSwitcher::INotifyPetSwitch {
+class HandShake : public engine::Behaviour, public PetSwitcherTypes::INotifyPetSwitch {
   AERIE_COMPONENT(HandShake, engine::Behaviour)
 
  public:

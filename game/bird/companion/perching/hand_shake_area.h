@@ -11,11 +11,11 @@
 #include "engine/object/behaviour.h"
 #include "engine/object/type_info.h"
 #include "engine/object/world.h"
-#include "game/bird/companion/equipment/pet_switcher.h"
+#include "game/bird/companion/equipment/pet_switcher_types.h"
 
 namespace game {
 
-class HandShakeArea : public engine::Behaviour, public PetSwitcher::INotifyPetSwitch {
+class HandShakeArea : public engine::Behaviour, public PetSwitcherTypes::INotifyPetSwitch {
   AERIE_COMPONENT(HandShakeArea, engine::Behaviour)
 
  public:

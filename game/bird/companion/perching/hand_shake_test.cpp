@@ -377,7 +377,8 @@ TEST_F(HandShakeTest, TheCurrentBirdsComponentsAreTheInstances) {
   bird->gameObject()->SetActive(false);
   EXPECT_EQ(HandShake::instance.Get(), nullptr);
   EXPECT_EQ(HandShakeArea::instance.Get(), nullptr);
-  for (PetSwitcher::INotifyPetSwitch* n : std::vector<PetSwitcher::INotifyPetSwitch*>{shake, area, babyShake, babyArea})
+  for (PetSwitcherTypes::INotifyPetSwitch* n :
+       std::vector<PetSwitcherTypes::INotifyPetSwitch*>{shake, area, babyShake, babyArea})
     n->OnPetSwitch();
   EXPECT_EQ(HandShake::instance.Get(), babyShake);
   EXPECT_EQ(HandShakeArea::instance.Get(), babyArea);
