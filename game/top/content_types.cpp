@@ -27,6 +27,7 @@
 #include "game/bird/companion/equipment/bewit_helper.h"
 #include "game/bird/companion/equipment/bird_equipment.h"
 #include "game/bird/companion/equipment/bird_equipment_manager.h"
+#include "game/bird/companion/equipment/bird_equipment_transform.h"
 #include "game/bird/companion/equipment/bird_material_set.h"
 #include "game/bird/companion/equipment/bird_multi_equipment.h"
 #include "game/bird/companion/equipment/end_game_release_bird_helper.h"
@@ -364,6 +365,7 @@ void RegisterContentTypes() {
   BirdEquipmentManager::StaticType();
   BirdEquipment::StaticType();
   BirdMultiEquipment::StaticType();
+  BirdEquipmentTransform::StaticType();
   BirdMaterialSet::StaticType();
   BellEquipment::StaticType();
   BewitHelper::StaticType();
