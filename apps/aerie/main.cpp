@@ -46,7 +46,7 @@ struct AppOptions {
   double seconds = -1.0;  // when set, run until this much game time has passed
   bool realTime = false;
   std::string slot = "NORMAL";
-  double playSeconds = 115.0;
+  double playSeconds = 200.0;
   std::string input = "default";  // the input timeline
 };
 
@@ -60,7 +60,7 @@ void PrintUsage() {
       "  --content DIR  the game content folder (default: content)\n"
       "  --data DIR     the persistent-data folder for saves and options (default: the user's)\n"
       "  --slot NAME    the save slot chosen in the main menu (default: NORMAL)\n"
-      "  --play S       seconds of game time to play in the slot's world (default: 115)\n"
+      "  --play S       seconds of game time to play in the slot's world (default: 200)\n"
       "  --frames N     stop after N frames, wherever the flow has got to\n"
       "  --seconds S    stop once S seconds of game time have passed instead\n"
       "  --real-time    pace the frame loop to the wall clock instead of simulated time\n"
@@ -356,6 +356,34 @@ void PrintWhistle(const game::MainJob::Whistle& w) {
   std::printf("  %-28s %s\n", "tosses", list(w.tosses).c_str());
 }
 
+// The care of the bird in play: stroking, trophies, pecks and food with its buffs, the top speed
+// they give, the greetings of the right hand and the meat that drew the bird's interest.
+void PrintBirdCare(const game::MainJob::BirdCare& c) {
+  if (!c.sampled) {
+    std::printf("bird care: not sampled\n");
+    return;
+  }
+  auto list = [](const std::vector<game::MainJob::BirdCare::Event>& events) {
+    std::string out;
+    for (const auto& e : events) out += fmt::format("{}{} ({})", out.empty() ? "" : ", ", e.what, e.frame);
+    return out.empty() ? std::string("none") : out;
+  };
+  auto frames = [](const std::vector<int>& at) {
+    std::string out = fmt::format("{}", at.size());
+    for (size_t i = 0; i < at.size(); ++i) out += fmt::format("{}{}", i == 0 ? " (frames " : ", ", at[i]);
+    return at.empty() ? out : out + ")";
+  };
+  std::printf("bird care:\n");
+  std::printf("  %-28s %.2f s in %d stroke%s\n", "stroked", c.strokeSeconds, c.strokes, c.strokes == 1 ? "" : "s");
+  std::printf("  %-28s %s\n", "trophies", list(c.trophies).c_str());
+  std::printf("  %-28s %s\n", "pecks", list(c.pecks).c_str());
+  std::printf("  %-28s %s\n", "foods eaten", list(c.foods).c_str());
+  std::printf("  %-28s %s\n", "top speed", list(c.topSpeeds).c_str());
+  std::printf("  %-28s %s\n", "handshakes", frames(c.handshakes).c_str());
+  std::printf("  %-28s %s\n", "fist bumps", frames(c.fistBumps).c_str());
+  std::printf("  %-28s %s\n", "meat", list(c.meat).c_str());
+}
+
 void PrintEffects(const game::MainJob::Effects& e) {
   if (!e.sampled) {
     std::printf("effects: not sampled\n");
@@ -441,6 +469,7 @@ void PrintReport(const AppOptions& opts, const game::BootSession& session, int f
   PrintBirdFlight(game::MainJob::instance().birdFlight());
   PrintBirdBrain(game::MainJob::instance().birdBrain());
   PrintWhistle(game::MainJob::instance().whistle());
+  PrintBirdCare(game::MainJob::instance().birdCare());
   PrintEffects(game::MainJob::instance().effects());
   if (session.savesWritten().empty()) {
     std::printf("save: none written\n");

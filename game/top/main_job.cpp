@@ -366,6 +366,7 @@ void MainJob::PlayStep() {
   SampleBirdFlight();
   SampleBirdBrain();
   SampleWhistle();
+  SampleBirdCare();
   SampleEffects();
   if (!navigation_.costStarted) {
     StartNavigation();

@@ -225,6 +225,22 @@ class MainJob {
     std::vector<Event> tosses;      // each toss off the hand, with the launch speed
     float handSeconds = 0.0f;       // game time the bird sat on the glove
   };
+  struct BirdCare {
+    bool sampled = false;
+    struct Event {
+      int frame = 0;
+      std::string what;
+    };
+    float strokeSeconds = 0.0f;    // game time the bird was stroked
+    int strokes = 0;               // strokes begun
+    std::vector<Event> trophies;   // each trophy awarded
+    std::vector<Event> pecks;      // each peck begun, with what it pecked
+    std::vector<Event> foods;      // each food eaten (swallowed and gone), with the buffs it gave
+    std::vector<Event> topSpeeds;  // the bird's top speed, and each change of it
+    std::vector<int> handshakes;   // the frame of each handshake begun
+    std::vector<int> fistBumps;    // the frame of each fist bump begun
+    std::vector<Event> meat;       // the player's meat as the bird's interest: in the hand, thrown
+  };
   struct Effects {
     bool sampled = false;
     struct Surface {
@@ -267,6 +283,7 @@ class MainJob {
   const BirdFlight& birdFlight() const { return birdFlight_; }
   const BirdBrain& birdBrain() const { return birdBrain_; }
   const Whistle& whistle() const { return whistle_; }
+  const BirdCare& birdCare() const { return care_; }
   const Effects& effects() const { return effects_; }
   // What the global input did (its steps' summary).
   static std::string GlobalInputSummary();
@@ -282,6 +299,7 @@ class MainJob {
   void SampleEffects();
   void SampleBirdBrain();
   void SampleWhistle();
+  void SampleBirdCare();
 
   Navigation navigation_;
   Audio audio_;
@@ -314,6 +332,19 @@ class MainJob {
   int lastLockState_ = 0;
   int armedFrame_ = -1;  // the last frame a toss was armed with the bird on the glove
   float armedSpeed_ = 0.0f;
+  BirdCare care_;
+  bool wasStroking_ = false;
+  bool wasPecking_ = false;
+  size_t trophiesSeen_ = 0;
+  struct EatenFood {
+    engine::Ref<engine::Object> food;
+    std::string what;
+    bool reported = false;
+  };
+  std::vector<EatenFood> eaten_;
+  float lastTopSpeed_ = 0.0f;
+  int lastGreeting_ = 0;            // the right hand's greeting mode at the last frame
+  const char* lastMeat_ = nullptr;  // the meat interest at the last frame, or none
   Effects effects_;
   bool whipWasOut_ = false;
   bool wasOff_ = false;
