@@ -22,13 +22,20 @@
 #include "game/bird/companion/bird_tools/whistle_target_fly_to.h"
 #include "game/bird/companion/care/bird_audio_effects.h"
 #include "game/bird/companion/care/suppress_bird_sound.h"
+#include "game/bird/companion/equipment/award_trophy_on_bird_equip_checker.h"
+#include "game/bird/companion/equipment/bell_equipment.h"
+#include "game/bird/companion/equipment/bewit_helper.h"
 #include "game/bird/companion/equipment/bird_equipment.h"
 #include "game/bird/companion/equipment/bird_equipment_manager.h"
+#include "game/bird/companion/equipment/bird_equipment_transform.h"
+#include "game/bird/companion/equipment/bird_material_set.h"
+#include "game/bird/companion/equipment/bird_multi_equipment.h"
 #include "game/bird/companion/equipment/end_game_release_bird_helper.h"
 #include "game/bird/companion/equipment/feed_fake_baby_bird.h"
 #include "game/bird/companion/equipment/freakout_baby_bird.h"
 #include "game/bird/companion/equipment/pet_switch_helper.h"
 #include "game/bird/companion/equipment/pet_switcher.h"
+#include "game/bird/companion/equipment/trigger_bird_breathe_fire.h"
 #include "game/bird/companion/feeding/bird_eat_object.h"
 #include "game/bird/companion/feeding/player_meat.h"
 #include "game/bird/companion/health/bird_auto_damage.h"
@@ -387,6 +394,13 @@ void RegisterContentTypes() {
   PlayerWhistleTrigger::StaticType();
   BirdEquipmentManager::StaticType();
   BirdEquipment::StaticType();
+  BirdMultiEquipment::StaticType();
+  BirdEquipmentTransform::StaticType();
+  BirdMaterialSet::StaticType();
+  BellEquipment::StaticType();
+  BewitHelper::StaticType();
+  TriggerBirdBreatheFire::StaticType();
+  AwardTrophyOnBirdEquipChecker::StaticType();
   PetSwitcher::StaticType();
   PetSwitchHelper::StaticType();
   FeedFakeBabyBird::StaticType();

@@ -2,8 +2,9 @@
 // The minimal pickup: a hand trigger that a grab tool takes into the hand and lets go of. In
 // the hand it hangs under the hand's transform and its body is kinematic; let go, it leaves the
 // hand and its body falls again. A pickup of an inventory item goes back into the inventory
-// from the backpack, and the bird's gear marks it worn and takes it out of the inventory. The items subsystem replaces
-// it with the pickups and their backpack, release, sale and gamepad-use behaviours.
+// from the backpack; the bird's gear marks it worn and takes it out of the inventory. The items
+// subsystem replaces it with the pickups and their backpack, release, sale and gamepad-use
+// behaviours.
 
 #include <algorithm>
 #include <memory>  // before the callback list, which uses std::shared_ptr

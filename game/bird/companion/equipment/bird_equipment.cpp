@@ -80,6 +80,8 @@ game::PooledPrefab* BirdEquipment::PooledPrefab() const {
   return pooledPrefab ? pooledPrefab.Get() : GetComponent<game::PooledPrefab>();
 }
 
+BirdEquipmentManager* BirdEquipment::Wearer() const { return wearer.Get(); }
+
 void BirdEquipment::SetWearer(BirdEquipmentManager* manager) { wearer = manager; }
 
 const std::string& BirdEquipment::InventoryItemName() const {

@@ -120,7 +120,7 @@ class BirdEquipment : public BirdAcceptItem, public PlayerPickupableObject::IPic
   // The object name of its pickup's inventory item; empty without one.
   const std::string& InventoryItemName() const;
   // The manager that put it on last.
-  BirdEquipmentManager* Wearer() const { return wearer.Get(); }
+  BirdEquipmentManager* Wearer() const;
   void SetWearer(BirdEquipmentManager* manager);
 
   bool equipped = false;

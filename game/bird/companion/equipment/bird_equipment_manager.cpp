@@ -145,7 +145,12 @@ void BirdEquipmentManager::OnEquip(BirdEquipment* gear) {
       OnUnequip(old);
     }
     currentEquipment[s] = gear;
-    if (engine::Transform* t = gear->GetTransform(i)) {
+    engine::Transform* t = gear->GetTransform(i);
+    if (t == nullptr) {
+      engine::Debug::LogError(
+          fmt::format("BirdEquipment '{}': no object for socket index {}; nothing is placed there", gear->name(), i),
+          gear);
+    } else {
       if (engine::Transform* parent = SocketTransform(s)) t->SetParent(parent, false);
       if (game::PooledPrefab* pooled = gear->PooledPrefab()) {
         // Worn, it leaves its scene's tracking so that unloading that scene does not reclaim it.

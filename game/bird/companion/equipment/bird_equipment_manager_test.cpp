@@ -43,24 +43,26 @@ TEST_F(BirdEquipmentManagerTest, PuttingOnSendsWhatTheSocketsHeldToTheBackpackAn
   struct Case {
     const char* label;
     bool hatWorn;   // a hat in HAT01 before
-    bool capOnTop;  // then a cap put on HAT01
+    bool capTwice;  // the cap is put on, then on again
     int changes;    // OnEquipmentChange raised by the last put-on
     int hatsHeld;   // hats in the inventory afterwards
   };
   const Case cases[] = {
-      {"a cap on an empty socket", false, true, 1, 0},
-      {"a cap on the hat", true, true, 2, 1},
+      {"a cap on an empty socket", false, false, 1, 0},
+      {"a cap on the hat", true, false, 2, 1},
+      {"the worn cap again: nothing comes off", false, true, 1, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    PlayerInventory::instance().itemCounts.clear();
     bird.manager->ClearEquipment();
+    PlayerInventory::instance().itemCounts.clear();
     BirdEquipment* worn = nullptr;
     if (c.hatWorn) {
       worn = TakeGear(hat);
       Wear(bird, worn);
     }
     BirdEquipment* capGear = TakeGear(cap);
+    if (c.capTwice) Wear(bird, capGear);
     int* counted = CountChanges();
     Wear(bird, capGear);
     EXPECT_EQ(*counted, c.changes);
@@ -68,6 +70,7 @@ TEST_F(BirdEquipmentManagerTest, PuttingOnSendsWhatTheSocketsHeldToTheBackpackAn
     EXPECT_EQ(bird.manager->GetEquipment(BirdEquipment::HAT01), capGear);
     EXPECT_TRUE(capGear->IsEquipped());
     EXPECT_EQ(Held(hat.item), c.hatsHeld) << "the replaced hat goes back into the inventory";
+    EXPECT_EQ(Held(cap.item), 0);
     if (worn != nullptr) {
       EXPECT_FALSE(worn->IsEquipped());
       EXPECT_TRUE(worn->PooledPrefab()->IsInPool) << "and its instance back to the pool";

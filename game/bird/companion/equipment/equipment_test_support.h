@@ -90,8 +90,10 @@ class EquipmentTest : public aerie::testing::WorldTest {
     return m;
   }
 
-  // A started bird with its manager; the first one made becomes the active bird.
-  Bird MakeBird(const char* name, BirdEquipmentManager::BirdEquipmentBodyType body, const char* guidText) {
+  // A bird with its manager, active unless `active` is false; the first active one made becomes
+  // the active bird.
+  Bird MakeBird(const char* name, BirdEquipmentManager::BirdEquipmentBodyType body, const char* guidText,
+                bool active = true) {
     Bird b;
     auto* go = MakeInactiveObject(name);
     b.perch = go->AddComponent<aerie::testing::TestPerch>();
@@ -118,10 +120,14 @@ class EquipmentTest : public aerie::testing::WorldTest {
     b.feathers = featherRenderer;
     b.manager->bodyRenderer = bodyRenderer;
     b.manager->featherRenderers = {featherRenderer};
+    PrepareBird(go);
+    if (!active) return b;
     go->SetActive(true);
     if (!FlyingPetBrain::pet) FlyingPetBrain::pet = b.brain;
     return b;
   }
+  // What a kind of test adds to each bird before it wakes.
+  virtual void PrepareBird(engine::GameObject* /*bird*/) {}
 
   // A pooled gear kind: an inactive template with a body, a hand pickup of its inventory item
   // (named `itemName`), a whistle target and the gear on `socket`. Call before BuildPools.
