@@ -98,6 +98,8 @@ void Rigidbody::DetachFromWorld() {
   w.RemoveBody(this);
   for (Collider* c : std::vector<Collider*>(colliders_)) c->DetachFromWorld();
   colliders_.clear();
+  // The shape goes with the colliders: a body that enters again starts from its compound.
+  directShape_ = false;
   // Triggers riding on the body no longer have one.
   for (Collider* c : w.colliders())
     if (c->attached_ == this) c->attached_ = nullptr;
@@ -188,7 +190,7 @@ void Rigidbody::ApplyMassProperties() {
   if (!body_) return;
   btVector3 inertia(1, 1, 1);
   if (!isKinematic_) {
-    if (directShape_) {
+    if (directShape_ && !colliders_.empty()) {
       colliders_[0]->shape()->calculateLocalInertia(mass_, inertia);
     } else if (compound_->getNumChildShapes() > 0) {
       compound_->calculateLocalInertia(mass_, inertia);

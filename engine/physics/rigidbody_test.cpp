@@ -39,6 +39,23 @@ TEST_F(BodyTest, ForceModesChangeVelocityByTheirOwnRule) {
   }
 }
 
+TEST_F(BodyTest, ABodySwitchedOffAndOnAgainKeepsItsMassAndMoves) {
+  // A pooled object is switched off when it goes back to its pool and on when it is handed out
+  // again: the body leaves the world with its collider and must come back whole.
+  Rigidbody* b = Body({0, 0, 0}, 2.0f);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    b->gameObject()->SetActive(false);
+    b->gameObject()->SetActive(true);
+    b->SetVelocity({0, 0, 0});
+    b->AddForce({10, 0, 0}, ForceMode::Impulse);
+    EXPECT_NEAR(b->velocity().x, 5.0f, 1e-4f) << "its 2 kg still count";
+    const float before = b->transform()->position().x;
+    Physics::Simulate(0.02f);
+    EXPECT_NEAR(b->transform()->position().x - before, 0.1f, 1e-4f);
+  }
+}
+
 TEST_F(BodyTest, RelativeForcesAndTorques) {
   Rigidbody* b = Body({0, 0, 0});
   b->transform()->SetRotation(Quaternion::Euler(0, 90, 0));  // local forward is world +x

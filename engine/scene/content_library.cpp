@@ -256,10 +256,8 @@ bool ContentLibrary::TemplateRootActive(const GameObject* go) {
 
 namespace {
 
-// An object asset of the named type, created and filled from the asset document; null
-// (logged) when the type is no asset type.
-Object* BuildObjectAsset(const std::string& file, std::string_view name, const std::string& typeName,
-                         const YAML::Node& doc) {
+// An empty object asset of the named type; null (logged) when the type is no asset type.
+Object* CreateObjectAsset(const std::string& file, std::string_view name, const std::string& typeName) {
   const TypeInfo* type = TypeRegistry::Find(typeName);
   if (type == nullptr || !type->isObjectType() || !type->CanCreate() || type->IsSubclassOf(Component::StaticType()) ||
       type->IsSubclassOf(GameObject::StaticType())) {
@@ -268,6 +266,15 @@ Object* BuildObjectAsset(const std::string& file, std::string_view name, const s
   }
   Object* obj = type->CreateObject();
   obj->SetName(name);
+  return obj;
+}
+
+// An object asset of the named type, created and filled from the asset document; null
+// (logged) when the type is no asset type.
+Object* BuildObjectAsset(const std::string& file, std::string_view name, const std::string& typeName,
+                         const YAML::Node& doc) {
+  Object* obj = CreateObjectAsset(file, name, typeName);
+  if (obj == nullptr) return nullptr;
   SceneReader::FillObject(obj, Child(doc, "fields"), file, fmt::format("asset \"{}\"", name));
   if (auto* so = dynamic_cast<ScriptableObject*>(obj)) so->NotifyLoaded(doc, file);
   return obj;
@@ -304,14 +311,20 @@ AssetEntry* LoadAsset(std::string_view name) {
       Debug::LogError(fmt::format("{}: asset \"{}\": a {} asset needs a \"value\"", file, name, typeName));
       return nullptr;
     }
-  } else {
-    Object* obj = BuildObjectAsset(file, name, typeName, doc);
-    if (obj == nullptr) return nullptr;
-    entry.object = obj;
-    lib.assetIds.insert(obj->GetInstanceID());
+    auto [it, inserted] = lib.assets.insert_or_assign(std::string(name), std::move(entry));
+    return &it->second;
   }
-  auto [it, inserted] = lib.assets.insert_or_assign(std::string(name), std::move(entry));
-  return &it->second;
+  Object* obj = CreateObjectAsset(file, name, typeName);
+  if (obj == nullptr) return nullptr;
+  entry.object = obj;
+  lib.assetIds.insert(obj->GetInstanceID());
+  // Cached before its fields are read: a template it names may name it back (an item and its
+  // pickup), and that reference must find this same asset rather than load a second one.
+  lib.assets.insert_or_assign(std::string(name), std::move(entry));
+  SceneReader::FillObject(obj, Child(doc, "fields"), file, fmt::format("asset \"{}\"", name));
+  if (auto* so = dynamic_cast<ScriptableObject*>(obj)) so->NotifyLoaded(doc, file);
+  auto it = lib.assets.find(name);
+  return it != lib.assets.end() ? &it->second : nullptr;
 }
 
 }  // namespace

@@ -215,6 +215,20 @@ objects:
   EXPECT_FLOAT_EQ(ContentLibrary::GetTemplate("crate")->GetComponent<Probe>()->speed, 3.0f);
 }
 
+TEST_F(SceneReaderTest, AnAssetAndATemplateThatNameEachOtherResolveToEachOther) {
+  // An item names its pickup template, and the pickup names its item back.
+  AddAsset("item", "type: ProbeData\nfields: {level: 4, pickup: {template: pickup}}\n");
+  AddTemplate("pickup", "objects:\n  - {id: 1, name: Pickup, components: [{type: Probe, fields: {data: {asset: item}}}]}\n");
+  auto* item = dynamic_cast<ProbeData*>(ContentLibrary::GetAsset("item"));
+  ASSERT_NE(item, nullptr);
+  EXPECT_TRUE(log.Entries().empty()) << log.Entries().front().message;
+  GameObject* pickup = item->pickup.Get();
+  ASSERT_NE(pickup, nullptr);
+  EXPECT_EQ(pickup, ContentLibrary::GetTemplate("pickup"));
+  EXPECT_EQ(pickup->GetComponent<Probe>()->data.Get(), item) << "one asset, not a second copy";
+  EXPECT_EQ(item->level, 4);
+}
+
 TEST_F(SceneReaderTest, AssetsAreReferencedByName) {
   AddAsset("fall", "type: AnimationCurve\nvalue: {keys: [[0, 1], [2, 3]], postWrapMode: 2}\n");
   AddAsset("sky", "type: Color\nvalue: [0, 0.5, 1]\n");

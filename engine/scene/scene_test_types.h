@@ -49,9 +49,11 @@ class ProbeData : public ScriptableObject {
   static void Describe(TypeBuilder<ProbeData>& t) {
     t.Field("level", &ProbeData::level);
     t.Field("note", &ProbeData::note);
+    t.Field("pickup", &ProbeData::pickup);
   }
   int level = 0;
   Ref<TextAsset> note;
+  Ref<GameObject> pickup;
   int enabledCalls = 0;
 
  protected:
