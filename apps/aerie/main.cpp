@@ -46,9 +46,13 @@ struct AppOptions {
   double seconds = -1.0;  // when set, run until this much game time has passed
   bool realTime = false;
   std::string slot = "NORMAL";
-  double playSeconds = 200.0;
+  double playSeconds = 230.0;
   std::string input = "default";  // the input timeline
 };
+
+// After the first visit of the slot is saved and left, the slot is picked again and played
+// this long (the input timeline has ended by then): the report shows what that visit loaded.
+constexpr float kRevisitSeconds = 10.0f;
 
 // The flow ends on its own; a run that has not ended after this many frames has hung.
 constexpr int kMaxFlowFrames = 200000;
@@ -60,7 +64,7 @@ void PrintUsage() {
       "  --content DIR  the game content folder (default: content)\n"
       "  --data DIR     the persistent-data folder for saves and options (default: the user's)\n"
       "  --slot NAME    the save slot chosen in the main menu (default: NORMAL)\n"
-      "  --play S       seconds of game time to play in the slot's world (default: 200)\n"
+      "  --play S       seconds of game time to play in the slot's world (default: 230)\n"
       "  --frames N     stop after N frames, wherever the flow has got to\n"
       "  --seconds S    stop once S seconds of game time have passed instead\n"
       "  --real-time    pace the frame loop to the wall clock instead of simulated time\n"
@@ -384,6 +388,27 @@ void PrintBirdCare(const game::MainJob::BirdCare& c) {
   std::printf("  %-28s %s\n", "meat", list(c.meat).c_str());
 }
 
+// The bird's gear in play: the current bird and its switches, its gear per socket, the digs,
+// the sonar's reveals and what a second visit of the slot loaded.
+void PrintBirdGear(const game::MainJob::BirdGear& g) {
+  if (!g.sampled) {
+    std::printf("bird gear: not sampled\n");
+    return;
+  }
+  auto list = [](const std::vector<game::MainJob::BirdGear::Event>& events) {
+    std::string out;
+    for (const auto& e : events) out += fmt::format("{}{} ({})", out.empty() ? "" : ", ", e.what, e.frame);
+    return out.empty() ? std::string("none") : out;
+  };
+  std::printf("bird gear:\n");
+  std::printf("  %-28s %s\n", "current bird", list(g.birds).c_str());
+  std::printf("  %-28s %s\n", "worn", list(g.worn).c_str());
+  std::printf("  %-28s %s\n", "digs", list(g.digs).c_str());
+  std::printf("  %-28s %s\n", "sonar reveals", list(g.reveals).c_str());
+  std::printf("  %-28s %s\n", "second visit",
+              g.revisit.empty() ? "none" : fmt::format("{} ({})", g.revisit, g.revisitFrame).c_str());
+}
+
 void PrintEffects(const game::MainJob::Effects& e) {
   if (!e.sampled) {
     std::printf("effects: not sampled\n");
@@ -470,6 +495,7 @@ void PrintReport(const AppOptions& opts, const game::BootSession& session, int f
   PrintBirdBrain(game::MainJob::instance().birdBrain());
   PrintWhistle(game::MainJob::instance().whistle());
   PrintBirdCare(game::MainJob::instance().birdCare());
+  PrintBirdGear(game::MainJob::instance().birdGear());
   PrintEffects(game::MainJob::instance().effects());
   if (session.savesWritten().empty()) {
     std::printf("save: none written\n");
@@ -519,7 +545,8 @@ int main(int argc, char** argv) {
   using Kind = game::BootSession::ActionKind;
   game::BootSession session({Action{Kind::PickSlot, opts.slot},
                              Action{Kind::Play, "", static_cast<float>(opts.playSeconds)}, Action{Kind::Save},
-                             Action{Kind::QuitToMenu}});
+                             Action{Kind::QuitToMenu}, Action{Kind::PickSlot, opts.slot},
+                             Action{Kind::Play, "", kRevisitSeconds}, Action{Kind::QuitToMenu}});
   session.SetInputTimeline(opts.input);
   session.Begin();
 

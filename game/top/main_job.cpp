@@ -367,6 +367,7 @@ void MainJob::PlayStep() {
   SampleBirdBrain();
   SampleWhistle();
   SampleBirdCare();
+  SampleBirdGear();
   SampleEffects();
   if (!navigation_.costStarted) {
     StartNavigation();

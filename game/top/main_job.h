@@ -241,6 +241,20 @@ class MainJob {
     std::vector<int> fistBumps;    // the frame of each fist bump begun
     std::vector<Event> meat;       // the player's meat as the bird's interest: in the hand, thrown
   };
+  struct BirdGear {
+    bool sampled = false;
+    struct Event {
+      int frame = 0;
+      std::string what;
+    };
+    int plays = 0;                 // visits of the slot's world sampled
+    std::vector<Event> birds;      // the current bird, and each switch
+    std::vector<Event> worn;       // the current bird's gear per socket, and each change
+    std::vector<Event> digs;       // each dig finished, by its perch
+    std::vector<Event> reveals;    // each buried thing the sonar revealed
+    std::string revisit;           // what the second visit loaded: the bird and its gear
+    int revisitFrame = -1;
+  };
   struct Effects {
     bool sampled = false;
     struct Surface {
@@ -284,6 +298,7 @@ class MainJob {
   const BirdBrain& birdBrain() const { return birdBrain_; }
   const Whistle& whistle() const { return whistle_; }
   const BirdCare& birdCare() const { return care_; }
+  const BirdGear& birdGear() const { return gear_; }
   const Effects& effects() const { return effects_; }
   // What the global input did (its steps' summary).
   static std::string GlobalInputSummary();
@@ -300,6 +315,7 @@ class MainJob {
   void SampleBirdBrain();
   void SampleWhistle();
   void SampleBirdCare();
+  void SampleBirdGear();
 
   Navigation navigation_;
   Audio audio_;
@@ -345,6 +361,11 @@ class MainJob {
   float lastTopSpeed_ = 0.0f;
   int lastGreeting_ = 0;            // the right hand's greeting mode at the last frame
   const char* lastMeat_ = nullptr;  // the meat interest at the last frame, or none
+  BirdGear gear_;
+  int lastGearFrame_ = -2;
+  int playStartFrame_ = 0;
+  std::vector<engine::Ref<engine::Object>> digsSeen_;
+  std::vector<engine::Ref<engine::Object>> revealsSeen_;
   Effects effects_;
   bool whipWasOut_ = false;
   bool wasOff_ = false;
