@@ -46,7 +46,7 @@ struct AppOptions {
   double seconds = -1.0;  // when set, run until this much game time has passed
   bool realTime = false;
   std::string slot = "NORMAL";
-  double playSeconds = 230.0;
+  double playSeconds = 251.0;
   std::string input = "default";  // the input timeline
 };
 
@@ -64,7 +64,7 @@ void PrintUsage() {
       "  --content DIR  the game content folder (default: content)\n"
       "  --data DIR     the persistent-data folder for saves and options (default: the user's)\n"
       "  --slot NAME    the save slot chosen in the main menu (default: NORMAL)\n"
-      "  --play S       seconds of game time to play in the slot's world (default: 230)\n"
+      "  --play S       seconds of game time to play in the slot's world (default: 251)\n"
       "  --frames N     stop after N frames, wherever the flow has got to\n"
       "  --seconds S    stop once S seconds of game time have passed instead\n"
       "  --real-time    pace the frame loop to the wall clock instead of simulated time\n"

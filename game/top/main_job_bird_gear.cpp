@@ -22,11 +22,11 @@ namespace game {
 namespace {
 
 const char* SocketName(int socket) {
-  static const char* const names[] = {
-      "HEAD",        "JAW",         "SPINE",       "RIGHTCLAW43", "RIGHTCLAW33", "RIGHTCLAW23",
-      "RIGHTCLAW13", "LEFTCLAW43",  "LEFTCLAW33",  "LEFTCLAW23",  "LEFTCLAW13",  "NOSE",
-      "SCARFSPINE2", "SCARFNECK",   "TRANSFORMATION", "RIGHTANKLE", "LEFTANKLE", "EYE1",
-      "ITEM01",      "ITEM02",      "ITEM03",      "HAT01",       "MATERIALS",   "MOUSTACHE"};
+  static const char* const names[] = {"HEAD",        "JAW",         "SPINE",       "RIGHTCLAW43", "RIGHTCLAW33",
+                                      "RIGHTCLAW23", "RIGHTCLAW13", "LEFTCLAW43",  "LEFTCLAW33",  "LEFTCLAW23",
+                                      "LEFTCLAW13",  "NOSE",        "SCARFSPINE2", "SCARFNECK",   "TRANSFORMATION",
+                                      "RIGHTANKLE",  "LEFTANKLE",   "EYE1",        "ITEM01",      "ITEM02",
+                                      "ITEM03",      "HAT01",       "MATERIALS",   "MOUSTACHE"};
   return socket >= 0 && socket < BirdEquipment::MAX ? names[socket] : "?";
 }
 
@@ -96,9 +96,16 @@ void MainJob::SampleBirdGear() {
     }
   }
 
-  // A later visit: what it loaded, read a second into it (the slot's objects are back by then).
+  // A later visit: what it loaded, read a second into it (the slot's objects are back by then):
+  // the current bird and what each bird wears.
   if (gear_.plays > 1 && gear_.revisit.empty() && frame - playStartFrame_ >= 72) {
-    gear_.revisit = fmt::format("{}, wearing {}", bird, worn);
+    gear_.revisit = bird;
+    if (const PetSwitcher* switcher = PetSwitcher::instance.Get()) {
+      for (size_t i = 0; i < switcher->birds.size(); ++i) {
+        gear_.revisit += fmt::format("; {} wears {}", BirdTypeName(static_cast<PetSwitcher::BirdType>(i)),
+                                     WornGear(switcher->birds[i].Get()));
+      }
+    }
     gear_.revisitFrame = frame;
   }
 }

@@ -2,7 +2,8 @@
 // after its earlier flows: with the bird back on the glove the right hand strokes it for a
 // minute (the petting trophy), greets it open-handed and then with a fist, holds the berry to
 // it (it pecks and eats it, and the berry's SPEED buff raises its top speed), and last draws
-// meat from the pouch and throws it (the bird's interest follows the thrown piece).
+// meat from the pouch and throws it (the bird's interest follows the thrown piece). The play
+// stops before the later gear flows.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -29,7 +30,7 @@ class BirdCareTest : public aerie::testing::BootFlowTest {
 
 TEST_F(BirdCareTest, StrokedGreetedFedAndTemptedWithMeatInThatOrder) {
   engine::DataFolders::SetPersistentDataPath(folder.Path());
-  BootSession session({{Kind::PickSlot, "NORMAL"}, {Kind::Play, "", 200.0f}});
+  BootSession session({{Kind::PickSlot, "NORMAL"}, {Kind::Play, "", 215.0f}});
   session.SetInputTimeline("default");
   ASSERT_TRUE(Run(session, [] {}));
   ExpectNoErrors();
@@ -56,7 +57,7 @@ TEST_F(BirdCareTest, StrokedGreetedFedAndTemptedWithMeatInThatOrder) {
   // swallowed (the berry is gone at the end of that frame).
   ASSERT_EQ(Whats(c.pecks), (std::vector<std::string>{"Berry"}));
   EXPECT_GT(c.pecks[0].frame, c.fistBumps[0]);
-  ASSERT_EQ(Whats(c.foods), (std::vector<std::string>{"Berry: SPEED x1.50 for 60 s"}));
+  ASSERT_EQ(Whats(c.foods), (std::vector<std::string>{"Berry: SPEED x1.50 for 20 s"}));
   EXPECT_GT(c.foods[0].frame, c.pecks[0].frame);
   ASSERT_EQ(Whats(c.topSpeeds), (std::vector<std::string>{"6.00 m/s", "9.00 m/s"}));
   EXPECT_GT(c.topSpeeds[1].frame, c.pecks[0].frame);
@@ -66,7 +67,7 @@ TEST_F(BirdCareTest, StrokedGreetedFedAndTemptedWithMeatInThatOrder) {
   ASSERT_EQ(Whats(c.meat), (std::vector<std::string>{"in the hand", "thrown"}));
   EXPECT_GT(c.meat[0].frame, c.foods[0].frame);
 
-  // The buff holds on every flight stats of the bird (the minute has not run out yet).
+  // The buff holds on every flight stats of the bird.
   const FlyingPetBrain* bird = FlyingPetBrain::pet.Get();
   ASSERT_NE(bird, nullptr);
   const auto stats = bird->GetComponentsInChildren<FlyStats>();

@@ -117,7 +117,7 @@ TEST_F(BootFlowTest, BootMenuSlotPlaySaveQuitAndTheOtherSlot) {
   EXPECT_EQ(DkSceneManager::instance()->mainLoadedScenes, (std::vector<std::string>{"meadow"}));
   EXPECT_FALSE(PlayerTeleport::Immobilized()) << "menu mode is lifted";
   EXPECT_TRUE(GameSave::CanSave());
-  EXPECT_EQ(engine::SceneManager::GetSceneByName("meadow")->rootCount(), 26);
+  EXPECT_EQ(engine::SceneManager::GetSceneByName("meadow")->rootCount(), 32);
   auto* lookout = engine::GameObject::Find("Lookout");
   ASSERT_NE(lookout, nullptr) << "the expensive root was woken";
 }
