@@ -218,7 +218,8 @@ objects:
 TEST_F(SceneReaderTest, AnAssetAndATemplateThatNameEachOtherResolveToEachOther) {
   // An item names its pickup template, and the pickup names its item back.
   AddAsset("item", "type: ProbeData\nfields: {level: 4, pickup: {template: pickup}}\n");
-  AddTemplate("pickup", "objects:\n  - {id: 1, name: Pickup, components: [{type: Probe, fields: {data: {asset: item}}}]}\n");
+  AddTemplate("pickup",
+              "objects:\n  - {id: 1, name: Pickup, components: [{type: Probe, fields: {data: {asset: item}}}]}\n");
   auto* item = dynamic_cast<ProbeData*>(ContentLibrary::GetAsset("item"));
   ASSERT_NE(item, nullptr);
   EXPECT_TRUE(log.Entries().empty()) << log.Entries().front().message;
