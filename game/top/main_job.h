@@ -247,12 +247,12 @@ class MainJob {
       int frame = 0;
       std::string what;
     };
-    int plays = 0;                 // visits of the slot's world sampled
-    std::vector<Event> birds;      // the current bird, and each switch
-    std::vector<Event> worn;       // the current bird's gear per socket, and each change
-    std::vector<Event> digs;       // each dig finished, by its perch
-    std::vector<Event> reveals;    // each buried thing the sonar revealed
-    std::string revisit;           // what the second visit loaded: the bird and its gear
+    int plays = 0;               // visits of the slot's world sampled
+    std::vector<Event> birds;    // the current bird, and each switch
+    std::vector<Event> worn;     // the current bird's gear per socket, and each change
+    std::vector<Event> digs;     // each dig finished, by its perch
+    std::vector<Event> reveals;  // each buried thing the sonar revealed
+    std::string revisit;         // what the second visit loaded: the bird and its gear
     int revisitFrame = -1;
   };
   struct Effects {
