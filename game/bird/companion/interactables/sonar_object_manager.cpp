@@ -23,6 +23,8 @@ SonarObjectManager& SonarObjectManager::instance() {
   return manager;
 }
 
+const int SonarObjectManager::resetHook = engine::World::AddResetHook([] { instance().Reset(); });
+
 void SonarObjectManager::Reset() {
   sonarObjects.clear();
   currentIndex = 0;

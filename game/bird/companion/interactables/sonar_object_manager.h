@@ -45,8 +45,9 @@ class SonarObjectManager {
  private:
   SonarObjectManager();
   void Reset();
-  // A fresh world starts with no objects, no radius and no registration.
-  static inline const int resetHook = engine::World::AddResetHook([] { instance().Reset(); });
+  // A fresh world starts with no objects, no radius and no registration (defined with the
+  // manager's code: the class is complete there).
+  static const int resetHook;
 };
 
 }  // namespace game
