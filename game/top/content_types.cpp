@@ -127,7 +127,11 @@
 #include "game/enemies/ground/land_mine.h"
 #include "game/enemies/targets/pet_attack_fly_to.h"
 #include "game/enemies/targets/pet_attack_target.h"
+#include "game/player/damage/activate_on_defeat.h"
 #include "game/player/damage/buffable_local_timers.h"
+#include "game/player/damage/damageable.h"
+#include "game/player/damage/damageable_auto_save.h"
+#include "game/player/damage/exec_on_defeat.h"
 #include "game/player/melee_whip/player_tool_melee.h"
 #include "game/player/player_state/player_linkup.h"
 #include "game/player/player_state/player_spawn_point.h"
@@ -352,6 +356,10 @@ void RegisterContentTypes() {
   FlyReturn::StaticType();
   BabyBirdFlightLimiter::StaticType();
   BuffableLocalTimers::StaticType();
+  Damageable::StaticType();
+  DamageableAutoSave::StaticType();
+  ExecOnDefeat::StaticType();
+  ActivateOnDefeat::StaticType();
   PetAttackTarget::StaticType();
   PetAttackFlyTo::StaticType();
   BirdDroppableObject::StaticType();
