@@ -98,11 +98,17 @@ void Damageable::PlayEffect(GetPooledPrefabBase* spawner) {
 
 void Damageable::PlayNoDefeatSound() {
   if (defeated_ || batonHitNoDefeatSound.empty()) return;
-  AudioManager::instance()->PlaySound3DAtTransformAndForget(batonHitNoDefeatSound, transform());
+  if (AudioManager* audio = AudioManager::instance())
+    audio->PlaySound3DAtTransformAndForget(batonHitNoDefeatSound, transform());
 }
 
 void Damageable::OnBatonHit() {
   AddDamage(damagePercentPerBatonHit);
+  PlayNoDefeatSound();
+}
+
+void Damageable::TakeMeleeDamage(float amount) {
+  AddDamage(amount);
   PlayNoDefeatSound();
 }
 
@@ -180,7 +186,10 @@ void Damageable::DefeatNoDestruction() {
   SetEnabled(false);
   defeated_ = true;
   if (engine::Behaviour* attack = boredAttack.Get()) attack->SetEnabled(false);
-  if (!defeatSound.empty()) AudioManager::instance()->PlaySound3DAtTransformAndForget(defeatSound, transform(), 1.0f);
+  if (!defeatSound.empty()) {
+    if (AudioManager* audio = AudioManager::instance())
+      audio->PlaySound3DAtTransformAndForget(defeatSound, transform(), 1.0f);
+  }
   OnDefeated.Invoke(this);
   for (const engine::Ref<engine::GameObject>& r : deactivateOnDefeated) {
     if (engine::GameObject* go = r.Get()) go->SetActive(false);

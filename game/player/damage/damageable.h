@@ -57,7 +57,7 @@ class Damageable : public engine::Behaviour,
   // The damage step: raises the damage, flashes the highlight, plays the hit or defeat
   // effect, updates the renderers (which rescales the damage) and defeats at 1. Nothing once
   // defeated.
-  void AddDamage(float damage) override;
+  void AddDamage(float damage);
   void OnBatonHit();
   void OnBirdHit();
   // Shows the damage on the renderers and rescales the stored damage by the baton's step.
@@ -134,6 +134,8 @@ class Damageable : public engine::Behaviour,
  protected:
   // IOnDefeat: another damageable's defeat brings this one back undamaged.
   void OnOtherDefeated() override { Reset(); }
+  // ITakeMeleeDamage: the damage step, then the no-defeat sound.
+  void TakeMeleeDamage(float amount) override;
   void Awake() override;
   void Update() override;
   void OnAfterDeserialize() override;
