@@ -129,6 +129,8 @@
 #include "game/enemies/targets/pet_attack_target.h"
 #include "game/player/damage/buffable_local_timers.h"
 #include "game/player/melee_whip/player_tool_melee.h"
+#include "game/player/player_state/player_auto_damage.h"
+#include "game/player/player_state/player_detection_trigger.h"
 #include "game/player/player_state/player_linkup.h"
 #include "game/player/player_state/player_spawn_point.h"
 #include "game/presentation/audio/anim_events/anim_event_audio_types.h"
@@ -357,6 +359,9 @@ void RegisterContentTypes() {
   BirdDroppableObject::StaticType();
   BirdAutoDamage::StaticType();
   BirdDamageable::StaticType();
+  PlayerAutoDamage::StaticType();
+  PlayerDetectionTrigger::StaticType();
+  PlayerSockets::StaticType();
   BirdHealOnTouch::StaticType();
   StrokePet::StaticType();
   PlayerStrokeTool::StaticType();
