@@ -133,6 +133,8 @@
 #include "game/player/damage/damageable_auto_save.h"
 #include "game/player/damage/exec_on_defeat.h"
 #include "game/player/melee_whip/player_tool_melee.h"
+#include "game/player/player_state/player_auto_damage.h"
+#include "game/player/player_state/player_detection_trigger.h"
 #include "game/player/player_state/player_linkup.h"
 #include "game/player/player_state/player_spawn_point.h"
 #include "game/presentation/audio/anim_events/anim_event_audio_types.h"
@@ -365,6 +367,9 @@ void RegisterContentTypes() {
   BirdDroppableObject::StaticType();
   BirdAutoDamage::StaticType();
   BirdDamageable::StaticType();
+  PlayerAutoDamage::StaticType();
+  PlayerDetectionTrigger::StaticType();
+  PlayerSockets::StaticType();
   BirdHealOnTouch::StaticType();
   StrokePet::StaticType();
   PlayerStrokeTool::StaticType();

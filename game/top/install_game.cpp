@@ -15,6 +15,7 @@
 #include "game/bird/flight/brain/flying_pet_brain.h"
 #include "game/bird/flight/flight_model/baby_bird_flight_limiter.h"
 #include "game/core/pools/object_destroyer.h"
+#include "game/core/save/game_save.h"
 #include "game/core/scenes/batched_activation_trigger.h"
 #include "game/core/scenes/loading_screen.h"
 #include "game/core/scenes/quit_to_main_menu.h"
@@ -23,6 +24,8 @@
 #include "game/core/startup/raycast_update_order.h"
 #include "game/core/vr_services/vr_services.h"
 #include "game/player/melee_whip/player_tool_melee.h"
+#include "game/player/player_state/player_damageable.h"
+#include "game/player/player_state/player_inventory.h"
 #include "game/presentation/audio/anim_events/anim_event_audio_manager.h"
 #include "game/presentation/audio/music/music_manager.h"
 #include "game/presentation/audio/wait_for_sonavix.h"
@@ -83,6 +86,17 @@ void FillCoreHooks() {
   ExtraStartup::initAutoPickup = [] { AutoPickupOffGround::AutoPickupOffGroundManager::Init(); };
   // Start-up -> the bird's sonar sweep.
   ExtraStartup::initSonar = [] { SonarObjectManager::Init(); };
+  // Start-up and the quit flow -> the player's health and inventory. The health's container
+  // count is read from the slot's record of its fixed GUID and read again on every reload.
+  PlayerDamageable::services.loadContainers = [](int32_t& value) {
+    const Guid& guid = PlayerDamageable::guid;
+    return GameSave::LoadFieldValue(guid, GuidText::Base64(guid), "numHealthContainers", engine::TypeOf<int32_t>(),
+                                    &value, nullptr);
+  };
+  PlayerDamageable::services.registerSave = [](PlayerDamageable& player) { GameSave::AddReload(&player); };
+  ExtraStartup::initPlayerHealth = [] { PlayerDamageable::instance().Init(); };
+  QuitToMainMenu::respawnPlayer = [] { PlayerDamageable::instance().RespawnNow(); };
+  QuitToMainMenu::clearPlayerInventory = [] { PlayerInventory::instance().ClearAll(); };
   QuitToMainMenu::handToolsMenuMode = [](const void* key, bool menuMode) {
     if (menuMode) {
       PlayerToolMelee::AddBatonMenuModeObject(key);

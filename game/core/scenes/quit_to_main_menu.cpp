@@ -10,8 +10,6 @@
 #include "game/core/scenes/gc_manager.h"
 #include "game/core/scenes/loading_screen.h"
 #include "game/core/vr_services/vr_services.h"
-#include "game/player/player_state/player_damageable.h"
-#include "game/player/player_state/player_inventory.h"
 #include "game/player/teleport/player_teleport.h"
 #include "game/story/conversation/hud_convo_message_manager.h"
 #include "game/story/conversation/hud_timer.h"
@@ -45,7 +43,7 @@ void QuitToMainMenu::MenuLoaded() {
   GameSave::AddBlocker(key);
   PlayerTeleport::AddImmobilizingObject(key, false);
   if (handToolsMenuMode) handToolsMenuMode(key, true);
-  PlayerInventory::instance().ClearAll();
+  if (clearPlayerInventory) clearPlayerInventory();
   PanelUIRoot::AddDefaultPanelBlocker(key);
   ObjectiveNotificationUI::Abort();
   if (HudTimer* timer = HudTimer::instance()) timer->Hide();
@@ -134,7 +132,7 @@ void QuitToMainMenu::ReloadCheck() {
   GameSave::RemoveBlocker(key);
   PlayerTeleport::RemoveImmobilizingObject(key);
   if (handToolsMenuMode) handToolsMenuMode(key, false);
-  PlayerDamageable::instance().RespawnNow();
+  if (respawnPlayer) respawnPlayer();
   RemoveCheck();
   PanelUIRoot::RemoveDefaultPanelBlocker(key);
   LoadingScreen::HideLoadingScreen(this);

@@ -31,6 +31,11 @@ class QuitToMainMenu {
   // Puts the hands' tools into menu mode under `key` (the baton in its menu mode, grabbing and
   // the whistle blocked) or lifts it; the top module fills it with the tools' owner lists.
   static inline std::function<void(const void* key, bool menuMode)> handToolsMenuMode;
+  // Empties the player's inventory when the menu has loaded, and brings the player back to
+  // full health once a slot has been reloaded; the top module fills both with the player's
+  // state.
+  static inline std::function<void()> clearPlayerInventory;
+  static inline std::function<void()> respawnPlayer;
 
   static inline bool quitting = false;
   engine::AsyncOperationPtr unloadAssetsOp;

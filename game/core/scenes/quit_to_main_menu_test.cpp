@@ -12,7 +12,6 @@
 #include "game/core/scenes/loading_screen.h"
 #include "game/core/scenes/scene_flow_test_support.h"
 #include "game/player/melee_whip/player_tool_melee.h"
-#include "game/player/player_state/player_damageable.h"
 #include "game/player/player_state/player_inventory.h"
 #include "game/player/teleport/player_teleport.h"
 #include "game/ui/panels/panel_ui_root.h"
@@ -25,6 +24,8 @@ namespace {
 // module hands them to the whistle.
 std::vector<const void*> whistleBlockers;
 
+int respawns = 0;
+
 // The switches of the stand-ins of later subsystems are plain statics: start each test clean.
 void ClearStandIns() {
   PlayerTeleport::immobilizers.clear();
@@ -34,7 +35,7 @@ void ClearStandIns() {
   PlayerGrabObject::blockers.clear();
   PanelUIRoot::defaultPanelBlockers.clear();
   HintManager::stops = 0;
-  PlayerDamageable::instance().respawns = 0;
+  respawns = 0;
 }
 
 class QuitToMainMenuTest : public scene_flow_test::SceneFlowTest {
@@ -44,6 +45,9 @@ class QuitToMainMenuTest : public scene_flow_test::SceneFlowTest {
     ClearStandIns();
     // The hatchling's flight limiter, as the top module wires it.
     QuitToMainMenu::mainMenuBlocking = [this](bool blocking) { mainMenuBlocking = blocking; };
+    // The player's state, as the top module wires it.
+    QuitToMainMenu::clearPlayerInventory = [] { PlayerInventory::instance().ClearAll(); };
+    QuitToMainMenu::respawnPlayer = [] { ++respawns; };
     // The hands' tools, as the top module wires them.
     QuitToMainMenu::handToolsMenuMode = [](const void* key, bool menuMode) {
       if (menuMode) {
@@ -68,6 +72,8 @@ class QuitToMainMenuTest : public scene_flow_test::SceneFlowTest {
     ClearStandIns();
     QuitToMainMenu::handToolsMenuMode = nullptr;
     QuitToMainMenu::mainMenuBlocking = nullptr;
+    QuitToMainMenu::clearPlayerInventory = nullptr;
+    QuitToMainMenu::respawnPlayer = nullptr;
     SceneFlowTest::TearDown();
   }
   static bool MenuMode() {
@@ -124,7 +130,7 @@ TEST_F(QuitToMainMenuTest, TheReloadCheckLiftsMenuModeOnTheFourthPassAfterTheRel
   StepFrame();
   EXPECT_TRUE(NoBlockers());
   EXPECT_FALSE(mainMenuBlocking);
-  EXPECT_EQ(PlayerDamageable::instance().respawns, 1);
+  EXPECT_EQ(respawns, 1);
   EXPECT_FALSE(QuitToMainMenu::instance().updateHandle.IsValid());
   EXPECT_TRUE(LoadingScreen::showSources.empty());
 }

@@ -11,7 +11,6 @@
 #include "game/core/vr_services/vr_services.h"
 #include "game/enemies/creature_anim/leg_contact_manager.h"
 #include "game/enemies/drones/drone_raycast_manager.h"
-#include "game/player/player_state/player_damageable.h"
 #include "game/player/player_state/spawn_point_manager.h"
 #include "game/story/conversation/ink_manager.h"
 #include "game/story/conversation/ink_story_loader.h"
@@ -65,7 +64,7 @@ void ExtraStartup::RunStartup() {
   TrophyManager::instance()->Init();
   if (initEnvironmentLighting) initEnvironmentLighting();
   MegamapIconManager::Init();
-  PlayerDamageable::instance().Init();
+  if (initPlayerHealth) initPlayerHealth();
   DroneRaycastManager::Init();
   AudioOptions::instance().Init(mixer.Get());
   PreySpawnManager::Init();

@@ -43,6 +43,9 @@ class ExtraStartup : public engine::Behaviour {
   // Puts the bird's sonar sweep on the update list; filled by the top module (the sonar is
   // built with the bird, above the core). Left empty, that step is skipped.
   static inline std::function<void()> initSonar;
+  // Loads the player's health containers and registers the player's health with the save
+  // service; filled by the top module (the player's state is built above the core).
+  static inline std::function<void()> initPlayerHealth;
 
  protected:
   void Start() override;

@@ -347,12 +347,13 @@ TEST_F(AnimEventAudioTest, TransistorToyTunesSetTheSpeakerShaderValues) {
 
 TEST_F(AnimEventAudioTest, DamagePlayerHurtsThePlayerWithThePainReaction) {
   AnimEventAudio* audio = MakeEmitter();
-  std::vector<PlayerDamageable::HealthReduction>& reductions = PlayerDamageable::instance().reductions;
-  const size_t before = reductions.size();
+  PlayerDamageable& player = PlayerDamageable::instance();
+  player.SetHealth(1.0f);
+  player.flinch = false;
   EXPECT_EQ(AnimatorOf(audio)->FireEvent("DamagePlayer", 0.25f), 1);
-  ASSERT_EQ(reductions.size(), before + 1);
-  EXPECT_FLOAT_EQ(reductions.back().amount, 0.25f);
-  EXPECT_FALSE(reductions.back().silently);
+  EXPECT_FLOAT_EQ(player.CurrentHealth(), 0.75f);
+  // Not silent: the hit starts the flinch of the pain reaction.
+  EXPECT_TRUE(player.flinch);
 }
 
 struct BatonCase {
