@@ -16,6 +16,7 @@
 #include "game/player/damage/destruction_tracking.h"
 #include "game/player/damage/exec_on_defeat.h"
 #include "game/presentation/effects/damageable_renderer.h"
+#include "tests/support/test_environment.h"
 #include "tests/support/world_fixture.h"
 
 namespace game {
@@ -297,6 +298,15 @@ TEST_F(DamageableStunTest, ADefeatSwitchesOffTellsListenersAndCountsDestructionO
   EXPECT_FLOAT_EQ(DestructionTracking::instance().destructionAmountTotal() - before, 2.5f);
   EXPECT_FLOAT_EQ(DestructionTracking::instance().destructionAmountSinceReset(), 2.5f);
   DestructionTracking::instance().ResetDestructionCount();
+  EXPECT_EQ(DestructionTracking::instance().destructionAmountSinceReset(), 0.0f);
+}
+
+TEST_F(DamageableStunTest, AFreshWorldStartsTheDestructionTotalsAtZero) {
+  damageable->destructionValue = 4.0f;
+  damageable->Defeat();
+  ASSERT_GT(DestructionTracking::instance().destructionAmountTotal(), 0.0f);
+  aerie::testing::ResetEngineState();
+  EXPECT_EQ(DestructionTracking::instance().destructionAmountTotal(), 0.0f);
   EXPECT_EQ(DestructionTracking::instance().destructionAmountSinceReset(), 0.0f);
 }
 
