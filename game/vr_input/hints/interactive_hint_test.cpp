@@ -228,7 +228,9 @@ TEST_F(HintTest, WhipHintsShowFromAfarWhenLookedAtAndTurnInteractiveWhenLookedAt
     EXPECT_EQ(IconShown(h), c.shown);
     EXPECT_EQ(h->interactive(), c.interactive);
     EXPECT_FLOAT_EQ(BlockValue(h, "_IconIndex"), c.interactive ? 2.0f : 5.0f);
-    if (c.shown) EXPECT_FLOAT_EQ(BlockValue(h, "_FarFadeStart"), c.farFade);
+    if (c.shown) {
+      EXPECT_FLOAT_EQ(BlockValue(h, "_FarFadeStart"), c.farFade);
+    }
     engine::Object::Destroy(h->gameObject());
     StepFrame();
   }
@@ -294,7 +296,9 @@ TEST_F(HintTest, TheWhistlesPointerHidesWhipHintsAndBrightensBirdHints) {
     InteractiveHint* h = MakeHint(c.type, {0, 0, 2});
     StepFrames(4);
     EXPECT_EQ(IconShown(h), c.shown);
-    if (c.shown) EXPECT_FLOAT_EQ(BlockValue(h, "_Alpha"), c.alpha);
+    if (c.shown) {
+      EXPECT_FLOAT_EQ(BlockValue(h, "_Alpha"), c.alpha);
+    }
     engine::Object::Destroy(h->gameObject());
     StepFrame();
   }

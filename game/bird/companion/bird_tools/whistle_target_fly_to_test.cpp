@@ -76,7 +76,9 @@ TEST_F(WhistleTargetFlyToTest, ClearingCirclesOnlyWhileTheBirdIsStillOnItsWay) {
     if (!c.withBird) engine::Object::DestroyImmediate(bird->gameObject());
 
     perch->ClearTarget();
-    if (c.withBird) EXPECT_EQ(follower->FollowTarget() == circle, c.circles);
+    if (c.withBird) {
+      EXPECT_EQ(follower->FollowTarget() == circle, c.circles);
+    }
     EXPECT_EQ(WhistleTargetBase::currentWhistleTarget.Get() == perch, c.current && !c.circles)
         << "the record goes with the circling";
   }

@@ -131,7 +131,9 @@ TEST_F(GloveLandingTargetsTest, CallingTheBirdPutsTheLandingTargetOnTheHighestFi
     FlyingPetBrain::onFlyTargetChanged.Invoke(landing);
     engine::Transform* parent = landing->transform()->parent();
     EXPECT_EQ(parent, c.onFinger ? fingers->targets[1].Get() : glove->transform());
-    if (c.onFinger) EXPECT_EQ(landing->transform()->localPosition(), Vector3::zero);
+    if (c.onFinger) {
+      EXPECT_EQ(landing->transform()->localPosition(), Vector3::zero);
+    }
   }
 }
 

@@ -171,7 +171,9 @@ TEST_F(PetLookAtTest, APeckWaitingForItsGrabIsCancelledWhenTheTargetLeavesReach)
     look->currentLook = nullptr;  // no new peck of the same target after a cancel
     LookFrames(30);
     EXPECT_EQ(target->pecks, c.grabbed ? 1 : 0);
-    if (c.grabbed) EXPECT_FALSE(target->lastInstant);
+    if (c.grabbed) {
+      EXPECT_FALSE(target->lastInstant);
+    }
     EXPECT_EQ(look->CurrentPeckTarget(), nullptr) << "grabbed or cancelled, the peck is over";
     EXPECT_FALSE(look->grabTimer.IsSet());
   }

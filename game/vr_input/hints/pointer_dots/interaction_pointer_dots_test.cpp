@@ -81,7 +81,9 @@ TEST_F(PointerDotsTest, EachDotShowsWhereItsHandsRayMeetsThePanelInsideItsSquare
     left->SetPosition({0, 0, 1});
     StepFrame();
     EXPECT_EQ(Shown(dots->rightDot), c.shown);
-    if (c.at != Vector3::zero) EXPECT_EQ(dots->rightDot->transform()->position(), c.at);
+    if (c.at != Vector3::zero) {
+      EXPECT_EQ(dots->rightDot->transform()->position(), c.at);
+    }
     EXPECT_TRUE(Shown(dots->leftDot)) << "each hand has its own dot";
   }
 }
