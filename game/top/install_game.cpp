@@ -27,6 +27,7 @@
 #include "game/player/player_state/player_damageable.h"
 #include "game/player/player_state/player_inventory.h"
 #include "game/presentation/audio/anim_events/anim_event_audio_manager.h"
+#include "game/presentation/audio/audio_manager.h"
 #include "game/presentation/audio/music/music_manager.h"
 #include "game/presentation/audio/wait_for_sonavix.h"
 #include "game/presentation/bird_glows/bird_minder.h"
@@ -98,6 +99,10 @@ void FillCoreHooks() {
     GameSave::AddClassType(PlayerDamageable::SavedState::StaticType());
     GameSave::AddSaveObject(&player);
     GameSave::AddReload(&player);
+  };
+  // The player's sounds are 2D sounds.
+  PlayerDamageable::services.play2D = [](const char* sound) {
+    if (AudioManager* audio = AudioManager::instance()) audio->PlaySound(sound);
   };
   ExtraStartup::initPlayerHealth = [] { PlayerDamageable::instance().Init(); };
   QuitToMainMenu::respawnPlayer = [] { PlayerDamageable::instance().RespawnNow(); };
