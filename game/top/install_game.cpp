@@ -27,6 +27,7 @@
 #include "game/player/player_state/player_damageable.h"
 #include "game/player/player_state/player_inventory.h"
 #include "game/presentation/audio/anim_events/anim_event_audio_manager.h"
+#include "game/presentation/audio/audio_manager.h"
 #include "game/presentation/audio/music/music_manager.h"
 #include "game/presentation/audio/wait_for_sonavix.h"
 #include "game/presentation/bird_glows/bird_minder.h"
@@ -87,13 +88,22 @@ void FillCoreHooks() {
   // Start-up -> the bird's sonar sweep.
   ExtraStartup::initSonar = [] { SonarObjectManager::Init(); };
   // Start-up and the quit flow -> the player's health and inventory. The health's container
-  // count is read from the slot's record of its fixed GUID and read again on every reload.
+  // count is read from the slot's record of its fixed GUID, read again on every reload and
+  // written with every save.
   PlayerDamageable::services.loadContainers = [](int32_t& value) {
     const Guid& guid = PlayerDamageable::guid;
     return GameSave::LoadFieldValue(guid, GuidText::Base64(guid), "numHealthContainers", engine::TypeOf<int32_t>(),
                                     &value, nullptr);
   };
-  PlayerDamageable::services.registerSave = [](PlayerDamageable& player) { GameSave::AddReload(&player); };
+  PlayerDamageable::services.registerSave = [](PlayerDamageable& player) {
+    GameSave::AddClassType(PlayerDamageable::SavedState::StaticType());
+    GameSave::AddSaveObject(&player);
+    GameSave::AddReload(&player);
+  };
+  // The player's sounds are 2D sounds.
+  PlayerDamageable::services.play2D = [](const char* sound) {
+    if (AudioManager* audio = AudioManager::instance()) audio->PlaySound(sound);
+  };
   ExtraStartup::initPlayerHealth = [] { PlayerDamageable::instance().Init(); };
   QuitToMainMenu::respawnPlayer = [] { PlayerDamageable::instance().RespawnNow(); };
   QuitToMainMenu::clearPlayerInventory = [] { PlayerInventory::instance().ClearAll(); };

@@ -37,7 +37,7 @@ PlayerDamageable& PlayerDamageable::instance() {
   return player;
 }
 
-PlayerDamageable::PlayerDamageable() {
+PlayerDamageable::PlayerDamageable() : guidText(GuidText::Base64(guid)) {
   (void)resetHook;
   EnsureRegistered();
 }
@@ -95,6 +95,11 @@ void PlayerDamageable::Reload() {
   if (!services.loadContainers || !services.loadContainers(value)) value = 0;
   ApplyNumHealthContainers(value);
   UpdateResistance();
+}
+
+GameSave::SaveTarget PlayerDamageable::saveTarget() {
+  saved.numHealthContainers = numHealthContainers;
+  return GameSave::MakeSaveTarget(saved);
 }
 
 void PlayerDamageable::UpdateResistance() {

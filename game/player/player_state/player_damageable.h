@@ -25,13 +25,27 @@
 
 namespace game {
 
-class PlayerDamageable : public GameSave::IGameSaveReload {
+class PlayerDamageable : public GameSave::IGameSaveMainObjectAuto, public GameSave::IGameSaveReload {
  public:
+  // What the slot's record holds, under the type name "PlayerDamageable".
+  struct SavedState {
+    using ThisType = SavedState;
+    static const engine::TypeInfo& StaticType() {
+      static const engine::TypeInfo& info = engine::TypeInfo::Build<SavedState, void>("PlayerDamageable", 0);
+      return info;
+    }
+    static void Describe(engine::TypeBuilder<SavedState>& t) {
+      t.Field("numHealthContainers", &SavedState::numHealthContainers, GameSave::SaveElement);
+    }
+    int32_t numHealthContainers = 0;
+  };
+
   struct Services {
     // Reads the saved container count of the current slot into `value`; false when the slot
     // has no record of the player's health.
     std::function<bool(int32_t& value)> loadContainers;
-    // Registers the player's health with the save service (as save object and reload target).
+    // Registers the player's health with the save service (its record type, as save object
+    // and as reload target).
     std::function<void(PlayerDamageable&)> registerSave;
     // The opacity of the player's black screen-fade entry.
     std::function<void(float opacity)> setFadeOpacity;
@@ -75,6 +89,11 @@ class PlayerDamageable : public GameSave::IGameSaveReload {
   void UpdateResistance();
   // Re-reads the container count (0 when the slot has no record).
   void Reload() override;
+  // The save record: its fixed GUID and the container count as it is now.
+  Guid guidBytes() const override { return guid; }
+  std::string guidBase64() const override { return guidText; }
+  void setGuidBase64(const std::string& text) override { guidText = text; }
+  GameSave::SaveTarget saveTarget() override;
 
   // The per-frame step: pain reaction due, death and respawn, drain or regeneration, fade,
   // music scale and the game-time modifier.
@@ -121,6 +140,8 @@ class PlayerDamageable : public GameSave::IGameSaveReload {
   void ApplyNumHealthContainers(int32_t value);
 
   bool dead_ = false;
+  SavedState saved;
+  std::string guidText;
   Updater::UpdateHandle updateHandle;
 };
 

@@ -9,6 +9,9 @@
 
 #include "engine/log/log.h"
 #include "engine/loop/time.h"
+#include "engine/scene/guid_text.h"
+#include "game/core/save/game_save.h"
+#include "game/core/save/save_test_support.h"
 #include "game/core/timers/time_manager.h"
 #include "game/player/player_state/player_auto_damage.h"
 #include "tests/support/allocation_counter.h"
@@ -316,6 +319,29 @@ TEST_F(PlayerDamageableTest, SteadyFramesAllocateNothing) {
   EXPECT_EQ(allocations, 0);
   EXPECT_GT(music, 0);
   EXPECT_GT(fade, 0.0f);
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+class PlayerDamageableSaveTest : public GameSave::SaveFolderTest {};
+
+// The record written under the fixed GUID holds the container count under its name, and the
+// read the top module wires finds it there.
+TEST_F(PlayerDamageableSaveTest, TheContainerCountIsWrittenUnderItsName) {
+  PlayerDamageable& player = PlayerDamageable::instance();
+  player.Init();
+  for (int i = 0; i < 3; ++i) player.AddHealthContainer();
+  GameSave::AddClassType(PlayerDamageable::SavedState::StaticType());
+  GameSave::Save(player.guidBytes(), player.saveTarget(), player.guidBase64());
+  int32_t stored = 0;
+  EXPECT_TRUE(GameSave::LoadFieldValue(player.guidBytes(), player.guidBase64(), "numHealthContainers",
+                                       engine::TypeOf<int32_t>(), &stored, nullptr));
+  EXPECT_EQ(stored, 3);
+  EXPECT_EQ(engine::GuidText::Format(player.guidBytes()), PlayerDamageable::kGuidText);
 }
 
 }  // namespace
